@@ -1,0 +1,87 @@
+// Components live on a game object, which owns them. Behaviours are components
+// with an enabled flag and the engine's calls. Call order (see engine/app/App.cpp):
+//   Awake once when first active; OnEnable / OnDisable as enabled and activity change;
+//   Start once before the first step it takes part in; FixedUpdate each fixed step;
+//   Update each frame; LateUpdate after routines; OnDestroy when destroyed (if awoken).
+// Overrides need not call the base versions: they are all empty.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/object/Object.h"
+#include "engine/object/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Scene;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *gameObject_; }
+  Transform& GetTransform() const;
+  const std::string& Name() const;
+  Scene& GetScene() const;
+
+  // Shortcuts for the owner's lookups.
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+  // Routines owned by this behaviour; see engine/object/Routine.h.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  // Calls `callback` after `seconds` of game time unless this behaviour is disabled or destroyed first.
+  RoutineId Invoke(float seconds, std::function<void()> callback);
+
+  bool HasAwoken() const { return awoken_; }
+  bool HasStarted() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
+  bool startQueued_ = false;
+  int32_t sceneIndex_ = -1;     // position in the scene's behaviour list
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/object/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+
+namespace engine {
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  return CreateRaw(std::move(name), parent, std::make_unique<Transform>());
+}
+
+GameObject* GameObject::CreateRaw(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
+  Scene& scene = parent ? parent->GetScene() : Scene::Current();
+  auto go = std::unique_ptr<GameObject>(new GameObject(scene, std::move(name), std::move(transform)));
+  GameObject* raw = scene.Adopt(std::move(go));
+  if (parent) {
+    raw->transform_->SetParent(parent, false);  // also refreshes activity
+  } else {
+    raw->RefreshActivity();
+  }
+  return raw;
+}
+
+GameObject::GameObject(Scene& scene, std::string name, std::unique_ptr<Transform> transform)
+    : scene_(&scene), name_(std::move(name)), transform_(transform.get()) {
+  transform->gameObject_ = this;
+  components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+  // Components go in reverse order so the transform, which others may read, goes last.
+  while (!components_.empty()) components_.pop_back();
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    scene_->RegisterBehaviour(b);
+    if (activeInHierarchy_ && !scene_->Constructing()) {
+      b->awoken_ = true;
+      b->Awake();
+      if (b->enabled_ && activeInHierarchy_ && !b->IsDestroying() && !b->enableCalled_) {
+        b->enableCalled_ = true;
+        b->OnEnable();
+        scene_->QueueStart(b);
+      }
+    }
+  }
+  return raw;
+}
+
+void GameObject::RemoveComponent(Component* component) {
+  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& c) { return c.get() == component; });
+  if (it != components_.end()) components_.erase(it);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActivity();
+}
+
+void GameObject::RefreshActivity() {
+  Transform* parent = transform_->Parent();
+  bool next = activeSelf_ && (!parent || parent->GetGameObject().activeInHierarchy_);
+  if (next != activeInHierarchy_) SetActiveInHierarchy(next);
+}
+
+void GameObject::SetActiveInHierarchy(bool active) {
+  activeInHierarchy_ = active;
+  const bool deliver = !scene_->Constructing();
+  // Callbacks may add or remove components and children: walk copies and re-check each step.
+  std::vector<Ref<Behaviour>> behaviours;
+  for (auto& c : components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+  }
+  if (deliver) {
+    for (auto& ref : behaviours) {
+      Behaviour* b = ref.Get();
+      if (!b || b->IsDestroying() || activeInHierarchy_ != active) continue;
+      if (active) {
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          b->Awake();
+        }
+        if (b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
+          b->enableCalled_ = true;
+          b->OnEnable();
+          scene_->QueueStart(b);
+        }
+      } else if (b->enableCalled_) {
+        b->enableCalled_ = false;
+        scene_->Routines().StopAll(*b);
+        b->OnDisable();
+      }
+    }
+  }
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : transform_->Children()) children.emplace_back(&t->GetGameObject());
+  for (auto& ref : children) {
+    if (GameObject* child = ref.Get()) {
+      if (child->transform_->Parent() == transform_) child->RefreshActivity();
+    }
+  }
+}
+
+void Destroy(Object* object) {
+  if (!object || object->IsDestroying()) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Log::Error("Destroy: a transform cannot be destroyed on its own; destroy its game object");
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    go->GetScene().QueueDestroy(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    c->GetGameObject().GetScene().QueueDestroy(c);
+  }
+}
+
+void DestroyImmediate(Object* object) {
+  Destroy(object);
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    go->GetScene().FlushDestroyed();
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    c->GetGameObject().GetScene().FlushDestroyed();
+  }
+}
+
+}  // namespace engine

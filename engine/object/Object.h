@@ -1,0 +1,77 @@
+// Base of everything that lives in a scene, and the weak reference that reads
+// empty once its object is gone. Objects are owned by their scene (game objects)
+// or their game object (components); everyone else holds a Ref<T>.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+// Index + generation handle into the object registry; a stale handle resolves to null.
+struct ObjectHandle {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  bool operator==(const ObjectHandle&) const = default;
+};
+
+class ObjectRegistry {
+ public:
+  static ObjectHandle Add(Object* object);
+  static void Remove(ObjectHandle handle);
+  static Object* Resolve(ObjectHandle handle);
+  static size_t LiveCount();
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Unique for the whole run, never reused.
+  int64_t GetInstanceID() const { return instanceId_; }
+  ObjectHandle Handle() const { return handle_; }
+
+  // Marked by Destroy(); the object itself goes at the end of the frame.
+  bool IsDestroying() const { return destroying_; }
+
+ protected:
+  friend class Scene;
+  friend class GameObject;
+  bool destroying_ = false;
+
+ private:
+  int64_t instanceId_;
+  ObjectHandle handle_;
+};
+
+// Weak reference: Get() is null once the object has been destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) {
+    if (object) handle_ = static_cast<const Object*>(object)->Handle();
+  }
+  T* Get() const {
+    Object* o = handle_.generation ? ObjectRegistry::Resolve(handle_) : nullptr;
+    return o ? static_cast<T*>(o) : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& other) const { return handle_ == other.handle_ || (!*this && !other); }
+  bool operator==(const T* other) const { return Get() == other; }
+  void Reset() { handle_ = {}; }
+
+ private:
+  ObjectHandle handle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// A scene owns its game objects, drives their behaviours' calls in the order the
+// app loop asks for, runs routines and the trigger world, and destroys what was
+// marked for destruction at the end of the frame. One scene is current at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Routine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene new objects go into. A new scene becomes current; destroying it restores the previous one.
+  static Scene& Current();
+  static bool HasCurrent();
+
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  // The first active object with this name, searched in creation order; a path "a/b" walks children.
+  GameObject* Find(std::string_view name) const;
+  // Root objects in creation order.
+  std::vector<GameObject*> Roots() const;
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // While a construction scope is open, new objects get no Awake / OnEnable calls; they
+  // arrive when the outermost scope closes, so a template's whole tree exists by then.
+  void BeginConstruction();
+  void EndConstruction();
+  bool Constructing() const { return constructionDepth_ > 0; }
+
+  RoutineRunner& Routines() { return routines_; }
+  PhysicsWorld& Physics() { return *physics_; }
+
+  // ---- the loop's steps (see engine/app/App.cpp for their order) ----
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void RunEndOfFrame();
+  void FlushDestroyed();
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+
+  // Destroys every object now, with their disable and destroy calls.
+  void Clear();
+
+  // ---- used by GameObject, Behaviour and Destroy ----
+  void RegisterBehaviour(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  void QueueDestroy(Object* object);
+  GameObject* Adopt(std::unique_ptr<GameObject> go);
+
+ private:
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void ForgetBehaviour(Behaviour* b);
+  template <class F>
+  void ForEachBehaviour(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null where removed until compacted
+  size_t removedBehaviours_ = 0;
+  int walking_ = 0;  // list walks in progress; compaction waits for none
+  std::vector<Ref<Behaviour>> startQueue_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Ref<GameObject>> constructed_;
+  int constructionDepth_ = 0;
+  RoutineRunner routines_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  Scene* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include "engine/object/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/math/Math.h"
+#include "engine/object/GameObject.h"
+
+namespace engine {
+
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // a dirty node's subtree is already dirty
+  dirty_ = true;
+  OnTransformChanged();
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+  local = glm::scale(local, localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorldMatrix() * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+  UpdateWorld();
+  return world_;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+glm::vec3 Transform::Position() const {
+  if (!parent_) return localPosition_;
+  return glm::vec3(LocalToWorldMatrix()[3]);
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+  if (parent_) {
+    SetLocalPosition(glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1.0f)));
+  } else {
+    SetLocalPosition(p);
+  }
+}
+
+glm::quat Transform::Rotation() const {
+  if (!parent_) return localRotation_;
+  UpdateWorld();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  if (parent_) {
+    SetLocalRotation(glm::inverse(parent_->Rotation()) * q);
+  } else {
+    SetLocalRotation(q);
+  }
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+glm::vec3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+
+glm::vec3 Transform::LossyScale() const {
+  glm::vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+void Transform::SetForward(const glm::vec3& direction) { SetRotation(math::LookRotation(direction)); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+  return glm::inverse(Rotation()) * d;
+}
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(v, 0.0f));
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+  if (space == Space::World) {
+    SetPosition(Position() + delta);
+  } else {
+    SetPosition(Position() + TransformDirection(delta));
+  }
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+  glm::quat r = math::Euler(eulerDegrees);
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * r);
+  } else {
+    SetRotation(r * Rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  glm::quat r = math::AngleAxis(degrees, axis);
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * r);
+  } else {
+    SetRotation(r * Rotation());
+  }
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  glm::quat r = math::AngleAxis(degrees, axis);
+  SetPosition(point + r * (Position() - point));
+  SetRotation(r * Rotation());
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+  glm::vec3 d = worldPoint - Position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  SetRotation(math::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  glm::vec3 worldPos{};
+  glm::quat worldRot{};
+  glm::vec3 worldScale{};
+  if (worldPositionStays) {
+    worldPos = Position();
+    worldRot = Rotation();
+    worldScale = LossyScale();
+  }
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
+    localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
+    localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
+                            parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
+                            parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
+  }
+  MarkDirty();
+  GetGameObject().RefreshActivity();
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_) {
+      if (!c->IsDestroying() && c->GetGameObject().Name() == name) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Position, rotation and scale of a game object and its place in the hierarchy.
+// World values are cached and recomputed lazily: a change marks the subtree dirty,
+// and a dirty parent implies dirty children, so marking stops at the first dirty node.
+// Angles are degrees; yaw 0 faces +z and yaw 90 faces +x.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/object/Component.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  ~Transform() override;
+
+  // Local pose, relative to the parent.
+  const glm::vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p);
+  const glm::quat& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q);
+  const glm::vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s);
+  glm::vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // World pose.
+  glm::vec3 Position() const;
+  void SetPosition(const glm::vec3& p);
+  glm::quat Rotation() const;
+  void SetRotation(const glm::quat& q);
+  glm::vec3 EulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  glm::vec3 LossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 Forward() const;
+  glm::vec3 Right() const;
+  glm::vec3 Up() const;
+  void SetForward(const glm::vec3& direction);
+
+  const glm::mat4& LocalToWorldMatrix() const;
+  glm::mat4 WorldToLocalMatrix() const;
+
+  glm::vec3 TransformPoint(const glm::vec3& p) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+  glm::vec3 TransformVector(const glm::vec3& v) const;  // rotation and scale
+
+  void Translate(const glm::vec3& delta, Space space = Space::Self);
+  void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  // Keeps the world pose when `worldPositionStays`, otherwise keeps the local values.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& Children() const { return children_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  // A direct child by name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform* ancestor) const;
+  Transform* Root();
+
+ protected:
+  // Called when the world pose of this transform may have changed.
+  virtual void OnTransformChanged() {}
+  void MarkDirty();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void UpdateWorld() const;
+
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+
+  mutable bool dirty_ = true;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
+void PhysicsWorld::Step() {}
+
+}  // namespace engine
