@@ -1,0 +1,38 @@
+#include "engine/prefs/Prefs.h"
+
+#include "engine/prefs/MemoryPrefsStore.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<PrefsStore>& Current() {
+  static std::unique_ptr<PrefsStore> store = std::make_unique<MemoryPrefsStore>();
+  return store;
+}
+}  // namespace
+
+void Prefs::Use(std::unique_ptr<PrefsStore> store) {
+  Current() = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
+}
+PrefsStore& Prefs::Store() { return *Current(); }
+
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
+  int32_t v;
+  return Store().GetInt(key, v) ? v : defaultValue;
+}
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  float v;
+  return Store().GetFloat(key, v) ? v : defaultValue;
+}
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  std::string v;
+  return Store().GetString(key, v) ? v : std::string(defaultValue);
+}
+void Prefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Prefs::HasKey(std::string_view key) { return Store().Has(key); }
+void Prefs::DeleteKey(std::string_view key) { Store().Delete(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::Save() { Store().Save(); }
+
+}  // namespace engine

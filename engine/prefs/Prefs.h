@@ -1,0 +1,50 @@
+// Stored preferences: a persistent string-keyed store of 32-bit ints, floats and
+// strings. One store is current for the whole run (Prefs::Use); the game reads and
+// writes through the static calls. Backends: SQLite (the default) and in memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  virtual ~PrefsStore() = default;
+  virtual bool GetInt(std::string_view key, int32_t& out) const = 0;
+  virtual bool GetFloat(std::string_view key, float& out) const = 0;
+  virtual bool GetString(std::string_view key, std::string& out) const = 0;
+  virtual void SetInt(std::string_view key, int32_t value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual bool Has(std::string_view key) const = 0;
+  virtual void Delete(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+  virtual void Save() = 0;
+};
+
+// Values live only as long as the store: for tests and for a run that must not write.
+class MemoryPrefsStore;
+
+class Prefs {
+ public:
+  // Makes `store` the current one. Without a call, a fresh in-memory store is used.
+  static void Use(std::unique_ptr<PrefsStore> store);
+  static PrefsStore& Store();
+
+  // A value of another type under the same key reads as missing, so the default comes back.
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static void SetInt(std::string_view key, int32_t value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static void Save();
+};
+
+}  // namespace engine

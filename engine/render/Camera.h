@@ -1,0 +1,47 @@
+// A camera on a game object: perspective (vertical field of view) or orthographic
+// (half-height `orthographicSize`). Screen points are pixels with the origin at the
+// bottom left, z the distance in front of the camera, as the game's code expects.
+// The camera looks along its transform's +z with +y up.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/object/Component.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+ public:
+  // The camera tagged main (the first enabled one marked with SetMain), or null.
+  static Camera* Main();
+  void SetMain();
+
+  bool orthographic = false;
+  float fieldOfView = 60.0f;       // vertical, degrees
+  float orthographicSize = 5.0f;   // half of the view's height in world units
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  glm::vec4 backgroundColor{0.1f, 0.1f, 0.15f, 1.0f};
+  bool clearColor = true;
+  int depth = 0;             // draw order: lower first
+  uint32_t cullingMask = ~0u;  // bit per layer
+  glm::vec4 viewportRect{0, 0, 1, 1};
+
+  // Size in pixels of what the camera renders to; the app sets it from the window.
+  static void SetScreenSize(int width, int height);
+  static glm::ivec2 ScreenSize();
+  float Aspect() const;
+
+  glm::mat4 ViewMatrix() const;        // world -> camera space, camera looking down -z (GL style)
+  glm::mat4 ProjectionMatrix() const;  // GL clip space
+
+  glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+  glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;  // z: distance in front
+  glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;  // 0..1
+  glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
+};
+
+}  // namespace engine
