@@ -1,0 +1,148 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include <glm/mat4x4.hpp>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiCamera.h"
+
+namespace engine {
+
+glm::vec2 RectTransform::ReferencePoint(const UiRect& parentRect) const {
+  return parentRect.position + parentRect.size * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+UiRect RectTransform::ParentRect() {
+  if (auto* parent = dynamic_cast<RectTransform*>(Parent())) return parent->UpdateLayout();
+  return UiRect{};
+}
+
+void RectTransform::TakeExternalPosition(const UiRect& parentRect) {
+  glm::vec3 local = LocalPosition();
+  if (local != lastLocal_) {
+    anchored_ = glm::vec2(local) - ReferencePoint(parentRect);
+    lastLocal_ = local;
+  }
+}
+
+UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
+  TakeExternalPosition(parentRect);
+  glm::vec3 local = LocalPosition();
+  glm::vec3 want(ReferencePoint(parentRect) + anchored_, local.z);
+  if (want != local) SetLocalPosition(want);
+  lastLocal_ = want;
+  glm::vec2 size = parentRect.size * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return UiRect{-pivot_ * size, size};
+}
+
+UiRect RectTransform::UpdateLayout() {
+  if (Canvas* canvas = drivingCanvas_.Get(); canvas && canvas->IsRootCanvas()) return canvas->DriveRoot(*this);
+  return LayoutIn(ParentRect());
+}
+
+#define SKIFFS_RECT_EDIT(body)         \
+  do {                                 \
+    UiRect parentRect = ParentRect();  \
+    TakeExternalPosition(parentRect);  \
+    body;                              \
+    LayoutIn(parentRect);              \
+  } while (0)
+
+void RectTransform::SetAnchorMin(glm::vec2 v) { SKIFFS_RECT_EDIT(anchorMin_ = v); }
+void RectTransform::SetAnchorMax(glm::vec2 v) { SKIFFS_RECT_EDIT(anchorMax_ = v); }
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) { SKIFFS_RECT_EDIT(anchorMin_ = min; anchorMax_ = max); }
+void RectTransform::SetPivot(glm::vec2 v) { SKIFFS_RECT_EDIT(pivot_ = v); }
+void RectTransform::SetSizeDelta(glm::vec2 v) { SKIFFS_RECT_EDIT(sizeDelta_ = v); }
+void RectTransform::SetAnchoredPosition(glm::vec2 v) { SKIFFS_RECT_EDIT(anchored_ = v); }
+
+void RectTransform::SetAnchoredPosition3D(glm::vec3 v) {
+  SKIFFS_RECT_EDIT({
+    anchored_ = glm::vec2(v);
+    glm::vec3 local = LocalPosition();
+    if (local.z != v.z) {
+      local.z = v.z;
+      SetLocalPosition(local);
+      lastLocal_ = local;
+    }
+  });
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+  SKIFFS_RECT_EDIT({
+    glm::vec2 offset = v - (anchored_ - sizeDelta_ * pivot_);
+    sizeDelta_ -= offset;
+    anchored_ += offset * (glm::vec2(1.0f) - pivot_);
+  });
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+  SKIFFS_RECT_EDIT({
+    glm::vec2 offset = v - (anchored_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_));
+    sizeDelta_ += offset;
+    anchored_ += offset * pivot_;
+  });
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  SKIFFS_RECT_EDIT({
+    int i = axis == Axis::Horizontal ? 0 : 1;
+    sizeDelta_[i] = size - parentRect.size[i] * (anchorMax_[i] - anchorMin_[i]);
+  });
+}
+
+#undef SKIFFS_RECT_EDIT
+
+glm::vec2 RectTransform::AnchoredPosition() {
+  UpdateLayout();
+  return anchored_;
+}
+
+glm::vec3 RectTransform::AnchoredPosition3D() {
+  UpdateLayout();
+  return glm::vec3(anchored_, LocalPosition().z);
+}
+
+glm::vec2 RectTransform::OffsetMin() { return AnchoredPosition() - sizeDelta_ * pivot_; }
+glm::vec2 RectTransform::OffsetMax() { return AnchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_); }
+
+UiRect RectTransform::GetRect() { return UpdateLayout(); }
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() {
+  UiRect r = UpdateLayout();
+  const glm::mat4& m = LocalToWorldMatrix();
+  auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+  glm::vec2 lo = r.Min(), hi = r.Max();
+  return {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+}
+
+// ---- RectTransformUtility ----
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rect, glm::vec2 screenPoint,
+                                                              const Camera* camera, glm::vec2& localPoint) {
+  rect.UpdateLayout();
+  UiRay ray = UiCamera::ScreenRay(camera, screenPoint);
+  const glm::mat4& m = rect.LocalToWorldMatrix();
+  glm::vec3 origin(m[3]);
+  glm::vec3 normal = glm::cross(glm::vec3(m[0]), glm::vec3(m[1]));
+  float denom = glm::dot(ray.direction, normal);
+  if (std::abs(denom) < 1e-12f) return false;
+  float t = glm::dot(origin - ray.origin, normal) / denom;
+  glm::vec3 hit = ray.origin + ray.direction * t;
+  localPoint = glm::vec2(glm::inverse(m) * glm::vec4(hit, 1.0f));
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform& rect, glm::vec2 screenPoint,
+                                                        const Camera* camera) {
+  glm::vec2 local;
+  return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.GetRect().Contains(local);
+}
+
+glm::vec2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, glm::vec3 world) {
+  return UiCamera::WorldToScreen(camera, world);
+}
+
+}  // namespace engine
