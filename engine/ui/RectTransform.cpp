@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiCamera.h"
 
@@ -39,16 +40,24 @@ UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
 }
 
 UiRect RectTransform::UpdateLayout() {
-  if (Canvas* canvas = drivingCanvas_.Get(); canvas && canvas->IsRootCanvas()) return canvas->DriveRoot(*this);
+  if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->DriveRoot(*this);
   return LayoutIn(ParentRect());
 }
 
-#define SKIFFS_RECT_EDIT(body)         \
-  do {                                 \
-    UiRect parentRect = ParentRect();  \
-    TakeExternalPosition(parentRect);  \
-    body;                              \
-    LayoutIn(parentRect);              \
+// Children follow at once when the rectangle changes, so plain transform reads stay current.
+void RectTransform::RelayoutChildren(const UiRect& rect) {
+  for (Transform* child : Children()) {
+    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->RelayoutChildren(rt->LayoutIn(rect));
+  }
+}
+
+#define SKIFFS_RECT_EDIT(body)                                                        \
+  do {                                                                                \
+    UiRect parentRect = ParentRect();                                                 \
+    UiRect before = LayoutIn(parentRect);                                             \
+    body;                                                                             \
+    UiRect after = LayoutIn(parentRect);                                              \
+    if (after.position != before.position || after.size != before.size) RelayoutChildren(after); \
   } while (0)
 
 void RectTransform::SetAnchorMin(glm::vec2 v) { SKIFFS_RECT_EDIT(anchorMin_ = v); }

@@ -61,6 +61,7 @@ class RectTransform : public Transform {
   friend class Canvas;
   UiRect ParentRect();
   void TakeExternalPosition(const UiRect& parentRect);
+  void RelayoutChildren(const UiRect& rect);
   glm::vec2 ReferencePoint(const UiRect& parentRect) const;
 
   glm::vec2 anchorMin_{0.5f};
@@ -69,7 +70,6 @@ class RectTransform : public Transform {
   glm::vec2 sizeDelta_{100.0f};
   glm::vec2 anchored_{0.0f};
   glm::vec3 lastLocal_{0.0f};  // the local position this rectangle last wrote
-  Ref<Canvas> drivingCanvas_;  // set while a canvas sits on this object
 };
 
 // Conversions between screen points and rectangles. A null camera means a
