@@ -16,10 +16,9 @@ RectTransform* ScrollRect::Viewport() {
   return dynamic_cast<RectTransform*>(&GetTransform());
 }
 
-bool ScrollRect::LocalPoint(const PointerEventData& data, glm::vec2& local) {
+bool ScrollRect::LocalPoint(const PointerEventData& data, glm::vec2 screen, glm::vec2& local) {
   RectTransform* v = Viewport();
-  return v && RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, data.position, data.PressEventCamera(),
-                                                                        local);
+  return v && RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, screen, data.PressEventCamera(), local);
 }
 
 glm::vec2 ScrollRect::Clamp(glm::vec2 anchored) {
@@ -70,7 +69,8 @@ void ScrollRect::SetContentAnchoredPosition(glm::vec2 anchoredPosition) {
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   RectTransform* c = content.Get();
   if (!c || !IsActiveAndEnabled()) return;
-  if (!LocalPoint(data, pointerStart_)) return;
+  // From where the finger went down, so the content keeps under it past the drag threshold.
+  if (!LocalPoint(data, data.pressPosition, pointerStart_)) return;
   contentStart_ = c->AnchoredPosition();
   prevPosition_ = contentStart_;
   velocity_ = glm::vec2(0.0f);
@@ -80,7 +80,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
 void ScrollRect::OnDrag(PointerEventData& data) {
   RectTransform* c = content.Get();
   glm::vec2 local;
-  if (!dragging_ || !c || !LocalPoint(data, local)) return;
+  if (!dragging_ || !c || !LocalPoint(data, data.position, local)) return;
   // Viewport units to the content's parent units (they differ when scaled in between).
   glm::vec2 delta = local - pointerStart_;
   if (Transform* parent = c->Parent(); parent && Viewport() != parent) {

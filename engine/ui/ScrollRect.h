@@ -42,7 +42,7 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
 
  private:
   RectTransform* Viewport();
-  bool LocalPoint(const PointerEventData& data, glm::vec2& local);
+  bool LocalPoint(const PointerEventData& data, glm::vec2 screen, glm::vec2& local);
   // The content offset that keeps it over the viewport, for a wanted offset.
   glm::vec2 Clamp(glm::vec2 anchored);
 
