@@ -82,6 +82,30 @@ TEST_F(EventSystemTest, TapClicksOnlyAnInteractableButtonUnderTheFinger) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(EventSystemTest, PressedButtonSwapsItsSpriteWhileHeld) {
+  GameObject* canvas = MakeCanvas();
+  Button* b = MakeButton(canvas, {100, 100});
+  auto* image = b->GetGameObject().GetComponent<engine::Image>();
+  auto named = [](const char* name) {
+    auto s = std::make_shared<engine::Sprite>();
+    s->name = name;
+    return s;
+  };
+  image->sprite = named("vic");
+  b->transition = engine::Selectable::Transition::SpriteSwap;
+  b->spriteState.pressed = named("vicP");
+  Push(PointerPhase::Down, centre);
+  app.Frame();
+  EXPECT_EQ(image->ActiveSprite()->name, "vicP");
+  Push(PointerPhase::Up, centre);
+  app.Frame();
+  EXPECT_EQ(image->ActiveSprite()->name, "vic");
+  EXPECT_EQ(clicks, 1);
+  // Disabled shows the disabled sprite, or the plain one without it.
+  b->SetInteractable(false);
+  EXPECT_EQ(image->ActiveSprite()->name, "vic");
+}
+
 TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndSeeTheTopmostTarget) {
   GameObject* canvas = MakeCanvas();
   GameObject* parent = MakeRect("parent", canvas, {300, 300});
