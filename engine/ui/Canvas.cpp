@@ -80,6 +80,7 @@ UiRect Canvas::DriveRoot(RectTransform& rect) {
   if (rect.LocalRotation() != pose.rotation) rect.SetLocalRotation(pose.rotation);
   glm::vec3 s(scale * pose.worldUnitsPerPixel);
   if (rect.LocalScale() != s) rect.SetLocalScale(s);
+  rect.NoteSize(size);
   return UiRect{-size * 0.5f, size};
 }
 

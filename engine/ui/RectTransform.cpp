@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/geometric.hpp>
@@ -11,6 +12,46 @@
 #include "engine/ui/UiCamera.h"
 
 namespace engine {
+namespace {
+std::vector<Ref<RectTransform>> g_sizeChanged;
+int g_layoutDepth = 0;
+
+void NotifySizeChanges() {
+  while (!g_sizeChanged.empty()) {
+    auto changed = std::move(g_sizeChanged);
+    g_sizeChanged.clear();
+    for (auto& ref : changed) {
+      RectTransform* rect = ref.Get();
+      if (!rect) continue;
+      std::vector<Ref<Behaviour>> targets;
+      for (auto& c : rect->GetGameObject().Components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && dynamic_cast<IRectDimensionsChangeHandler*>(b)) targets.emplace_back(b);
+      }
+      for (auto& t : targets) {
+        Behaviour* b = t.Get();
+        if (b && b->HasAwoken() && b->IsActiveAndEnabled()) {
+          dynamic_cast<IRectDimensionsChangeHandler*>(b)->OnRectTransformDimensionsChange();
+        }
+      }
+    }
+  }
+}
+}  // namespace
+
+RectTransform::LayoutScope::LayoutScope() { ++g_layoutDepth; }
+
+RectTransform::LayoutScope::~LayoutScope() {
+  if (--g_layoutDepth == 0) NotifySizeChanges();
+}
+
+void RectTransform::NoteSize(glm::vec2 size) {
+  if (sizeKnown_ && size == lastSize_) return;
+  bool notify = sizeKnown_;
+  lastSize_ = size;
+  sizeKnown_ = true;
+  if (notify && (g_sizeChanged.empty() || g_sizeChanged.back().Get() != this)) g_sizeChanged.emplace_back(this);
+}
 
 glm::vec2 RectTransform::ReferencePoint(const UiRect& parentRect) const {
   return parentRect.position + parentRect.size * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
@@ -36,10 +77,12 @@ UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
   if (want != local) SetLocalPosition(want);
   lastLocal_ = want;
   glm::vec2 size = parentRect.size * (anchorMax_ - anchorMin_) + sizeDelta_;
+  NoteSize(size);
   return UiRect{-pivot_ * size, size};
 }
 
 UiRect RectTransform::UpdateLayout() {
+  LayoutScope scope;
   if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->DriveRoot(*this);
   return LayoutIn(ParentRect());
 }
@@ -53,6 +96,7 @@ void RectTransform::RelayoutChildren(const UiRect& rect) {
 
 #define SKIFFS_RECT_EDIT(body)                                                        \
   do {                                                                                \
+    LayoutScope scope;                                                                \
     UiRect parentRect = ParentRect();                                                 \
     UiRect before = LayoutIn(parentRect);                                             \
     body;                                                                             \

@@ -18,6 +18,12 @@ namespace engine {
 
 class Canvas;
 
+// Behaviours told, after the layout step that changed it, that their rectangle's size changed.
+struct IRectDimensionsChangeHandler {
+  virtual ~IRectDimensionsChangeHandler() = default;
+  virtual void OnRectTransformDimensionsChange() = 0;
+};
+
 class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal, Vertical };
@@ -62,6 +68,16 @@ class RectTransform : public Transform {
   UiRect ParentRect();
   void TakeExternalPosition(const UiRect& parentRect);
   void RelayoutChildren(const UiRect& rect);
+  void NoteSize(glm::vec2 size);
+
+ public:
+  // Holds size-change notifications until the outermost layout step ends.
+  struct LayoutScope {
+    LayoutScope();
+    ~LayoutScope();
+    LayoutScope(const LayoutScope&) = delete;
+    LayoutScope& operator=(const LayoutScope&) = delete;
+  };
   glm::vec2 ReferencePoint(const UiRect& parentRect) const;
 
   glm::vec2 anchorMin_{0.5f};
@@ -70,6 +86,8 @@ class RectTransform : public Transform {
   glm::vec2 sizeDelta_{100.0f};
   glm::vec2 anchored_{0.0f};
   glm::vec3 lastLocal_{0.0f};  // the local position this rectangle last wrote
+  glm::vec2 lastSize_{0.0f};
+  bool sizeKnown_ = false;
 };
 
 // Conversions between screen points and rectangles. A null camera means a

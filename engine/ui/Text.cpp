@@ -135,6 +135,20 @@ std::vector<TextRun> RichText::Truncate(std::vector<TextRun> runs, size_t charac
   return runs;
 }
 
+namespace {
+std::map<std::string, SpriteRef, std::less<>>& Icons() {
+  static std::map<std::string, SpriteRef, std::less<>> icons;
+  return icons;
+}
+}  // namespace
+
+void RichText::RegisterIcon(std::string name, SpriteRef sprite) { Icons()[std::move(name)] = std::move(sprite); }
+
+SpriteRef RichText::FindIcon(std::string_view name) {
+  auto it = Icons().find(name);
+  return it == Icons().end() ? nullptr : it->second;
+}
+
 void Text::SetText(std::string_view text) {
   text_ = utf8::Sanitize(text);
   revealDuration_ = 0.0f;

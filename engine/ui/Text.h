@@ -4,6 +4,7 @@
 // shown as written. The renderer lays out Runs(); a reveal shows the first N characters.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ class RichText {
   static size_t CharacterCount(const std::vector<TextRun>& runs);
   // The runs cut after `characters` characters.
   static std::vector<TextRun> Truncate(std::vector<TextRun> runs, size_t characters);
+
+  // Sprites drawn for icon runs, by icon name ("0" is the gold icon); null when unknown.
+  static void RegisterIcon(std::string name, SpriteRef sprite);
+  static SpriteRef FindIcon(std::string_view name);
 };
 
 class Text : public Graphic {

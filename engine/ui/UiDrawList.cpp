@@ -53,6 +53,7 @@ struct Walker {
 }  // namespace
 
 std::vector<UiLayer> UiTraversal::Layers() {
+  RectTransform::LayoutScope scope;
   Walker w;
   for (Canvas* canvas : Canvas::All()) {
     if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;

@@ -112,6 +112,37 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointOnAScaledCanvas) {
   EXPECT_FALSE(engine::RectTransformUtility::RectangleContainsScreenPoint(*Rect(go), {720 + 100 + 102, 1280}, nullptr));
 }
 
+struct SizeWatcher : engine::Behaviour, engine::IRectDimensionsChangeHandler {
+  int calls = 0;
+  glm::vec2 seen{0.0f};
+  void OnRectTransformDimensionsChange() override {
+    ++calls;
+    seen = static_cast<RectTransform&>(GetTransform()).GetRect().size;
+  }
+};
+
+TEST_F(RectTransformTest, SizeChangesReachHandlersOnceTheLayoutStepEnds) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* panel = MakeRect("panel", canvas, {200, 200});
+  GameObject* fill = MakeRect("fill", panel, {0, 0});
+  Rect(fill)->SetAnchors({0, 0}, {1, 1});
+  auto* watcher = fill->AddComponent<SizeWatcher>();
+  Rect(panel)->SetAnchoredPosition({30, 30});  // moving is no resize
+  EXPECT_EQ(watcher->calls, 0);
+  Rect(panel)->SetSizeDelta({300, 200});
+  EXPECT_EQ(watcher->calls, 1);
+  EXPECT_EQ(watcher->seen, glm::vec2(300, 200));
+  // A new screen size arrives with the next layout of the canvas.
+  Rect(panel)->SetAnchors({0, 0}, {1, 1});
+  Rect(panel)->SetSizeDelta({0, 0});
+  watcher->calls = 0;
+  Screen::SetSize(1080, 1280);
+  canvas->GetComponent<CanvasScaler>()->matchWidthOrHeight = 1;
+  Rect(fill)->UpdateLayout();
+  EXPECT_EQ(watcher->calls, 1);
+  EXPECT_EQ(watcher->seen, glm::vec2(1080, 1280));
+}
+
 TEST_F(RectTransformTest, SetNativeSizeAndPreserveAspect) {
   GameObject* canvas = MakeCanvas();
   auto* image = MakeImage("img", canvas, {300, 300});
