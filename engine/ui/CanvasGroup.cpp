@@ -7,15 +7,18 @@
 
 namespace engine {
 
+CanvasGroup::State CanvasGroup::Fold(State s) const {
+  if (!Enabled()) return s;
+  if (ignoreParentGroups) s = State{};
+  s.alpha *= std::clamp(alpha, 0.0f, 1.0f);
+  s.interactable = s.interactable && interactable;
+  s.blocksRaycasts = s.blocksRaycasts && blocksRaycasts;
+  return s;
+}
+
 CanvasGroup::State CanvasGroup::Apply(const GameObject& object, State inherited) {
   State s = inherited;
-  for (auto* group : object.GetComponents<CanvasGroup>()) {
-    if (!group->Enabled()) continue;
-    if (group->ignoreParentGroups) s = State{};
-    s.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    s.interactable = s.interactable && group->interactable;
-    s.blocksRaycasts = s.blocksRaycasts && group->blocksRaycasts;
-  }
+  for (auto* group : object.GetComponents<CanvasGroup>()) s = group->Fold(s);
   return s;
 }
 

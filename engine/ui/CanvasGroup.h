@@ -24,6 +24,8 @@ class CanvasGroup : public Behaviour {
   static State Resolve(const GameObject& object);
   // Folds the groups on `object` itself into the state inherited from above.
   static State Apply(const GameObject& object, State inherited);
+  // Folds this one group (when enabled) into `inherited`.
+  State Fold(State inherited) const;
 };
 
 // Clips the graphics below it to its rectangle, for drawing and for pointer hits.

@@ -14,8 +14,11 @@ namespace engine {
 namespace {
 Ref<EventSystem> g_current;
 
-bool Hits(RectTransform& rect, glm::vec2 screen, const Camera* camera) {
-  return RectTransformUtility::RectangleContainsScreenPoint(rect, screen, camera);
+// The walk has just laid everything out, so the matrices are current.
+bool Hits(const Transform& t, const UiRect& rect, glm::vec2 screen, const Camera* camera) {
+  glm::vec2 local;
+  return RectTransformUtility::ScreenPointToLocalPoint(t.LocalToWorldMatrix(), screen, camera, local) &&
+         rect.Contains(local);
 }
 }  // namespace
 
@@ -50,8 +53,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
     for (auto e = layer->graphics.rbegin(); e != layer->graphics.rend(); ++e) {
       Graphic* g = e->graphic;
       if (!g->raycastTarget || !e->group.blocksRaycasts) continue;
-      if (!Hits(*g->GetRectTransform(), screen, layer->camera)) continue;
-      if (e->clip && !Hits(*e->clip, screen, layer->camera)) continue;
+      if (!Hits(g->GetTransform(), e->rect, screen, layer->camera)) continue;
+      if (e->clip && !Hits(*e->clip, e->clip->GetRect(), screen, layer->camera)) continue;
       hits.push_back(RaycastResult{Ref<GameObject>(&g->GetGameObject()), g, layer->camera, screen});
     }
   }

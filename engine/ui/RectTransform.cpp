@@ -176,8 +176,13 @@ std::array<glm::vec3, 4> RectTransform::GetWorldCorners() {
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rect, glm::vec2 screenPoint,
                                                               const Camera* camera, glm::vec2& localPoint) {
   rect.UpdateLayout();
+  return ScreenPointToLocalPoint(rect.LocalToWorldMatrix(), screenPoint, camera, localPoint);
+}
+
+
+bool RectTransformUtility::ScreenPointToLocalPoint(const glm::mat4& m, glm::vec2 screenPoint, const Camera* camera,
+                                                   glm::vec2& localPoint) {
   UiRay ray = UiCamera::ScreenRay(camera, screenPoint);
-  const glm::mat4& m = rect.LocalToWorldMatrix();
   glm::vec3 origin(m[3]);
   glm::vec3 normal = glm::cross(glm::vec3(m[0]), glm::vec3(m[1]));
   float denom = glm::dot(ray.direction, normal);

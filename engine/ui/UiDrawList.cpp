@@ -29,22 +29,41 @@ struct Walker {
              bool isRoot) {
     GameObject& go = t.GetGameObject();
     if (!go.ActiveInHierarchy()) return;
-    if (!isRoot) {
-      if (auto* canvas = go.GetComponent<Canvas>()) {
-        if (!canvas->Enabled()) return;
-        if (canvas->overrideSorting) layer = NewLayer(*canvas, layers[layer].camera);
+    auto* rt = dynamic_cast<RectTransform*>(&t);
+    UiRect rect = rt ? (isRoot ? rt->UpdateLayout() : rt->LayoutIn(parentRect)) : UiRect{};
+    if (isRoot) group = CanvasGroup::Resolve(go);
+    // One pass over the components (the first is the transform); this walk runs every frame.
+    const auto& components = go.Components();
+    size_t firstGraphic = layers[layer].graphics.size();
+    bool masks = false;
+    for (size_t i = 1; i < components.size(); ++i) {
+      Component* c = components[i].get();
+      if (c->IsDestroying()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (g->Enabled() && rt) layers[layer].graphics.push_back(UiLayerEntry{g, rect, {}, clip});
+      } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+        if (!isRoot) group = cg->Fold(group);
+      } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        if (isRoot) continue;
+        if (!canvas->Enabled()) {
+          layers[layer].graphics.resize(firstGraphic);
+          return;
+        }
+        if (canvas->overrideSorting) {
+          // This object's graphics belong to the new layer.
+          std::vector<UiLayerEntry> moved(layers[layer].graphics.begin() + static_cast<long>(firstGraphic),
+                                          layers[layer].graphics.end());
+          layers[layer].graphics.resize(firstGraphic);
+          layer = NewLayer(*canvas, layers[layer].camera);
+          firstGraphic = 0;
+          layers[layer].graphics = std::move(moved);
+        }
+      } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
+        masks = masks || mask->Enabled();
       }
     }
-    UiRect rect{};
-    auto* rt = dynamic_cast<RectTransform*>(&t);
-    if (rt) rect = isRoot ? rt->UpdateLayout() : rt->LayoutIn(parentRect);
-    group = isRoot ? CanvasGroup::Resolve(go) : CanvasGroup::Apply(go, group);
-    for (auto* g : go.GetComponents<Graphic>()) {
-      if (g->Enabled() && rt) layers[layer].graphics.push_back(UiLayerEntry{g, group, clip});
-    }
-    if (rt) {
-      if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->Enabled()) clip = rt;
-    }
+    for (size_t i = firstGraphic; i < layers[layer].graphics.size(); ++i) layers[layer].graphics[i].group = group;
+    if (masks && rt) clip = rt;
     // Children may be re-ordered by callbacks elsewhere, never during this walk.
     for (Transform* child : t.Children()) Visit(*child, rect, layer, group, clip, false);
   }
@@ -91,7 +110,7 @@ std::vector<UiDrawLayer> UiDrawList::Build() {
       item.graphic = g;
       item.image = dynamic_cast<const Image*>(g);
       item.text = dynamic_cast<const Text*>(g);
-      item.rect = rt->GetRect();
+      item.rect = e.rect;
       if (item.image) item.rect = item.image->DrawRect(item.rect);
       item.localToWorld = rt->LocalToWorldMatrix();
       auto at = [&](float x, float y) { return glm::vec3(item.localToWorld * glm::vec4(x, y, 0.0f, 1.0f)); };

@@ -25,6 +25,7 @@ class RectTransform;
 
 struct UiLayerEntry {
   Graphic* graphic = nullptr;
+  UiRect rect;  // the graphic's local rectangle, current for this walk
   CanvasGroup::State group;
   RectTransform* clip = nullptr;  // nearest RectMask2D above, if any
 };
