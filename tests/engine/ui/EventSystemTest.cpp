@@ -55,6 +55,14 @@ struct EventSystemTest : UiFixture {
     b->onClick.AddListener([this] { ++clicks; });
     return b;
   }
+  // A 200x200 scroll view at the centre with content of `contentSize`.
+  engine::ScrollRect* MakeScroll(GameObject* canvas, glm::vec2 contentSize) {
+    GameObject* view = MakeRect("view", canvas, {200, 200});
+    view->AddComponent<engine::Image>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->content = Rect(MakeRect("content", view, contentSize));
+    return scroll;
+  }
   const glm::vec2 centre{360, 640};
 };
 
@@ -180,11 +188,9 @@ TEST_F(EventSystemTest, MouseHoverEntersAndExitsOnlyWhatChanges) {
 
 TEST_F(EventSystemTest, DragNeedsTheThresholdAndThenCancelsTheClick) {
   GameObject* canvas = MakeCanvas();
-  GameObject* view = MakeRect("view", canvas, {200, 200});
-  view->AddComponent<engine::Image>();
-  auto* scroll = view->AddComponent<engine::ScrollRect>();
-  GameObject* content = MakeRect("content", view, {300, 200});
-  scroll->content = Rect(content);
+  auto* scroll = MakeScroll(canvas, {300, 200});
+  GameObject* view = &scroll->GetGameObject();
+  GameObject* content = &scroll->content->GetGameObject();
   scroll->vertical = false;
   scroll->inertia = false;
   Probe(view, "view");
@@ -219,11 +225,8 @@ TEST_F(EventSystemTest, DragNeedsTheThresholdAndThenCancelsTheClick) {
 
 TEST_F(EventSystemTest, ReleasedInertiaKeepsMovingAndClamps) {
   GameObject* canvas = MakeCanvas();
-  GameObject* view = MakeRect("view", canvas, {200, 200});
-  view->AddComponent<engine::Image>();
-  auto* scroll = view->AddComponent<engine::ScrollRect>();
-  GameObject* content = MakeRect("content", view, {200, 1000});
-  scroll->content = Rect(content);
+  auto* scroll = MakeScroll(canvas, {200, 1000});
+  GameObject* content = &scroll->content->GetGameObject();
   scroll->horizontal = false;
   Push(PointerPhase::Down, centre);
   app.Frame();
