@@ -1,7 +1,15 @@
 // What the UI looks like this frame, in drawing order: the canvas layers (root canvases
 // and nested canvases that override sorting) from bottom to top, each with its visible
 // graphics in hierarchy order (later siblings on top). The event system hit-tests the
-// same list from the top down; the renderer draws UiDrawList::Build().
+// same list from the top down; the renderer draws UiDrawList::Build() once per frame.
+//
+// For the renderer: a layer without a camera is an overlay whose world units are screen
+// pixels (origin bottom left); a layer with one is in world space, seen through it.
+// Images: the sprite is image->ActiveSprite() (none: a plain colour quad); Simple and
+// Filled draw image->FillPolygon() (unit-square points, a fan around the first) mapped
+// onto `rect` and the sprite's uv; Sliced keeps the sprite's pixel border unscaled.
+// Texts: lay out `runs` in `rect` with text->font, fontSize, alignment, lineSpacing and
+// wrap; an icon run draws RichText::FindIcon(name) one line high.
 #pragma once
 
 #include <array>
