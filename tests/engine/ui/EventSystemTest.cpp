@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/Selectable.h"
 #include "support/Probe.h"
 
@@ -221,6 +222,24 @@ TEST_F(EventSystemTest, DragNeedsTheThresholdAndThenCancelsTheClick) {
   // On a screen twice as large the threshold doubles.
   engine::Screen::SetSize(1440, 2560);
   EXPECT_FLOAT_EQ(engine::EventSystem::Current()->DragThresholdPixels(), 20.0f);
+}
+
+TEST_F(EventSystemTest, MaskedContentOutsideTheViewportTakesNoHits) {
+  GameObject* canvas = MakeCanvas();
+  auto* scroll = MakeScroll(canvas, {600, 200});
+  scroll->GetGameObject().AddComponent<engine::RectMask2D>();
+  GameObject* content = &scroll->content->GetGameObject();
+  MakeButton(content, {50, 50}, {200, 0});  // beyond the viewport's right edge
+  Tap(centre + glm::vec2(200, 0));
+  EXPECT_EQ(clicks, 0);
+  scroll->SetContentAnchoredPosition({-200, 0});  // scrolled into view
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+  auto layers = engine::UiDrawList::Build();
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_FALSE(layers[0].items[0].clipped);  // the viewport itself
+  EXPECT_TRUE(layers[0].items.back().clipped);
+  EXPECT_EQ(layers[0].items.back().clipCorners[0], glm::vec3(260, 540, 0));
 }
 
 TEST_F(EventSystemTest, ReleasedInertiaKeepsMovingAndClamps) {
