@@ -94,25 +94,40 @@ void RectTransform::RelayoutChildren(const UiRect& rect) {
   }
 }
 
-#define SKIFFS_RECT_EDIT(body)                                                        \
-  do {                                                                                \
-    LayoutScope scope;                                                                \
-    UiRect parentRect = ParentRect();                                                 \
-    UiRect before = LayoutIn(parentRect);                                             \
-    body;                                                                             \
-    UiRect after = LayoutIn(parentRect);                                              \
-    if (after.position != before.position || after.size != before.size) RelayoutChildren(after); \
-  } while (0)
+template <class F>
+void RectTransform::Edit(F&& change) {
+  LayoutScope scope;
+  UiRect parentRect = ParentRect();
+  UiRect before = LayoutIn(parentRect);  // takes in a local position set directly
+  change(parentRect);
+  UiRect after = LayoutIn(parentRect);
+  if (after.position != before.position || after.size != before.size) RelayoutChildren(after);
+}
 
-void RectTransform::SetAnchorMin(glm::vec2 v) { SKIFFS_RECT_EDIT(anchorMin_ = v); }
-void RectTransform::SetAnchorMax(glm::vec2 v) { SKIFFS_RECT_EDIT(anchorMax_ = v); }
-void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) { SKIFFS_RECT_EDIT(anchorMin_ = min; anchorMax_ = max); }
-void RectTransform::SetPivot(glm::vec2 v) { SKIFFS_RECT_EDIT(pivot_ = v); }
-void RectTransform::SetSizeDelta(glm::vec2 v) { SKIFFS_RECT_EDIT(sizeDelta_ = v); }
-void RectTransform::SetAnchoredPosition(glm::vec2 v) { SKIFFS_RECT_EDIT(anchored_ = v); }
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+  Edit([&](const UiRect&) { anchorMin_ = v; });
+}
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+  Edit([&](const UiRect&) { anchorMax_ = v; });
+}
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+  Edit([&](const UiRect&) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  });
+}
+void RectTransform::SetPivot(glm::vec2 v) {
+  Edit([&](const UiRect&) { pivot_ = v; });
+}
+void RectTransform::SetSizeDelta(glm::vec2 v) {
+  Edit([&](const UiRect&) { sizeDelta_ = v; });
+}
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+  Edit([&](const UiRect&) { anchored_ = v; });
+}
 
 void RectTransform::SetAnchoredPosition3D(glm::vec3 v) {
-  SKIFFS_RECT_EDIT({
+  Edit([&](const UiRect&) {
     anchored_ = glm::vec2(v);
     glm::vec3 local = LocalPosition();
     if (local.z != v.z) {
@@ -124,7 +139,7 @@ void RectTransform::SetAnchoredPosition3D(glm::vec3 v) {
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
-  SKIFFS_RECT_EDIT({
+  Edit([&](const UiRect&) {
     glm::vec2 offset = v - (anchored_ - sizeDelta_ * pivot_);
     sizeDelta_ -= offset;
     anchored_ += offset * (glm::vec2(1.0f) - pivot_);
@@ -132,7 +147,7 @@ void RectTransform::SetOffsetMin(glm::vec2 v) {
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 v) {
-  SKIFFS_RECT_EDIT({
+  Edit([&](const UiRect&) {
     glm::vec2 offset = v - (anchored_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_));
     sizeDelta_ += offset;
     anchored_ += offset * pivot_;
@@ -140,13 +155,11 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  SKIFFS_RECT_EDIT({
+  Edit([&](const UiRect& parentRect) {
     int i = axis == Axis::Horizontal ? 0 : 1;
     sizeDelta_[i] = size - parentRect.size[i] * (anchorMax_[i] - anchorMin_[i]);
   });
 }
-
-#undef SKIFFS_RECT_EDIT
 
 glm::vec2 RectTransform::AnchoredPosition() {
   UpdateLayout();

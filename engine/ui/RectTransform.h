@@ -70,6 +70,9 @@ class RectTransform : public Transform {
   void TakeExternalPosition(const UiRect& parentRect);
   void RelayoutChildren(const UiRect& rect);
   void NoteSize(glm::vec2 size);
+  // Applies `change(parentRect)` and lays this rectangle and, when it changed, its children out again.
+  template <class F>
+  void Edit(F&& change);
 
  public:
   // Holds size-change notifications until the outermost layout step ends.

@@ -42,6 +42,7 @@ void Selectable::ApplyState() {
   if (shownOnce_ && state == shown_) return;
   shown_ = state;
   shownOnce_ = true;
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();  // a graphic added after the control
   Graphic* g = targetGraphic.Get();
   if (!g) return;
   switch (transition) {
