@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class App;
+
 struct HttpResponse {
   // 0 when no answer came (connection refused, time-out, bad address); see `error`.
   int status = 0;
@@ -42,5 +44,8 @@ class Http {
   static void Poll();
   static size_t InFlight();
 };
+
+// Registers Http::Poll as an AfterUpdate hook of `app` (once per app); returns the hook id.
+int InstallHttpPolling(App& app);
 
 }  // namespace engine
