@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
+#include "engine/platform/NativeMessages.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
 
   engine::App app(std::make_unique<engine::HeadlessBackend>(60, o.speed));
   engine::InstallHttpPolling(app);
+  engine::InstallNativeMessageDelivery(app);
   app.Run(o.frames >= 0 ? o.frames : 600);
   return 0;
 }
