@@ -14,16 +14,6 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
-template <class T>
-std::optional<T> Number(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);  // from_chars refuses a plus sign
-  T v{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 }  // namespace
 
 Parsed<pugi::xml_document> ParseXml(std::string_view text) {
@@ -54,26 +44,32 @@ Parsed<pugi::xml_document> ReadXmlFile(const std::filesystem::path& path) {
   return doc;
 }
 
-template <>
-std::optional<int32_t> XmlValueAs<int32_t>(std::string_view text) { return Number<int32_t>(text); }
-template <>
-std::optional<int64_t> XmlValueAs<int64_t>(std::string_view text) { return Number<int64_t>(text); }
-template <>
-std::optional<uint32_t> XmlValueAs<uint32_t>(std::string_view text) { return Number<uint32_t>(text); }
-template <>
-std::optional<uint64_t> XmlValueAs<uint64_t>(std::string_view text) { return Number<uint64_t>(text); }
-template <>
-std::optional<float> XmlValueAs<float>(std::string_view text) { return Number<float>(text); }
-template <>
-std::optional<double> XmlValueAs<double>(std::string_view text) { return Number<double>(text); }
-template <>
-std::optional<bool> XmlValueAs<bool>(std::string_view text) {
-  text = Trim(text);
-  if (text == "true" || text == "1") return true;
-  if (text == "false" || text == "0") return false;
-  return std::nullopt;
+template <class T>
+std::optional<T> XmlValueAs(std::string_view text) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::string(text);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    text = Trim(text);
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+  } else {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);  // from_chars refuses a plus sign
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+  }
 }
-template <>
-std::optional<std::string> XmlValueAs<std::string>(std::string_view text) { return std::string(text); }
+
+template std::optional<int32_t> XmlValueAs<int32_t>(std::string_view);
+template std::optional<int64_t> XmlValueAs<int64_t>(std::string_view);
+template std::optional<uint32_t> XmlValueAs<uint32_t>(std::string_view);
+template std::optional<uint64_t> XmlValueAs<uint64_t>(std::string_view);
+template std::optional<float> XmlValueAs<float>(std::string_view);
+template std::optional<double> XmlValueAs<double>(std::string_view);
+template std::optional<bool> XmlValueAs<bool>(std::string_view);
+template std::optional<std::string> XmlValueAs<std::string>(std::string_view);
 
 }  // namespace engine

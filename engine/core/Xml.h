@@ -18,27 +18,11 @@ Parsed<pugi::xml_document> ParseXml(std::string_view text);
 // Reads and parses a file; the error names the file.
 Parsed<pugi::xml_document> ReadXmlFile(const std::filesystem::path& path);
 
-// Strict conversions of XML text (surrounding white space allowed): int32/int64/uint32/
-// uint64 as whole decimal numbers in range, float/double as numbers, bool as
-// true/false/1/0, std::string as is.
+// Strict conversion of XML text (white space around it allowed), for these T only:
+// int32_t, int64_t, uint32_t, uint64_t as whole decimal numbers in range; float, double as
+// numbers; bool as true/false/1/0; std::string as is.
 template <class T>
 std::optional<T> XmlValueAs(std::string_view text);
-template <>
-std::optional<int32_t> XmlValueAs<int32_t>(std::string_view text);
-template <>
-std::optional<int64_t> XmlValueAs<int64_t>(std::string_view text);
-template <>
-std::optional<uint32_t> XmlValueAs<uint32_t>(std::string_view text);
-template <>
-std::optional<uint64_t> XmlValueAs<uint64_t>(std::string_view text);
-template <>
-std::optional<float> XmlValueAs<float>(std::string_view text);
-template <>
-std::optional<double> XmlValueAs<double>(std::string_view text);
-template <>
-std::optional<bool> XmlValueAs<bool>(std::string_view text);
-template <>
-std::optional<std::string> XmlValueAs<std::string>(std::string_view text);
 
 // The attribute `name` of `node` as T, or `fallback` when absent or not a T.
 template <class T>

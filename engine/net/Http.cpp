@@ -105,7 +105,8 @@ class Client {
  private:
   // Empty on success, otherwise why the request cannot be made.
   std::string Start(Transfer& t, HttpRequest request) {
-    if (request.method != "GET" && request.method != "POST") return "unsupported method \"" + request.method + "\"";
+    if (request.method != "GET" && request.method != "POST")
+      return "unsupported method \"" + request.method + "\"";
     if (!multi_ && !(multi_ = curl_multi_init())) return "the HTTP client could not start";
     t.easy = curl_easy_init();
     if (!t.easy) return "the HTTP client could not start";
@@ -133,7 +134,8 @@ class Client {
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
     }
     for (auto& [name, value] : request.headers) {
-      if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+      if (name.find_first_of(":\r\n") != std::string::npos ||
+          value.find_first_of("\r\n") != std::string::npos)
         return "malformed header \"" + name + "\"";
       curl_slist* grown = curl_slist_append(t.headers, (name + ": " + value).c_str());
       if (!grown) return "the HTTP client is out of memory";

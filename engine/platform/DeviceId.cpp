@@ -26,7 +26,8 @@ std::string ValidId(const std::string& text) {
   size_t e = text.find_last_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
   std::string id = text.substr(b, e - b + 1);
-  if (id.size() != 32 || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+  if (id.size() != 32 ||
+      !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
     return {};
   std::transform(id.begin(), id.end(), id.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
   return id;
@@ -91,7 +92,8 @@ std::string ResolveDeviceId(const std::vector<fs::path>& machineIdFiles, const f
 std::string DeviceId() {
   static const std::string id = [] {
     fs::path dir = UserDataDir();
-    return ResolveDeviceId({"/etc/machine-id", "/var/lib/dbus/machine-id"}, dir.empty() ? fs::path() : dir / "device-id");
+    return ResolveDeviceId({"/etc/machine-id", "/var/lib/dbus/machine-id"},
+                           dir.empty() ? fs::path() : dir / "device-id");
   }();
   return id;
 }

@@ -10,9 +10,12 @@ std::unique_ptr<Haptics>& Slot() {
 
 const char* HapticImpactName(HapticImpact impact) {
   switch (impact) {
-    case HapticImpact::Light: return "light";
-    case HapticImpact::Medium: return "medium";
-    case HapticImpact::Heavy: return "heavy";
+    case HapticImpact::Light:
+      return "light";
+    case HapticImpact::Medium:
+      return "medium";
+    case HapticImpact::Heavy:
+      return "heavy";
   }
   return "unknown";
 }

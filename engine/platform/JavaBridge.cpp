@@ -12,11 +12,16 @@ std::unique_ptr<JavaNative>& Slot() {
 
 bool Matches(const JavaValue& value, JavaReturn kind) {
   switch (kind) {
-    case JavaReturn::Void: return true;
-    case JavaReturn::Bool: return std::holds_alternative<bool>(value);
-    case JavaReturn::Int: return std::holds_alternative<int32_t>(value);
-    case JavaReturn::String: return std::holds_alternative<std::string>(value);
-    case JavaReturn::Object: return std::holds_alternative<JavaObject>(value);
+    case JavaReturn::Void:
+      return true;
+    case JavaReturn::Bool:
+      return std::holds_alternative<bool>(value);
+    case JavaReturn::Int:
+      return std::holds_alternative<int32_t>(value);
+    case JavaReturn::String:
+      return std::holds_alternative<std::string>(value);
+    case JavaReturn::Object:
+      return std::holds_alternative<JavaObject>(value);
   }
   return false;
 }
@@ -45,7 +50,8 @@ JavaNative& JavaBridge::Native() { return *Slot(); }
 JavaValue JavaBridge::Invoke(const JavaCall& call) {
   JavaValue value = Native().Call(call);
   if (std::holds_alternative<std::monostate>(value) || Matches(value, call.returns)) return value;
-  Log::Warning("native method " + call.Describe() + " answered with a value of another kind; using the default");
+  Log::Warning("native method " + call.Describe() +
+               " answered with a value of another kind; using the default");
   return {};
 }
 

@@ -110,12 +110,17 @@ namespace java_detail {
 
 template <class R>
 constexpr JavaReturn ReturnOf() {
-  if constexpr (std::is_void_v<R>) return JavaReturn::Void;
-  else if constexpr (std::is_same_v<R, bool>) return JavaReturn::Bool;
-  else if constexpr (std::is_same_v<R, int32_t>) return JavaReturn::Int;
-  else if constexpr (std::is_same_v<R, std::string>) return JavaReturn::String;
+  if constexpr (std::is_void_v<R>)
+    return JavaReturn::Void;
+  else if constexpr (std::is_same_v<R, bool>)
+    return JavaReturn::Bool;
+  else if constexpr (std::is_same_v<R, int32_t>)
+    return JavaReturn::Int;
+  else if constexpr (std::is_same_v<R, std::string>)
+    return JavaReturn::String;
   else {
-    static_assert(std::is_same_v<R, JavaObject>, "Java calls return void, bool, int32_t, std::string or JavaObject");
+    static_assert(std::is_same_v<R, JavaObject>,
+                  "Java calls return void, bool, int32_t, std::string or JavaObject");
     return JavaReturn::Object;
   }
 }

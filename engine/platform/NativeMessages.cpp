@@ -30,14 +30,16 @@ Queue& TheQueue() {
 void DeliverOne(const Message& m) {
   GameObject* target = Scene::HasCurrent() ? Scene::Current().Find(m.objectName) : nullptr;
   if (!target) {
-    Log::Warning("native message " + m.method + " for the missing scene object \"" + m.objectName + "\" dropped");
+    Log::Warning("native message " + m.method + " for the missing scene object \"" + m.objectName +
+                 "\" dropped");
     return;
   }
   bool taken = false;
   for (INativeMessageReceiver* receiver : target->GetComponents<INativeMessageReceiver>())
     taken = receiver->OnNativeMessage(m.method, m.text) || taken;
   if (!taken)
-    Log::Warning("scene object \"" + m.objectName + "\" has no native operation " + m.method + "; message dropped");
+    Log::Warning("scene object \"" + m.objectName + "\" has no native operation " + m.method +
+                 "; message dropped");
 }
 
 }  // namespace
@@ -70,6 +72,8 @@ void NativeMessages::Clear() {
   q.messages.clear();
 }
 
-int InstallNativeMessageDelivery(App& app) { return app.AddHook(FramePhase::Input, &NativeMessages::Deliver); }
+int InstallNativeMessageDelivery(App& app) {
+  return app.AddHook(FramePhase::Input, &NativeMessages::Deliver);
+}
 
 }  // namespace engine

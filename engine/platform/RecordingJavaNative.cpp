@@ -12,7 +12,9 @@ void RecordingJavaNative::Returns(std::string className, std::string method, Jav
   On(std::move(className), std::move(method), [value](const JavaCall&) { return value; });
 }
 
-JavaObject RecordingJavaNative::NewObject(std::string className) { return JavaObject(std::move(className), nextHandle_++); }
+JavaObject RecordingJavaNative::NewObject(std::string className) {
+  return JavaObject(std::move(className), nextHandle_++);
+}
 
 void RecordingJavaNative::Post(std::string objectName, std::string method, std::string message) {
   NativeMessages::Send(std::move(objectName), std::move(method), std::move(message));

@@ -23,7 +23,8 @@ std::filesystem::path HomeDir() {
 
 std::filesystem::path UserDataDir() {
   // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "skiffs";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return std::filesystem::path(xdg) / "skiffs";
   std::filesystem::path home = HomeDir();
   if (home.empty()) return {};
   return home / ".local" / "share" / "skiffs";

@@ -190,7 +190,8 @@ bool SqlitePrefsStore::Prepare(std::string& error, Failure& failure) {
       },
       &mode, nullptr);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
-  if (mode != "wal") Log::Warning("stored preferences: the write-ahead journal is not available here (" + mode + ")");
+  if (mode != "wal")
+    Log::Warning("stored preferences: the write-ahead journal is not available here (" + mode + ")");
   if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail(rc, sqlite3_errmsg(db_));
 
@@ -206,7 +207,8 @@ bool SqlitePrefsStore::Prepare(std::string& error, Failure& failure) {
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
   if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
 
-  if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+  if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc, sqlite3_errmsg(db_));
   for (int i = 0; i < kStatementCount; ++i) {
     rc = sqlite3_prepare_v3(db_, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
     if (rc != SQLITE_OK) {
@@ -304,6 +306,8 @@ void SqlitePrefsStore::Delete(std::string_view key) {
 
 void SqlitePrefsStore::DeleteAll() { Run(kDeleteAll, "delete", "every key"); }
 
-void SqlitePrefsStore::Save() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
+void SqlitePrefsStore::Save() {
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 }  // namespace engine

@@ -1,9 +1,8 @@
-#include "engine/core/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "engine/core/Json.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -37,8 +36,12 @@ TEST(Json, OrderedJsonKeepsKeyOrderAndDumpNeverThrows) {
   built["place"] = 81;
   EXPECT_EQ(engine::DumpJson(built), R"({"cbi":"x","id":null,"place":81})");
 
-  Json bad = std::string("a\xff" "b");
-  EXPECT_EQ(engine::DumpJson(bad), "\"a\xEF\xBF\xBD" "b\"");  // replaced, not thrown
+  Json bad = std::string(
+      "a\xff"
+      "b");
+  EXPECT_EQ(engine::DumpJson(bad),
+            "\"a\xEF\xBF\xBD"
+            "b\"");  // replaced, not thrown
 }
 
 TEST(Json, FieldReadersFallBackOnAbsentOrMismatchedValues) {

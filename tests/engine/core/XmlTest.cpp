@@ -1,9 +1,8 @@
-#include "engine/core/Xml.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "engine/core/Xml.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -54,7 +53,8 @@ TEST(Xml, ValueReadersAreStrict) {
 }
 
 TEST(Xml, AttributeAndChildReadersFallBack) {
-  auto doc = engine::ParseXml(R"(<Skin key="Skin1" level="x3" price="120"><Speed>1.5</Speed><Name>快艇</Name></Skin>)");
+  auto doc = engine::ParseXml(
+      R"(<Skin key="Skin1" level="x3" price="120"><Speed>1.5</Speed><Name>快艇</Name></Skin>)");
   ASSERT_TRUE(doc);
   pugi::xml_node skin = doc->child("Skin");
   EXPECT_EQ(engine::XmlAttribute(skin, "key", "none"), "Skin1");

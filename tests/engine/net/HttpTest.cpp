@@ -1,5 +1,3 @@
-#include "engine/net/Http.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "engine/app/App.h"
+#include "engine/net/Http.h"
 
 namespace {
 using engine::Http;
@@ -23,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.Get("/hello",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Kind") + ":" + req.body, "text/plain");
     });

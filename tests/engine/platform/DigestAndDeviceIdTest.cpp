@@ -15,12 +15,13 @@ TEST(Md5Hex, MatchesTheReferenceDigests) {
     const char* hex;
   };
   // Test suite of RFC 1321, plus bytes beyond ASCII and an embedded zero.
-  for (const Case& c : {Case{"", "d41d8cd98f00b204e9800998ecf8427e"}, Case{"a", "0cc175b9c0f1b6a831c399e269772661"},
-                        Case{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                        Case{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-                        Case{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                             "57edf4a22be3c955ac49da2e2107b67a"},
-                        Case{std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"}}) {
+  for (const Case& c :
+       {Case{"", "d41d8cd98f00b204e9800998ecf8427e"}, Case{"a", "0cc175b9c0f1b6a831c399e269772661"},
+        Case{"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        Case{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        Case{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+             "57edf4a22be3c955ac49da2e2107b67a"},
+        Case{std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(engine::Md5Hex(c.text), c.hex);
   }

@@ -38,9 +38,9 @@ TEST(OpenUrl, OnlyWebAddressesReachTheOpener) {
   };
   for (const Case& c : {Case{"https://example.test/agreement.html", true}, Case{"HTTP://example.test", true},
                         Case{"http://example.test/a?b=c&d='e'", true}, Case{"file:///etc/passwd", false},
-                        Case{"javascript:alert(1)", false}, Case{"http://", false}, Case{"https:///path", false},
-                        Case{"http://host/with space", false}, Case{"http://host/\nline", false},
-                        Case{"--help", false}, Case{"", false}}) {
+                        Case{"javascript:alert(1)", false}, Case{"http://", false},
+                        Case{"https:///path", false}, Case{"http://host/with space", false},
+                        Case{"http://host/\nline", false}, Case{"--help", false}, Case{"", false}}) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(engine::OpenUrl(c.url), c.accepted);
   }
@@ -55,7 +55,8 @@ TEST(OpenUrl, SpawnPassesEachArgumentWholeWithoutAShell) {
   auto out = dir / "argv.txt";
   const std::string tricky = "http://host/a b;$(touch " + (dir / "pwned").string() + ")'\"";
   // The script writes its own arguments one per line; a shell in between would split or run them.
-  ASSERT_TRUE(engine::SpawnDetached("sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out.string(), tricky, "two"}));
+  ASSERT_TRUE(
+      engine::SpawnDetached("sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out.string(), tricky, "two"}));
   std::string text;
   for (int i = 0; i < 500 && text.find("two\n") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,11 +1,10 @@
-#include "engine/platform/JavaBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/app/App.h"
 #include "engine/object/GameObject.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/platform/RecordingJavaNative.h"
 #include "support/LogCapture.h"
@@ -132,7 +131,8 @@ class NativeMessagesTest : public JavaBridgeTest {
 
 TEST_F(NativeMessagesTest, DeliveredInOrderAtTheInputStepOfTheNextFrame) {
   std::thread other([] {
-    for (int i = 0; i < 3; ++i) engine::NativeMessages::Send("CallbackManager", "ExternCallback", "t" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+      engine::NativeMessages::Send("CallbackManager", "ExternCallback", "t" + std::to_string(i));
   });
   other.join();
   EXPECT_TRUE(Messages().empty());
@@ -141,7 +141,7 @@ TEST_F(NativeMessagesTest, DeliveredInOrderAtTheInputStepOfTheNextFrame) {
   // Before the frame's fixed step and Update.
   ASSERT_GE(journal.lines.size(), 4u);
   EXPECT_EQ(journal.lines[2], "cb.msg t2");
-  EXPECT_NE(journal.lines[3].find("cb."), std::string::npos);
+  EXPECT_EQ(journal.lines[3], "cb.FixedUpdate");
   EXPECT_EQ(engine::NativeMessages::Pending(), 0u);
 }
 

@@ -1,6 +1,5 @@
-#include "engine/prefs/SqlitePrefsStore.h"
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,9 +7,8 @@
 #include <csignal>
 #include <fstream>
 
-#include <sqlite3.h>
-
 #include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
 
@@ -19,6 +17,19 @@ namespace fs = std::filesystem;
 using engine::OpenPrefsStore;
 using engine::PrefsStore;
 using engine::SqlitePrefsStore;
+
+std::optional<int32_t> IntAt(const PrefsStore& s, std::string_view key) {
+  int32_t v = 0;
+  return s.GetInt(key, v) ? std::optional(v) : std::nullopt;
+}
+std::optional<float> FloatAt(const PrefsStore& s, std::string_view key) {
+  float v = 0;
+  return s.GetFloat(key, v) ? std::optional(v) : std::nullopt;
+}
+std::optional<std::string> StringAt(const PrefsStore& s, std::string_view key) {
+  std::string v;
+  return s.GetString(key, v) ? std::optional(v) : std::nullopt;
+}
 
 class SqlitePrefsStoreTest : public ::testing::Test {
  protected:
@@ -49,33 +60,24 @@ TEST_F(SqlitePrefsStoreTest, ValuesRoundTripWithTheirTypes) {
   store->SetString("Odd", awkward);
   store->SetString("Empty", "");
 
-  int32_t i = 0;
-  float f = 0;
-  std::string s;
-  ASSERT_TRUE(store->GetInt("Gold", i));
-  EXPECT_EQ(i, -2147483647 - 1);
-  ASSERT_TRUE(store->GetFloat("Volume", f));
-  EXPECT_EQ(f, 0.1f);  // exact, not merely close
-  ASSERT_TRUE(store->GetString("UserName", s));
-  EXPECT_EQ(s, "玩家");
-  ASSERT_TRUE(store->GetString("Odd", s));
-  EXPECT_EQ(s, awkward);
-  ASSERT_TRUE(store->GetString("Empty", s));
-  EXPECT_EQ(s, "");
+  EXPECT_EQ(IntAt(*store, "Gold"), -2147483647 - 1);
+  EXPECT_EQ(FloatAt(*store, "Volume"), 0.1f);  // exact, not merely close
+  EXPECT_EQ(StringAt(*store, "UserName"), "玩家");
+  EXPECT_EQ(StringAt(*store, "Odd"), awkward);
+  EXPECT_EQ(StringAt(*store, "Empty"), "");
   EXPECT_TRUE(store->Has("Empty"));
 
   // Another type under the same key reads as missing; overwriting changes the type.
-  EXPECT_FALSE(store->GetFloat("Gold", f));
-  EXPECT_FALSE(store->GetString("Gold", s));
-  EXPECT_FALSE(store->GetInt("Volume", i));
+  EXPECT_EQ(FloatAt(*store, "Gold"), std::nullopt);
+  EXPECT_EQ(StringAt(*store, "Gold"), std::nullopt);
+  EXPECT_EQ(IntAt(*store, "Volume"), std::nullopt);
   store->SetString("Gold", "12");
-  EXPECT_FALSE(store->GetInt("Gold", i));
-  ASSERT_TRUE(store->GetString("Gold", s));
-  EXPECT_EQ(s, "12");
+  EXPECT_EQ(IntAt(*store, "Gold"), std::nullopt);
+  EXPECT_EQ(StringAt(*store, "Gold"), "12");
 
   store->SetFloat("NaN", std::nanf(""));
-  ASSERT_TRUE(store->GetFloat("NaN", f));
-  EXPECT_TRUE(std::isnan(f));
+  ASSERT_TRUE(FloatAt(*store, "NaN"));
+  EXPECT_TRUE(std::isnan(*FloatAt(*store, "NaN")));
 }
 
 TEST_F(SqlitePrefsStoreTest, DeleteAndDeleteAll) {
@@ -101,12 +103,8 @@ TEST_F(SqlitePrefsStoreTest, ValuesSurviveReopen) {
     store->Save();
   }
   auto store = OpenOrFail();
-  int32_t level = 0;
-  std::string gold;
-  ASSERT_TRUE(store->GetInt("Level", level));
-  EXPECT_EQ(level, 4);
-  ASSERT_TRUE(store->GetString("Gold", gold));
-  EXPECT_EQ(gold, "9000000000");
+  EXPECT_EQ(IntAt(*store, "Level"), 4);
+  EXPECT_EQ(StringAt(*store, "Gold"), "9000000000");
 }
 
 TEST_F(SqlitePrefsStoreTest, KilledProcessKeepsEverySet) {
@@ -126,12 +124,8 @@ TEST_F(SqlitePrefsStoreTest, KilledProcessKeepsEverySet) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
 
   auto store = OpenOrFail();
-  int32_t ex = 0;
-  std::string name;
-  ASSERT_TRUE(store->GetInt("EX", ex));
-  EXPECT_EQ(ex, 77);
-  ASSERT_TRUE(store->GetString("UserName", name));
-  EXPECT_EQ(name, "kept");
+  EXPECT_EQ(IntAt(*store, "EX"), 77);
+  EXPECT_EQ(StringAt(*store, "UserName"), "kept");
 }
 
 TEST_F(SqlitePrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreServes) {
@@ -144,10 +138,12 @@ TEST_F(SqlitePrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreServes) {
   store->SetInt("Gold", 5);
 
   auto files = Files();
-  ASSERT_EQ(files.size(), 4u) << ::testing::PrintToString(files);  // the old file, the fresh one and its journal
+  ASSERT_EQ(files.size(), 4u) << ::testing::PrintToString(
+      files);  // the old file, the fresh one and its journal
   fs::path aside;
   for (auto& f : files)
-    if (f.string().starts_with("prefs.sqlite.corrupt-") && !f.string().ends_with("-wal")) aside = dir / f.string();
+    if (f.string().starts_with("prefs.sqlite.corrupt-") && !f.string().ends_with("-wal"))
+      aside = dir / f.string();
   ASSERT_FALSE(aside.empty());
   std::ifstream in(aside, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
@@ -163,7 +159,8 @@ TEST_F(SqlitePrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreServes) {
   WriteFile(path, "second garbage file, long enough to be a header....................................");
   store = OpenPrefsStore(path);
   int asides = 0;
-  for (auto& f : Files()) asides += f.string().starts_with("prefs.sqlite.corrupt-") && !f.string().ends_with("-wal");
+  for (auto& f : Files())
+    asides += f.string().starts_with("prefs.sqlite.corrupt-") && !f.string().ends_with("-wal");
   EXPECT_EQ(asides, 2);
   std::ifstream again(aside, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), garbage);
@@ -172,7 +169,8 @@ TEST_F(SqlitePrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreServes) {
 TEST_F(SqlitePrefsStoreTest, DatabaseOfAnotherLayoutIsMovedAside) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
   test::LogCapture log;
 
@@ -180,7 +178,8 @@ TEST_F(SqlitePrefsStoreTest, DatabaseOfAnotherLayoutIsMovedAside) {
   ASSERT_TRUE(dynamic_cast<SqlitePrefsStore*>(store.get()));
   store->SetInt("k", 1);
   EXPECT_EQ(log.Matching("moved them to").size(), 1u);
-  EXPECT_EQ(Files().size(), 4u) << ::testing::PrintToString(Files());  // fresh store + wal + shm, and the old file
+  EXPECT_EQ(Files().size(), 4u) << ::testing::PrintToString(
+      Files());  // fresh store + wal + shm, and the old file
 }
 
 TEST_F(SqlitePrefsStoreTest, UnreachableStoreFallsBackToMemoryWithoutTouchingFiles) {
