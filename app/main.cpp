@@ -120,5 +120,6 @@ int main(int argc, char** argv) {
   engine::InstallHttpPolling(app);
   engine::InstallNativeMessageDelivery(app);
   app.Run(o.frames >= 0 ? o.frames : 600);
+  engine::Prefs::Save();
   return 0;
 }
