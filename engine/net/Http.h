@@ -25,7 +25,7 @@ struct HttpRequest {
   std::string url;
   std::string body;
   std::map<std::string, std::string> headers;
-  float timeoutSeconds = 10.0f;
+  float timeoutSeconds = 10.0f;  // 0 or less: no limit
 };
 
 using HttpRequestId = uint64_t;

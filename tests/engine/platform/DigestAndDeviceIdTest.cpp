@@ -47,7 +47,12 @@ TEST(DeviceId, IsStableAndDoesNotRevealTheMachineId) {
   std::ofstream(dir / "other-id") << "fedcba9876543210fedcba9876543210";
   EXPECT_NE(engine::ResolveDeviceId({dir / "other-id"}, dir / "stored"), id);
 
+  // On a machine without a machine id the real one is generated and kept: keep it out of $HOME.
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
   std::string real = engine::DeviceId();
+  old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
   EXPECT_TRUE(IsLowerHex32(real)) << real;
   EXPECT_EQ(engine::DeviceId(), real);
 }
