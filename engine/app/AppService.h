@@ -1,0 +1,45 @@
+// One instance of a service per running App: made on first use, ticked by a frame hook
+// of that App and owned by the hook, so it dies with the App and the next App (a test's
+// next fixture) starts from a fresh one. T needs a default constructor and Tick().
+#pragma once
+
+#include <memory>
+
+#include "engine/app/App.h"
+
+namespace engine {
+
+template <class T>
+class AppService {
+ public:
+  // The current App's instance; null when none was made yet or there is no App.
+  static T* Find() {
+    App* app = App::Current();
+    if (!app || Slot().app != app) return nullptr;
+    return Slot().instance.lock().get();
+  }
+
+  // Makes the instance on first use and hooks its Tick() into `phase`; null without an App.
+  static T* Get(FramePhase phase = FramePhase::AfterUpdate) {
+    if (T* t = Find()) return t;
+    App* app = App::Current();
+    if (!app) return nullptr;
+    auto instance = std::make_shared<T>();
+    app->AddHook(phase, [instance] { instance->Tick(); });
+    Slot().app = app;
+    Slot().instance = instance;
+    return instance.get();
+  }
+
+ private:
+  struct State {
+    App* app = nullptr;
+    std::weak_ptr<T> instance;  // expires with the App's hooks, even if a new App reuses the address
+  };
+  static State& Slot() {
+    static State s;
+    return s;
+  }
+};
+
+}  // namespace engine
