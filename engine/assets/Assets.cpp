@@ -127,7 +127,11 @@ void Fill(Slot& s) {
     ++e.builds;
     e.cached = e.loader ? e.loader() : nullptr;
     if (!e.cached) {
-      Log::Error("assets: the asset under the key " + Quote(s.key) + " could not be loaded");
+      if (!e.path.empty()) {
+        Log::Error("assets: cannot read " + Quote(e.path) + " for the key " + Quote(s.key));
+      } else {
+        Log::Error("assets: the asset under the key " + Quote(s.key) + " could not be built");
+      }
       return;
     }
   }
@@ -213,10 +217,7 @@ void Assets::RegisterFile(std::string key, std::filesystem::path path) {
   std::string name = key;
   RawLoader loader = [file, audio, name]() -> std::shared_ptr<const void> {
     std::string bytes;
-    if (!ReadFile(file, bytes)) {
-      Log::Error("assets: cannot read " + Quote(file.string()) + " for the key " + Quote(name));
-      return nullptr;
-    }
+    if (!ReadFile(file, bytes)) return nullptr;  // reported by the load, with the path
     if (audio) {
       return std::make_shared<const AudioClip>(
           AudioClip::FromEncoded(name, std::vector<uint8_t>(bytes.begin(), bytes.end()), file.string()));

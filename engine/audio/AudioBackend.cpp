@@ -120,6 +120,13 @@ int NullAudioBackend::VoiceCount() const {
   return n;
 }
 
+std::vector<VoiceId> NullAudioBackend::Voices() const {
+  std::vector<VoiceId> out;
+  for (auto& [id, v] : impl_->voices)
+    if (!impl_->RunOut(v)) out.push_back(id);
+  return out;
+}
+
 float NullAudioBackend::Volume(VoiceId voice) const {
   auto it = impl_->voices.find(voice);
   return it == impl_->voices.end() ? 0.0f : it->second.volume * impl_->master;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -57,6 +58,8 @@ class NullAudioBackend : public AudioBackend {
   void Update() override;
   // Voices not yet run out or stopped (paused ones included).
   int VoiceCount() const;
+  std::vector<VoiceId> Voices() const;
+  // The voice's volume with the listener's applied.
   float Volume(VoiceId voice) const;
 
  private:
