@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/app/App.h"
 
@@ -15,8 +16,12 @@ class AppService {
   // The current App's instance; null when none was made yet or there is no App.
   static T* Find() {
     App* app = App::Current();
-    if (!app || Slot().app != app) return nullptr;
-    return Slot().instance.lock().get();
+    if (!app) return nullptr;
+    auto& all = Slots();
+    std::erase_if(all, [](const Entry& e) { return e.instance.expired(); });
+    for (auto& e : all)
+      if (e.app == app) return e.instance.lock().get();
+    return nullptr;
   }
 
   // Makes the instance on first use and hooks its Tick() into `phase`; null without an App.
@@ -26,18 +31,18 @@ class AppService {
     if (!app) return nullptr;
     auto instance = std::make_shared<T>();
     app->AddHook(phase, [instance] { instance->Tick(); });
-    Slot().app = app;
-    Slot().instance = instance;
+    Slots().push_back(Entry{app, instance});
     return instance.get();
   }
 
  private:
-  struct State {
+  // One per live App (an App made while another runs becomes current until it ends).
+  struct Entry {
     App* app = nullptr;
     std::weak_ptr<T> instance;  // expires with the App's hooks, even if a new App reuses the address
   };
-  static State& Slot() {
-    static State s;
+  static std::vector<Entry>& Slots() {
+    static std::vector<Entry> s;
     return s;
   }
 };

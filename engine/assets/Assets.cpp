@@ -38,7 +38,7 @@ struct Registry {
   std::map<std::string, Entry, std::less<>> entries;
   std::vector<Slot> slots;
   std::vector<uint32_t> freeSlots;
-  std::vector<AssetHandleId> pending;
+  std::vector<AssetHandleId> pending;  // loads asked for with no App running
   uint32_t serial = 0;
   std::filesystem::path root = "content";
 };
@@ -163,12 +163,12 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return !in.bad();
 }
 
-// Cancels the asynchronous loads of an App that ended before they completed.
+// The asynchronous loads of one App; those still waiting when it ends are cancelled, so
+// their callbacks never reach into a later App.
 struct AsyncTicker {
+  std::vector<AssetHandleId> pending;
   void Tick() { Assets::Update(); }
   ~AsyncTicker() {
-    auto pending = std::move(R().pending);
-    R().pending.clear();
     for (AssetHandleId h : pending) FreeSlot(h);
   }
 };
@@ -316,17 +316,16 @@ AssetHandleId Assets::LoadAsyncRaw(std::string_view key, AssetKind kind, std::fu
   Slot& s = *Resolve(h);
   s.requestFrame = Time::FrameCount();
   s.onDone = std::move(done);
-  R().pending.push_back(h);
-  if (!AppService<AsyncTicker>::Get())
+  if (AsyncTicker* ticker = AppService<AsyncTicker>::Get()) {
+    ticker->pending.push_back(h);
+  } else {
+    R().pending.push_back(h);
     Log::Warning("assets: no running App; " + Quote(key) + " completes at the next Assets::Update()");
+  }
   return h;
 }
 
-void Assets::ReleaseRaw(AssetHandleId handle) {
-  auto& pending = R().pending;
-  pending.erase(std::remove(pending.begin(), pending.end(), handle), pending.end());
-  FreeSlot(handle);
-}
+void Assets::ReleaseRaw(AssetHandleId handle) { FreeSlot(handle); }  // a pending entry is skipped once stale
 
 void Assets::ReleaseWithRaw(AssetHandleId handle, GameObject& owner) {
   if (!Resolve(handle)) return;
@@ -344,18 +343,16 @@ int Assets::HandleCount() {
 
 void Assets::Update() {
   int64_t frame = Time::FrameCount();
-  bool manual = AppService<AsyncTicker>::Find() == nullptr;
+  AsyncTicker* ticker = AppService<AsyncTicker>::Find();
+  auto& pending = ticker ? ticker->pending : R().pending;
   std::vector<AssetHandleId> due;
-  auto& pending = R().pending;
-  for (auto it = pending.begin(); it != pending.end();) {
-    Slot* s = Resolve(*it);
-    if (s && (manual || s->requestFrame < frame)) {
-      due.push_back(*it);
-      it = pending.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(pending, [&](AssetHandleId h) {
+    Slot* s = Resolve(h);
+    if (!s) return true;
+    if (ticker && s->requestFrame >= frame) return false;  // asked for this frame: next one
+    due.push_back(h);
+    return true;
+  });
   for (AssetHandleId h : due) {
     Slot* s = Resolve(h);
     if (!s) continue;  // released by an earlier callback

@@ -522,7 +522,10 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
   Core* seq = Resolve(h_);
-  if (seq && !seq->started) seq->items.push_back({nullptr, std::move(fn), seq->cursor, false});
+  if (seq && !seq->started) {
+    seq->items.push_back({nullptr, std::move(fn), seq->cursor, false});
+    seq->lastStart = seq->cursor;
+  }
   return *this;
 }
 

@@ -149,6 +149,21 @@ TEST_F(AssetsFixture, AsyncLoadRequestedDuringAFrameWaitsForTheNext) {
   EXPECT_TRUE(r->h.IsDone());
 }
 
+TEST_F(AssetsFixture, AsyncLoadsOfAnEndedAppAreDropped) {
+  Assets::Register("Data/t", TextAsset{"x"});
+  int calls = 0;
+  AssetHandle<TextAsset> h;
+  {
+    App inner{std::make_unique<HeadlessBackend>(50)};
+    h = Assets::LoadAsync<TextAsset>("Data/t", [&](AssetHandle<TextAsset>) { ++calls; });
+  }  // its callback may point into objects of the ended App: it must never run
+  app.Frame();
+  app.Frame();
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(Assets::HandleCount(), 0);
+}
+
 TEST_F(AssetsFixture, ReleaseTiedToAnObjectsDestruction) {
   Assets::Register("Data/t", TextAsset{"x"});
   GameObject* owner = GameObject::Create("owner");

@@ -130,6 +130,40 @@ TEST_F(TweenFixture, JoinRunsAlongsideAndLoopedSequenceRewinds) {
   EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenFixture, YoyoSequenceRunsItsStepsBackwards) {
+  GameObject* go = GameObject::Create("s");
+  Transform& tr = go->GetTransform();
+  Sequence seq = Tweens::NewSequence();
+  seq.Append(DOScale(tr, 2.0f, 0.2f).SetEase(Ease::Linear))
+      .Append(DOLocalMoveX(tr, 4, 0.2f).SetEase(Ease::Linear))
+      .SetLoops(2, LoopType::Yoyo);
+  std::vector<std::pair<float, float>> seen;  // (scale, x) after each 0.1 s
+  for (int i = 0; i < 8; ++i) {
+    app.Frame(0.1f);
+    seen.emplace_back(tr.LocalScale().x, tr.LocalPosition().x);
+  }
+  std::vector<std::pair<float, float>> expected = {{1.5f, 0}, {2, 0}, {2, 2}, {2, 4},
+                                                   {2, 2},    {2, 0}, {1.5f, 0}, {1, 0}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(seen[i].first, expected[i].first, 1e-3f) << i;
+    EXPECT_NEAR(seen[i].second, expected[i].second, 1e-3f) << i;
+  }
+  EXPECT_FALSE(seq.IsActive());
+}
+
+TEST_F(TweenFixture, HandlesAndTweensDoNotOutliveTheirApp) {
+  Tween t = FloatTo(10, 1);
+  EXPECT_TRUE(t.IsActive());
+  {
+    App next{std::make_unique<HeadlessBackend>(50)};  // the current App while it lives
+    EXPECT_FALSE(t.IsActive());
+    Tween other = FloatTo(5, 1);
+    next.Frame(0.5f);
+    EXPECT_TRUE(other.IsActive());
+  }
+  EXPECT_TRUE(t.IsActive());
+}
+
 TEST_F(TweenFixture, KillByIdLeavesTheValueAndKillWithCompleteJumpsToTheEnd) {
   Tween a = FloatTo(10, 1).SetEase(Ease::Linear).SetId(7).OnComplete([&] { log.push_back("a.complete"); });
   Run(0.5f);
