@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets/AssetTypes.h"
@@ -25,26 +26,17 @@ enum class AssetKind { Template, Sprite, AudioClip, Text, Config };
 const char* AssetKindName(AssetKind kind);
 
 template <class T>
-struct AssetKindOf;
-template <>
-struct AssetKindOf<ObjectTemplate> {
-  static constexpr AssetKind value = AssetKind::Template;
-};
-template <>
-struct AssetKindOf<Sprite> {
-  static constexpr AssetKind value = AssetKind::Sprite;
-};
-template <>
-struct AssetKindOf<AudioClip> {
-  static constexpr AssetKind value = AssetKind::AudioClip;
-};
-template <>
-struct AssetKindOf<TextAsset> {
-  static constexpr AssetKind value = AssetKind::Text;
-};
-template <>
-struct AssetKindOf<ConfigAsset> {
-  static constexpr AssetKind value = AssetKind::Config;
+struct AssetKindOf {
+  static constexpr AssetKind value = [] {
+    if constexpr (std::is_same_v<T, ObjectTemplate>) return AssetKind::Template;
+    else if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
+    else if constexpr (std::is_same_v<T, AudioClip>) return AssetKind::AudioClip;
+    else if constexpr (std::is_same_v<T, TextAsset>) return AssetKind::Text;
+    else {
+      static_assert(std::is_same_v<T, ConfigAsset>, "not an asset type");
+      return AssetKind::Config;
+    }
+  }();
 };
 
 // One load of one key (index + serial); empty once released.

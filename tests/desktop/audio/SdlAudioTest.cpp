@@ -52,13 +52,23 @@ struct LogLines {
   int id;
 };
 
+// Opens the backend and checks that SDL (not the null fallback) came up on `driver`.
+SdlAudioBackend* OpenOn(std::unique_ptr<AudioBackend>& holder, const std::string& driver) {
+  holder = SdlAudioBackend::Open();
+  auto* sdl = dynamic_cast<SdlAudioBackend*>(holder.get());
+  EXPECT_NE(sdl, nullptr);
+  if (sdl) {
+    EXPECT_EQ(sdl->Driver(), driver);
+  }
+  return sdl;
+}
+
 TEST(SdlAudio, PlaysGeneratedAndWavClipsOnTheDummyDriver) {
   DriverScope driver("dummy");
   LogLines log;
-  auto backend = SdlAudioBackend::Open();
-  auto* sdl = dynamic_cast<SdlAudioBackend*>(backend.get());
+  std::unique_ptr<AudioBackend> backend;
+  SdlAudioBackend* sdl = OpenOn(backend, "dummy");
   ASSERT_NE(sdl, nullptr);
-  EXPECT_EQ(sdl->Driver(), "dummy");
   EXPECT_TRUE(log.lines.empty());
 
   VoiceId a = backend->Play(Tone(0.2f, true), 1, false);
@@ -99,10 +109,8 @@ TEST(SdlAudio, UndecodableClipIsReportedAndDoesNotPlay) {
 TEST(SdlAudio, NoDeviceFallsBackToTheDummyDriverWithOneLine) {
   DriverScope driver("no-such-driver");
   LogLines log;
-  auto backend = SdlAudioBackend::Open();
-  auto* sdl = dynamic_cast<SdlAudioBackend*>(backend.get());
-  ASSERT_NE(sdl, nullptr);
-  EXPECT_EQ(sdl->Driver(), "dummy");
+  std::unique_ptr<AudioBackend> backend;
+  ASSERT_NE(OpenOn(backend, "dummy"), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("dummy"), std::string::npos);
 }
@@ -113,10 +121,8 @@ TEST(SdlAudio, DiskDriverOutputIsNotSilent) {
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   {
     DriverScope driver("disk");
-    auto backend = SdlAudioBackend::Open();
-    auto* sdl = dynamic_cast<SdlAudioBackend*>(backend.get());
-    ASSERT_NE(sdl, nullptr);
-    ASSERT_EQ(sdl->Driver(), "disk");
+    std::unique_ptr<AudioBackend> backend;
+    ASSERT_NE(OpenOn(backend, "disk"), nullptr);
     ASSERT_NE(backend->Play(Tone(0.3f, true), 1, false), 0u);
     SDL_Delay(500);
   }  // closing the device flushes the file
