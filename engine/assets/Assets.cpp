@@ -119,8 +119,8 @@ void Fill(Slot& s) {
   Entry& e = it->second;
   bool textAsConfig = e.kind == AssetKind::Text && s.kind == AssetKind::Config;
   if (e.kind != s.kind && !textAsConfig) {
-    Log::Error(std::string("assets: the key ") + Quote(s.key) + " is a " + AssetKindName(e.kind) + ", not a " +
-               AssetKindName(s.kind));
+    Log::Error(std::string("assets: the key ") + Quote(s.key) + " is a " + AssetKindName(e.kind) +
+               ", not a " + AssetKindName(s.kind));
     return;
   }
   if (!e.cached) {
@@ -177,16 +177,23 @@ struct AsyncTicker {
 
 const char* AssetKindName(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Template: return "object template";
-    case AssetKind::Sprite: return "sprite";
-    case AssetKind::AudioClip: return "sound clip";
-    case AssetKind::Text: return "text asset";
-    case AssetKind::Config: return "configuration asset";
+    case AssetKind::Template:
+      return "object template";
+    case AssetKind::Sprite:
+      return "sprite";
+    case AssetKind::AudioClip:
+      return "sound clip";
+    case AssetKind::Text:
+      return "text asset";
+    case AssetKind::Config:
+      return "configuration asset";
   }
   return "asset";
 }
 
-GameObject* ObjectTemplate::Instantiate(Transform* parent) const { return Templates::Instantiate(key, parent); }
+GameObject* ObjectTemplate::Instantiate(Transform* parent) const {
+  return Templates::Instantiate(key, parent);
+}
 
 namespace assets_detail {
 bool IsDone(AssetHandleId h) {
@@ -311,7 +318,8 @@ AssetHandleId Assets::LoadRaw(std::string_view key, AssetKind kind) {
   return h;
 }
 
-AssetHandleId Assets::LoadAsyncRaw(std::string_view key, AssetKind kind, std::function<void(AssetHandleId)> done) {
+AssetHandleId Assets::LoadAsyncRaw(std::string_view key, AssetKind kind,
+                                   std::function<void(AssetHandleId)> done) {
   AssetHandleId h = NewSlot(key, kind);
   Slot& s = *Resolve(h);
   s.requestFrame = Time::FrameCount();

@@ -28,10 +28,14 @@ const char* AssetKindName(AssetKind kind);
 template <class T>
 struct AssetKindOf {
   static constexpr AssetKind value = [] {
-    if constexpr (std::is_same_v<T, ObjectTemplate>) return AssetKind::Template;
-    else if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
-    else if constexpr (std::is_same_v<T, AudioClip>) return AssetKind::AudioClip;
-    else if constexpr (std::is_same_v<T, TextAsset>) return AssetKind::Text;
+    if constexpr (std::is_same_v<T, ObjectTemplate>)
+      return AssetKind::Template;
+    else if constexpr (std::is_same_v<T, Sprite>)
+      return AssetKind::Sprite;
+    else if constexpr (std::is_same_v<T, AudioClip>)
+      return AssetKind::AudioClip;
+    else if constexpr (std::is_same_v<T, TextAsset>)
+      return AssetKind::Text;
     else {
       static_assert(std::is_same_v<T, ConfigAsset>, "not an asset type");
       return AssetKind::Config;
@@ -62,7 +66,9 @@ class AssetHandle {
   // The asset; null while loading, when the load failed, or after Release.
   const T* Get() const { return static_cast<const T*>(assets_detail::Asset(id_).get()); }
   // Keeps the asset alive beyond Release (a playing clip, say).
-  std::shared_ptr<const T> Share() const { return std::static_pointer_cast<const T>(assets_detail::Asset(id_)); }
+  std::shared_ptr<const T> Share() const {
+    return std::static_pointer_cast<const T>(assets_detail::Asset(id_));
+  }
   const T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   std::string Key() const { return assets_detail::Key(id_); }
@@ -81,12 +87,14 @@ class Assets {
   template <class T>
   static void Register(std::string key, T asset) {
     auto shared = std::make_shared<const T>(std::move(asset));
-    RegisterRaw(std::move(key), AssetKindOf<T>::value, [shared] { return std::shared_ptr<const void>(shared); });
+    RegisterRaw(std::move(key), AssetKindOf<T>::value,
+                [shared] { return std::shared_ptr<const void>(shared); });
   }
   // Built on each first load after the key was dropped; a null result is a failed load.
   template <class T>
   static void RegisterLoader(std::string key, Loader<T> loader) {
-    RegisterRaw(std::move(key), AssetKindOf<T>::value, [loader] { return std::shared_ptr<const void>(loader()); });
+    RegisterRaw(std::move(key), AssetKindOf<T>::value,
+                [loader] { return std::shared_ptr<const void>(loader()); });
   }
   // A file read when loaded: .wav .mp3 .ogg .flac are sound clips, anything else text
   // (a .json text also loads as a configuration asset). Relative paths are taken from the
@@ -142,7 +150,8 @@ class Assets {
   using RawLoader = std::function<std::shared_ptr<const void>()>;
   static void RegisterRaw(std::string key, AssetKind kind, RawLoader loader);
   static AssetHandleId LoadRaw(std::string_view key, AssetKind kind);
-  static AssetHandleId LoadAsyncRaw(std::string_view key, AssetKind kind, std::function<void(AssetHandleId)> done);
+  static AssetHandleId LoadAsyncRaw(std::string_view key, AssetKind kind,
+                                    std::function<void(AssetHandleId)> done);
   static void ReleaseRaw(AssetHandleId handle);
   static void ReleaseWithRaw(AssetHandleId handle, GameObject& owner);
 };

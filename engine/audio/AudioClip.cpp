@@ -5,7 +5,9 @@
 
 namespace engine {
 namespace {
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -26,7 +28,8 @@ float WavInfo::Length() const {
 }
 
 bool ReadWavInfo(const std::vector<uint8_t>& bytes, WavInfo& out) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return false;
   bool haveFormat = false;
   size_t pos = 12;
@@ -71,13 +74,15 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int frequenc
   return b;
 }
 
-AudioClip AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency, int channels) {
+AudioClip AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                 int channels) {
   AudioClip c;
   c.name = std::move(name);
   c.frequency = frequency;
   c.channels = channels;
   if (frequency > 0 && channels > 0)
-    c.length = static_cast<float>(samples.size() / static_cast<size_t>(channels)) / static_cast<float>(frequency);
+    c.length =
+        static_cast<float>(samples.size() / static_cast<size_t>(channels)) / static_cast<float>(frequency);
   c.samples = std::move(samples);
   return c;
 }

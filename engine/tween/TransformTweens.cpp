@@ -29,12 +29,12 @@ class AxisAddDriver : public TweenDriver {
 Tween Vec3(Transform& t, glm::vec3 (*get)(const Transform&), void (*set)(Transform&, const glm::vec3&),
            const glm::vec3& end, float duration) {
   Transform* tp = &t;
-  return Tweens::To<glm::vec3>(&t, [tp, get] { return get(*tp); }, [tp, set](glm::vec3 v) { set(*tp, v); }, end,
-                               duration);
+  return Tweens::To<glm::vec3>(
+      &t, [tp, get] { return get(*tp); }, [tp, set](glm::vec3 v) { set(*tp, v); }, end, duration);
 }
 
-Tween Axis(Transform& t, int axis, glm::vec3 (*get)(const Transform&), void (*set)(Transform&, const glm::vec3&),
-           float end, float duration) {
+Tween Axis(Transform& t, int axis, glm::vec3 (*get)(const Transform&),
+           void (*set)(Transform&, const glm::vec3&), float end, float duration) {
   Transform* tp = &t;
   int a = axis < 0 ? 0 : (axis > 2 ? 2 : axis);
   return Tweens::To<float>(
@@ -57,11 +57,12 @@ void SetScale(Transform& t, const glm::vec3& v) { t.SetLocalScale(v); }
 Tween Rotation(Transform& t, const glm::quat& end, float duration, bool world) {
   Transform* tp = &t;
   if (world) {
-    return Tweens::To<glm::quat>(&t, [tp] { return tp->Rotation(); }, [tp](glm::quat q) { tp->SetRotation(q); }, end,
-                                 duration);
+    return Tweens::To<glm::quat>(
+        &t, [tp] { return tp->Rotation(); }, [tp](glm::quat q) { tp->SetRotation(q); }, end, duration);
   }
-  return Tweens::To<glm::quat>(&t, [tp] { return tp->LocalRotation(); },
-                               [tp](glm::quat q) { tp->SetLocalRotation(q); }, end, duration);
+  return Tweens::To<glm::quat>(
+      &t, [tp] { return tp->LocalRotation(); }, [tp](glm::quat q) { tp->SetLocalRotation(q); }, end,
+      duration);
 }
 
 Tween Rotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mode, bool world) {
@@ -72,7 +73,9 @@ Tween Rotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mo
 
 }  // namespace
 
-Tween DOMove(Transform& t, const glm::vec3& end, float duration) { return Vec3(t, GetPos, SetPos, end, duration); }
+Tween DOMove(Transform& t, const glm::vec3& end, float duration) {
+  return Vec3(t, GetPos, SetPos, end, duration);
+}
 Tween DOLocalMove(Transform& t, const glm::vec3& end, float duration) {
   return Vec3(t, GetLocalPos, SetLocalPos, end, duration);
 }
@@ -82,8 +85,12 @@ Tween DOMoveAxis(Transform& t, int axis, float end, float duration) {
 Tween DOLocalMoveAxis(Transform& t, int axis, float end, float duration) {
   return Axis(t, axis, GetLocalPos, SetLocalPos, end, duration);
 }
-Tween DOScale(Transform& t, const glm::vec3& end, float duration) { return Vec3(t, GetScale, SetScale, end, duration); }
-Tween DOScale(Transform& t, float uniformEnd, float duration) { return DOScale(t, glm::vec3(uniformEnd), duration); }
+Tween DOScale(Transform& t, const glm::vec3& end, float duration) {
+  return Vec3(t, GetScale, SetScale, end, duration);
+}
+Tween DOScale(Transform& t, float uniformEnd, float duration) {
+  return DOScale(t, glm::vec3(uniformEnd), duration);
+}
 Tween DOScaleAxis(Transform& t, int axis, float end, float duration) {
   return Axis(t, axis, GetScale, SetScale, end, duration);
 }
@@ -93,7 +100,9 @@ Tween DORotate(Transform& t, const glm::vec3& eulerDegrees, float duration, Rota
 Tween DOLocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration, RotateMode mode) {
   return Rotate(t, eulerDegrees, duration, mode, false);
 }
-Tween DORotateQuaternion(Transform& t, const glm::quat& end, float duration) { return Rotation(t, end, duration, true); }
+Tween DORotateQuaternion(Transform& t, const glm::quat& end, float duration) {
+  return Rotation(t, end, duration, true);
+}
 Tween DOLocalRotateQuaternion(Transform& t, const glm::quat& end, float duration) {
   return Rotation(t, end, duration, false);
 }

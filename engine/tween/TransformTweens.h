@@ -21,9 +21,15 @@ Tween DOLocalMove(Transform& t, const glm::vec3& end, float duration);
 // One axis (0 x, 1 y, 2 z); the other axes keep whatever they are meanwhile.
 Tween DOMoveAxis(Transform& t, int axis, float end, float duration);
 Tween DOLocalMoveAxis(Transform& t, int axis, float end, float duration);
-inline Tween DOLocalMoveX(Transform& t, float end, float duration) { return DOLocalMoveAxis(t, 0, end, duration); }
-inline Tween DOLocalMoveY(Transform& t, float end, float duration) { return DOLocalMoveAxis(t, 1, end, duration); }
-inline Tween DOLocalMoveZ(Transform& t, float end, float duration) { return DOLocalMoveAxis(t, 2, end, duration); }
+inline Tween DOLocalMoveX(Transform& t, float end, float duration) {
+  return DOLocalMoveAxis(t, 0, end, duration);
+}
+inline Tween DOLocalMoveY(Transform& t, float end, float duration) {
+  return DOLocalMoveAxis(t, 1, end, duration);
+}
+inline Tween DOLocalMoveZ(Transform& t, float end, float duration) {
+  return DOLocalMoveAxis(t, 2, end, duration);
+}
 
 // Local scale.
 Tween DOScale(Transform& t, const glm::vec3& end, float duration);
@@ -34,8 +40,10 @@ inline Tween DOScaleY(Transform& t, float end, float duration) { return DOScaleA
 inline Tween DOScaleZ(Transform& t, float end, float duration) { return DOScaleAxis(t, 2, end, duration); }
 
 // Euler angles in degrees (the engine's yaw-pitch-roll convention).
-Tween DORotate(Transform& t, const glm::vec3& eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
-Tween DOLocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+Tween DORotate(Transform& t, const glm::vec3& eulerDegrees, float duration,
+               RotateMode mode = RotateMode::Fast);
+Tween DOLocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration,
+                    RotateMode mode = RotateMode::Fast);
 Tween DORotateQuaternion(Transform& t, const glm::quat& end, float duration);
 Tween DOLocalRotateQuaternion(Transform& t, const glm::quat& end, float duration);
 

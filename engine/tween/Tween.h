@@ -79,20 +79,42 @@ void Kill(TweenHandle h, bool complete);
 template <class Self>
 class BasicTween {
  public:
-  Self& SetEase(Ease e) { tween_detail::SetEase(h_, e); return Me(); }
-  Self& SetEase(EaseFunction f) { tween_detail::SetEase(h_, std::move(f)); return Me(); }
+  Self& SetEase(Ease e) {
+    tween_detail::SetEase(h_, e);
+    return Me();
+  }
+  Self& SetEase(EaseFunction f) {
+    tween_detail::SetEase(h_, std::move(f));
+    return Me();
+  }
   // Seconds before the first loop; a tween in a sequence waits for it inside the sequence.
-  Self& SetDelay(float seconds) { tween_detail::SetDelay(h_, seconds); return Me(); }
+  Self& SetDelay(float seconds) {
+    tween_detail::SetDelay(h_, seconds);
+    return Me();
+  }
   // -1: endless (not inside a sequence, where it counts as 1).
   Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
-    tween_detail::SetLoops(h_, loops, type); return Me();
+    tween_detail::SetLoops(h_, loops, type);
+    return Me();
   }
-  Self& SetId(int64_t id) { tween_detail::SetId(h_, id); return Me(); }
-  Self& SetTarget(const Object* target) { tween_detail::SetTarget(h_, target); return Me(); }
+  Self& SetId(int64_t id) {
+    tween_detail::SetId(h_, id);
+    return Me();
+  }
+  Self& SetTarget(const Object* target) {
+    tween_detail::SetTarget(h_, target);
+    return Me();
+  }
   // true: real (unscaled) frame time instead of game time.
-  Self& SetUpdate(bool unscaledTime) { tween_detail::SetUpdate(h_, unscaledTime); return Me(); }
+  Self& SetUpdate(bool unscaledTime) {
+    tween_detail::SetUpdate(h_, unscaledTime);
+    return Me();
+  }
   // false: a completed tween stays (IsActive) until killed, and can be restarted.
-  Self& SetAutoKill(bool autoKill) { tween_detail::SetAutoKill(h_, autoKill); return Me(); }
+  Self& SetAutoKill(bool autoKill) {
+    tween_detail::SetAutoKill(h_, autoKill);
+    return Me();
+  }
   Self& OnStart(std::function<void()> fn) { return On(tween_detail::Callback::Start, std::move(fn)); }
   Self& OnUpdate(std::function<void()> fn) { return On(tween_detail::Callback::Update, std::move(fn)); }
   Self& OnStepComplete(std::function<void()> fn) {

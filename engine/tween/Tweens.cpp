@@ -379,9 +379,7 @@ namespace tween_detail {
     expr;                      \
   }
 
-void SetEase(TweenHandle h, Ease e) {
-  SKIFFS_TWEEN_SET(c->ease = e; c->customEase = nullptr)
-}
+void SetEase(TweenHandle h, Ease e) { SKIFFS_TWEEN_SET(c->ease = e; c->customEase = nullptr) }
 void SetEase(TweenHandle h, EaseFunction f) { SKIFFS_TWEEN_SET(c->customEase = std::move(f)) }
 void SetDelay(TweenHandle h, float s) { SKIFFS_TWEEN_SET(c->delay = std::max(s, 0.0f)) }
 void SetLoops(TweenHandle h, int loops, LoopType type) {
@@ -397,11 +395,21 @@ void SetCallback(TweenHandle h, Callback which, std::function<void()> fn) {
   Core* c = Resolve(h);
   if (!c) return;
   switch (which) {
-    case Callback::Start: c->onStart = std::move(fn); break;
-    case Callback::Update: c->onUpdate = std::move(fn); break;
-    case Callback::StepComplete: c->onStepComplete = std::move(fn); break;
-    case Callback::Complete: c->onComplete = std::move(fn); break;
-    case Callback::Kill: c->onKill = std::move(fn); break;
+    case Callback::Start:
+      c->onStart = std::move(fn);
+      break;
+    case Callback::Update:
+      c->onUpdate = std::move(fn);
+      break;
+    case Callback::StepComplete:
+      c->onStepComplete = std::move(fn);
+      break;
+    case Callback::Complete:
+      c->onComplete = std::move(fn);
+      break;
+    case Callback::Kill:
+      c->onKill = std::move(fn);
+      break;
   }
 }
 #undef SKIFFS_TWEEN_SET
@@ -507,7 +515,8 @@ Sequence& Sequence::Join(Tween t) {
 
 Sequence& Sequence::Insert(float atSeconds, Tween t) {
   Core* seq = Resolve(h_);
-  if (Core* c = Attachable(seq, t.Handle())) seq->items.push_back({c, nullptr, std::max(atSeconds, 0.0f), false});
+  if (Core* c = Attachable(seq, t.Handle()))
+    seq->items.push_back({c, nullptr, std::max(atSeconds, 0.0f), false});
   return *this;
 }
 

@@ -5,13 +5,12 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <type_traits>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <type_traits>
 
 #include "engine/tween/Tween.h"
 
@@ -21,7 +20,9 @@ namespace engine {
 template <class T>
 struct TweenValue {
   static T Lerp(const T& a, const T& b, float p) { return a + (b - a) * p; }
-  static T Step(const T& start, const T& end, int loops) { return start + (end - start) * static_cast<float>(loops); }
+  static T Step(const T& start, const T& end, int loops) {
+    return start + (end - start) * static_cast<float>(loops);
+  }
 };
 template <>
 struct TweenValue<int> {
@@ -40,7 +41,9 @@ struct TweenValue<int64_t> {
 template <>
 struct TweenValue<glm::quat> {
   static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float p) { return glm::slerp(a, b, p); }
-  static glm::quat Step(const glm::quat& start, const glm::quat&, int) { return start; }  // no incremental turns
+  static glm::quat Step(const glm::quat& start, const glm::quat&, int) {
+    return start;
+  }  // no incremental turns
 };
 
 // Drives a value of type T from what the getter reads at start to `end`.
@@ -54,7 +57,8 @@ class ValueDriver : public TweenDriver {
     if (loop == 0) {
       set_(TweenValue<T>::Lerp(start_, end_, p));
     } else {
-      set_(TweenValue<T>::Lerp(TweenValue<T>::Step(start_, end_, loop), TweenValue<T>::Step(start_, end_, loop + 1), p));
+      set_(TweenValue<T>::Lerp(TweenValue<T>::Step(start_, end_, loop),
+                               TweenValue<T>::Step(start_, end_, loop + 1), p));
     }
   }
 
@@ -69,8 +73,8 @@ class Tweens {
  public:
   // A tween of float, int, int64_t, glm::vec2/vec3/vec4 (colours) or glm::quat; T is the type of `end`.
   template <class T>
-  static Tween To(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter,
-                  T end, float duration) {
+  static Tween To(std::type_identity_t<std::function<T()>> getter,
+                  std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
     return Create(std::make_unique<ValueDriver<T>>(std::move(getter), std::move(setter), end), duration);
   }
   // The same, dropped when `target` is destroyed.

@@ -15,7 +15,8 @@ constexpr int kFrequency = 44100;
 constexpr int kInitialChannels = 16;
 
 double Seconds() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 bool OpenMixer(std::string& error) {
@@ -88,7 +89,8 @@ SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const std::shared_ptr<const Au
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
     int frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    if (freq > 0 && frameBytes > 0) c.length = static_cast<float>(c.chunk->alen / frameBytes) / static_cast<float>(freq);
+    if (freq > 0 && frameBytes > 0)
+      c.length = static_cast<float>(c.chunk->alen / frameBytes) / static_cast<float>(freq);
   }
   return &chunks_.emplace(clip.get(), std::move(c)).first->second;
 }
@@ -192,8 +194,10 @@ void SdlAudioBackend::SetAllPaused(bool paused) {
   double shift = Seconds() - allPausedSince_;
   for (auto& [id, v] : voices_) {
     v.start += shift;
-    if (v.paused) v.pausedSince += shift;
-    else if (Owned(id)) Mix_Resume(v.channel);
+    if (v.paused)
+      v.pausedSince += shift;
+    else if (Owned(id))
+      Mix_Resume(v.channel);
   }
 }
 

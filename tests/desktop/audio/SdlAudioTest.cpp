@@ -1,7 +1,6 @@
 // The SDL2_mixer backend on SDL's dummy and disk drivers (the machines have no sound card).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,7 +23,8 @@ std::shared_ptr<const AudioClip> Tone(float seconds, bool asWavFile) {
   int freq = 22050;
   std::vector<int16_t> samples(static_cast<size_t>(seconds * freq));
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 ? 12000 : -12000;
-  if (asWavFile) return std::make_shared<const AudioClip>(AudioClip::FromEncoded("tone", EncodeWav(samples, freq, 1)));
+  if (asWavFile)
+    return std::make_shared<const AudioClip>(AudioClip::FromEncoded("tone", EncodeWav(samples, freq, 1)));
   return std::make_shared<const AudioClip>(AudioClip::FromSamples("tone", std::move(samples), freq, 1));
 }
 

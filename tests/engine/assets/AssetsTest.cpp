@@ -61,8 +61,8 @@ TEST_F(AssetsFixture, LoadsEachKindAndReleaseEmptiesTheHandle) {
   ASSERT_NE(thing, nullptr);
   EXPECT_EQ(thing->Name(), "Thing");
   EXPECT_EQ(Assets::HandleCount(), 5);
-  EXPECT_EQ(Assets::Keys(),
-            (std::vector<std::string>{"Audio/beep.wav", "Data/cfg", "Data/names.txt", "Game/Thing", "UI/coin"}));
+  EXPECT_EQ(Assets::Keys(), (std::vector<std::string>{"Audio/beep.wav", "Data/cfg", "Data/names.txt",
+                                                      "Game/Thing", "UI/coin"}));
 
   auto kept = a.Share();
   Assets::Release(a);
@@ -117,11 +117,12 @@ TEST_F(AssetsFixture, AKeyStaysBuiltWhileHeldAndIsBuiltAgainAfterTheLastRelease)
 TEST_F(AssetsFixture, AsyncLoadsCompleteOnALaterFrame) {
   Assets::Register("Data/t", TextAsset{"x"});
   std::vector<std::string> done;
-  auto ok = Assets::LoadAsync<TextAsset>("Data/t", [&](AssetHandle<TextAsset> h) { done.push_back(h ? h->text : "-"); });
-  auto missing = Assets::LoadAsync<TextAsset>("Data/none", [&](AssetHandle<TextAsset> h) {
-    done.push_back(h ? "?" : "nothing");
-  });
-  auto cancelled = Assets::LoadAsync<TextAsset>("Data/t", [&](AssetHandle<TextAsset>) { done.push_back("cancelled"); });
+  auto ok = Assets::LoadAsync<TextAsset>(
+      "Data/t", [&](AssetHandle<TextAsset> h) { done.push_back(h ? h->text : "-"); });
+  auto missing = Assets::LoadAsync<TextAsset>(
+      "Data/none", [&](AssetHandle<TextAsset> h) { done.push_back(h ? "?" : "nothing"); });
+  auto cancelled =
+      Assets::LoadAsync<TextAsset>("Data/t", [&](AssetHandle<TextAsset>) { done.push_back("cancelled"); });
   EXPECT_FALSE(ok.IsDone());
   EXPECT_EQ(ok.Get(), nullptr);
   Assets::Release(cancelled);
@@ -186,8 +187,8 @@ TEST_F(AssetsFixture, FilesAreRegisteredByPathAndReadWhenLoaded) {
   std::ofstream(dir / "Config" / "main.json") << R"({"radius": 40})";
   {
     auto wav = EncodeWav(std::vector<int16_t>(8000 * 2), 8000, 2);  // 1 s stereo
-    std::ofstream(dir / "Audio" / "Tick.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                                       static_cast<std::streamsize>(wav.size()));
+    std::ofstream(dir / "Audio" / "Tick.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   }
   EXPECT_EQ(Assets::RegisterDirectory(dir), 2);
   EXPECT_EQ(Assets::Keys(AssetKind::AudioClip), (std::vector<std::string>{"Audio/Tick.wav"}));

@@ -46,7 +46,8 @@ TEST_F(TweenFixture, DefaultEaseIsASettingAndEndsExactly) {
 }
 
 TEST_F(TweenFixture, EaseCurvesHitTheirEnds) {
-  for (Ease e : {Ease::Linear, Ease::InOutSine, Ease::OutCubic, Ease::InElastic, Ease::OutBack, Ease::InOutBounce}) {
+  for (Ease e :
+       {Ease::Linear, Ease::InOutSine, Ease::OutCubic, Ease::InElastic, Ease::OutBack, Ease::InOutBounce}) {
     EXPECT_FLOAT_EQ(EvaluateEase(e, 0), 0);
     EXPECT_FLOAT_EQ(EvaluateEase(e, 1), 1);
   }
@@ -55,7 +56,9 @@ TEST_F(TweenFixture, EaseCurvesHitTheirEnds) {
 }
 
 TEST_F(TweenFixture, DelayHoldsTheStartAndTheStartValueIsReadWhenItStarts) {
-  FloatTo(10, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([this] { log.push_back("start@" + std::to_string(value)); });
+  FloatTo(10, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([this] {
+    log.push_back("start@" + std::to_string(value));
+  });
   Run(0.3f);
   value = 4;  // changed before the tween starts: it must start from here
   Run(0.1f);
@@ -83,7 +86,8 @@ TEST_F(TweenFixture, LoopTypes) {
     }
     // At exactly 1.0 s a restart loop shows its new start; tolerate either side of the seam.
     if (c.type == LoopType::Restart) seen[1] = seen[1] > 5 ? 0 : seen[1];
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(seen[i], c.expected[i], 1e-3f) << static_cast<int>(c.type) << " #" << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(seen[i], c.expected[i], 1e-3f) << static_cast<int>(c.type) << " #" << i;
     EXPECT_EQ(steps, 2);
   }
 }
@@ -142,7 +146,7 @@ TEST_F(TweenFixture, YoyoSequenceRunsItsStepsBackwards) {
     app.Frame(0.1f);
     seen.emplace_back(tr.LocalScale().x, tr.LocalPosition().x);
   }
-  std::vector<std::pair<float, float>> expected = {{1.5f, 0}, {2, 0}, {2, 2}, {2, 4},
+  std::vector<std::pair<float, float>> expected = {{1.5f, 0}, {2, 0}, {2, 2},    {2, 4},
                                                    {2, 2},    {2, 0}, {1.5f, 0}, {1, 0}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(seen[i].first, expected[i].first, 1e-3f) << i;
@@ -174,7 +178,9 @@ TEST_F(TweenFixture, KillByIdLeavesTheValueAndKillWithCompleteJumpsToTheEnd) {
   EXPECT_FLOAT_EQ(value, held);
   EXPECT_TRUE(log.empty());
 
-  FloatTo(20, 1).SetId(8).OnComplete([&] { log.push_back("b.complete"); }).OnKill([&] { log.push_back("b.kill"); });
+  FloatTo(20, 1).SetId(8).OnComplete([&] { log.push_back("b.complete"); }).OnKill([&] {
+    log.push_back("b.kill");
+  });
   Run(0.2f);
   EXPECT_EQ(Tweens::Kill(8, true), 1);
   EXPECT_FLOAT_EQ(value, 20);
@@ -214,7 +220,9 @@ TEST_F(TweenFixture, DestroyedTargetDropsItsTweensSilently) {
     log.push_back("a.kill");
   });
   Sequence s = Tweens::NewSequence();
-  s.Append(FloatTo(3, 0.2f)).Append(DOScale(b->GetTransform(), 2.0f, 1)).OnComplete([&] { log.push_back("s"); });
+  s.Append(FloatTo(3, 0.2f)).Append(DOScale(b->GetTransform(), 2.0f, 1)).OnComplete([&] {
+    log.push_back("s");
+  });
   Run(0.3f);
   Destroy(a);
   Destroy(b);
@@ -238,7 +246,8 @@ TEST_F(TweenFixture, CallbacksMayMakeAndKillTweensSafely) {
   Tween self;
   Tween made;
   self = FloatTo(1, 0.2f).OnUpdate([&] {
-    if (!made) made = Tweens::To<float>([] { return 0.0f; }, [&](float) { log.push_back("made.update"); }, 1, 1);
+    if (!made)
+      made = Tweens::To<float>([] { return 0.0f; }, [&](float) { log.push_back("made.update"); }, 1, 1);
     self.Kill();  // kills itself from inside its own callback
   });
   app.Frame(0.1f);
@@ -252,7 +261,9 @@ TEST_F(TweenFixture, CallbacksMayMakeAndKillTweensSafely) {
 TEST_F(TweenFixture, GameTimeByDefaultRealTimeOnRequest) {
   float real = 0;
   FloatTo(10, 1).SetEase(Ease::Linear);
-  Tweens::To<float>([&] { return real; }, [&](float v) { real = v; }, 10, 1).SetEase(Ease::Linear).SetUpdate(true);
+  Tweens::To<float>([&] { return real; }, [&](float v) { real = v; }, 10, 1)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true);
   Time::SetTimeScale(0);
   Run(0.5f);
   Time::SetTimeScale(1);
