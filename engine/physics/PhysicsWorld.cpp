@@ -1,9 +1,419 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
+
 namespace engine {
+namespace {
+
+constexpr uint8_t kTrigger = 1;
+constexpr uint8_t kIgnores = 2;
+// A collider covering more cells than this skips the grid.
+constexpr int64_t kBigCells = 64;
+constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
+constexpr float kCoordLimit = 1.0e9f;
+
+uint64_t CellKey(int32_t x, int32_t z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+bool Finite(const WorldShape& s) {
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(s.aabbMin[i]) || !std::isfinite(s.aabbMax[i])) return false;
+    if (std::abs(s.aabbMin[i]) > kCoordLimit || std::abs(s.aabbMax[i]) > kCoordLimit) return false;
+  }
+  return true;
+}
+
+float Median(std::vector<float>& v) {
+  if (v.empty()) return 0.0f;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld() = default;
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step() {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Proxy& p : proxies_) {
+    if (p.collider) p.collider->world_ = nullptr;
+  }
+}
+
+// ---- registration ----
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.world_) return;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+  }
+  proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
+  c.world_ = this;
+  c.proxy_ = slot;
+  ++live_;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (c.world_ != this) return;
+  const uint32_t slot = c.proxy_;
+  if (proxies_[slot].contacts > 0) {
+    size_t out = 0;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+      const Contact k = contacts_[i];
+      if (k.a != slot && k.b != slot) {
+        contacts_[out++] = k;
+        continue;
+      }
+      --proxies_[k.a].contacts;
+      --proxies_[k.b].contacts;
+      queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+    }
+    contacts_.resize(out);
+    ++removals_;
+  }
+  proxies_[slot] = Proxy{};
+  freeSlots_.push_back(slot);
+  --live_;
+  c.world_ = nullptr;
+  Drain();
+}
+
+void PhysicsWorld::EndContact(Collider& a, Collider& b) {
+  if (a.world_ != this || b.world_ != this) return;
+  uint64_t sa = proxies_[a.proxy_].seq, sb = proxies_[b.proxy_].seq;
+  if (sa > sb) std::swap(sa, sb);
+  Contact key{sa, sb, 0, 0};
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+  if (it == contacts_.end() || it->seqA != sa || it->seqB != sb) return;
+  const Contact k = *it;
+  contacts_.erase(it);
+  --proxies_[k.a].contacts;
+  --proxies_[k.b].contacts;
+  ++removals_;
+  queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+  Drain();
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  const int64_t ida = a.GetInstanceID(), idb = b.GetInstanceID();
+  if (!ignore) {
+    std::erase_if(a.ignored_, [idb](const Collider::IgnoreLink& l) { return l.id == idb; });
+    std::erase_if(b.ignored_, [ida](const Collider::IgnoreLink& l) { return l.id == ida; });
+    return;
+  }
+  if (a.Ignores(idb)) return;
+  a.ignored_.push_back({idb, &b});
+  b.ignored_.push_back({ida, &a});
+  if (a.world_) a.world_->EndContact(a, b);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) { return a.Ignores(b.GetInstanceID()); }
+
+void PhysicsWorld::SetCellSize(float size) {
+  fixedCellSize_ = std::isfinite(size) && size > 0 ? size : 0.0f;
+  stepsSinceSizing_ = -1;
+}
+
+bool PhysicsWorld::HasContact(uint64_t seqA, uint64_t seqB) const {
+  Contact key{seqA, seqB, 0, 0};
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+  return it != contacts_.end() && it->seqA == seqA && it->seqB == seqB;
+}
+
+bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
+  if (a.world_ != this || b.world_ != this) return false;
+  uint64_t sa = proxies_[a.proxy_].seq, sb = proxies_[b.proxy_].seq;
+  if (sa > sb) std::swap(sa, sb);
+  return HasContact(sa, sb);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Step() {
+  if (draining_) return;  // a callback cannot run a step inside a step
+  UpdateShapes();
+  ChooseCellSize();
+  BuildGrid();
+  FindPairs();
+  std::sort(current_.begin(), current_.end());
+
+  // Old and new contacts are both sorted: one merge gives exits, stays and enters in order.
+  size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < current_.size()) {
+    const bool takeOld = j == current_.size() || (i < contacts_.size() && contacts_[i] < current_[j]);
+    const bool takeNew = i == contacts_.size() || (j < current_.size() && current_[j] < contacts_[i]);
+    if (takeOld) {
+      const Contact& k = contacts_[i++];
+      --proxies_[k.a].contacts;
+      --proxies_[k.b].contacts;
+      queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+    } else if (takeNew) {
+      const Contact& k = current_[j++];
+      ++proxies_[k.a].contacts;
+      ++proxies_[k.b].contacts;
+      queue_.push_back(Event{EventKind::Enter, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+    } else {
+      const Contact& k = current_[j++];
+      ++i;
+      queue_.push_back(Event{EventKind::Stay, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+    }
+  }
+  contacts_.swap(current_);
+  removals_ = 0;
+  Drain();
+}
+
+void PhysicsWorld::UpdateShapes() {
+  shapes_.resize(proxies_.size());
+  flags_.resize(proxies_.size());
+  active_.clear();
+  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+    const Proxy& p = proxies_[slot];
+    if (!p.collider || p.collider->IsDestroying()) continue;
+    WorldShape& s = shapes_[slot];
+    p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
+    if (!Finite(s)) continue;  // a collider placed at infinity touches nothing
+    flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
+                                        (p.collider->ignored_.empty() ? 0 : kIgnores));
+    active_.push_back(slot);
+  }
+}
+
+void PhysicsWorld::ChooseCellSize() {
+  if (fixedCellSize_ > 0) {
+    cellSize_ = fixedCellSize_;
+    return;
+  }
+  size_t triggers = 0;
+  for (uint32_t s : active_) triggers += flags_[s] & kTrigger;
+  if (stepsSinceSizing_ >= 0 && stepsSinceSizing_ < kResizeEvery && triggers == triggersAtSizing_) {
+    ++stepsSinceSizing_;
+    return;
+  }
+  stepsSinceSizing_ = 0;
+  triggersAtSizing_ = triggers;
+  // A cell about the size of a typical trigger, and never much smaller than a typical
+  // collider, keeps both the cells per trigger and the lookups per collider small.
+  auto extent = [this](uint32_t s) {
+    const WorldShape& w = shapes_[s];
+    return std::max(w.aabbMax.x - w.aabbMin.x, w.aabbMax.z - w.aabbMin.z);
+  };
+  sizeScratch_.clear();
+  for (uint32_t s : active_) {
+    if (flags_[s] & kTrigger) sizeScratch_.push_back(extent(s));
+  }
+  const float triggerSize = Median(sizeScratch_);
+  sizeScratch_.clear();
+  for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
+  const float typicalSize = Median(sizeScratch_);
+  cellSize_ = std::max({triggerSize, typicalSize, 1e-3f});
+}
+
+void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
+  const WorldShape& s = shapes_[slot];
+  const float inv = 1.0f / cellSize_;
+  x0 = static_cast<int32_t>(std::floor(s.aabbMin.x * inv));
+  z0 = static_cast<int32_t>(std::floor(s.aabbMin.z * inv));
+  x1 = static_cast<int32_t>(std::floor(s.aabbMax.x * inv));
+  z1 = static_cast<int32_t>(std::floor(s.aabbMax.z * inv));
+}
+
+PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) {
+  const size_t mask = cells_.size() - 1;
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  for (;;) {
+    Cell& c = cells_[i];
+    if (c.stamp != stamp_) return nullptr;
+    if (c.key == key) return &c;
+    i = (i + 1) & mask;
+  }
+}
+
+PhysicsWorld::Cell& PhysicsWorld::InsertCell(uint64_t key) {
+  const size_t mask = cells_.size() - 1;
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  for (;;) {
+    Cell& c = cells_[i];
+    if (c.stamp != stamp_) {
+      c = Cell{key, stamp_, 0, 0, 0};
+      usedCells_.push_back(static_cast<uint32_t>(i));
+      return c;
+    }
+    if (c.key == key) return c;
+    i = (i + 1) & mask;
+  }
+}
+
+void PhysicsWorld::BuildGrid() {
+  smallTriggers_.clear();
+  bigTriggers_.clear();
+  usedCells_.clear();
+  size_t entries = 0;
+  for (uint32_t s : active_) {
+    if (!(flags_[s] & kTrigger)) continue;
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (n > kBigCells) {
+      bigTriggers_.push_back(s);
+    } else {
+      smallTriggers_.push_back(s);
+      entries += static_cast<size_t>(n);
+    }
+  }
+  size_t want = 64;
+  while (want < entries * 2) want *= 2;
+  if (cells_.size() < want) {
+    cells_.assign(want, Cell{0, 0, 0, 0, 0});
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {  // the stamp wrapped: forget every old cell for real
+    for (Cell& c : cells_) c.stamp = 0;
+    stamp_ = 1;
+  }
+  for (uint32_t s : smallTriggers_) {
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) ++InsertCell(CellKey(x, z)).count;
+    }
+  }
+  uint32_t offset = 0;
+  for (uint32_t i : usedCells_) {
+    cells_[i].begin = offset;
+    offset += cells_[i].count;
+  }
+  cellItems_.resize(offset);
+  for (uint32_t s : smallTriggers_) {
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        Cell* c = FindCell(CellKey(x, z));
+        cellItems_[c->begin + c->fill++] = s;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::FindPairs() {
+  current_.clear();
+  if (smallTriggers_.empty() && bigTriggers_.empty()) return;
+  const float inv = 1.0f / cellSize_;
+  for (uint32_t q : active_) {
+    const bool trigger = flags_[q] & kTrigger;
+    const uint64_t seqQ = proxies_[q].seq;
+    int32_t x0, z0, x1, z1;
+    CellRange(q, x0, z0, x1, z1);
+    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (n > kBigCells) {
+      // Too big for lookups. A big trigger meets the small colliders through their own
+      // lookups, so it only tests the other big triggers.
+      if (!trigger) {
+        for (uint32_t t : smallTriggers_) TestPair(q, t);
+      }
+      for (uint32_t t : bigTriggers_) {
+        if (t != q && (!trigger || seqQ < proxies_[t].seq)) TestPair(q, t);
+      }
+      continue;
+    }
+    const WorldShape& sq = shapes_[q];
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        const Cell* c = FindCell(CellKey(x, z));
+        if (!c) continue;
+        for (uint32_t k = c->begin, end = c->begin + c->count; k < end; ++k) {
+          const uint32_t t = cellItems_[k];
+          if (t == q) continue;
+          if (trigger && proxies_[t].seq < seqQ) continue;  // two triggers: the earlier one reports
+          const WorldShape& st = shapes_[t];
+          if (sq.aabbMax.x < st.aabbMin.x || st.aabbMax.x < sq.aabbMin.x || sq.aabbMax.z < st.aabbMin.z ||
+              st.aabbMax.z < sq.aabbMin.z) {
+            continue;
+          }
+          // Both share several cells; only the cell holding the corner of their overlap reports.
+          const int32_t cx = static_cast<int32_t>(std::floor(std::max(sq.aabbMin.x, st.aabbMin.x) * inv));
+          const int32_t cz = static_cast<int32_t>(std::floor(std::max(sq.aabbMin.z, st.aabbMin.z) * inv));
+          if (cx != x || cz != z) continue;
+          TestPair(q, t);
+        }
+      }
+    }
+    for (uint32_t t : bigTriggers_) {
+      if (t != q) TestPair(q, t);
+    }
+  }
+}
+
+void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
+  if ((flags_[a] | flags_[b]) & kIgnores) {
+    if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
+  }
+  if (!ShapesOverlap(shapes_[a], shapes_[b])) return;
+  AddPair(a, b);
+}
+
+void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
+  uint64_t sa = proxies_[a].seq, sb = proxies_[b].seq;
+  if (sa > sb) {
+    std::swap(sa, sb);
+    std::swap(a, b);
+  }
+  current_.push_back(Contact{sa, sb, a, b});
+}
+
+// ---- delivery ----
+
+void PhysicsWorld::Drain() {
+  if (draining_) return;  // the running drain picks up what was queued
+  draining_ = true;
+  while (cursor_ < queue_.size()) {
+    const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    // Enter and stay are dropped once the contact has ended during this delivery.
+    if (e.kind != EventKind::Exit && removals_ != 0 && !HasContact(e.seqA, e.seqB)) continue;
+    Deliver(*a, *b, e.kind);
+    if ((b = e.b.Get()) && (a = e.a.Get())) Deliver(*b, *a, e.kind);
+  }
+  queue_.clear();
+  cursor_ = 0;
+  draining_ = false;
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
+  if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
+  GameObject& go = self.GetGameObject();
+  if (go.IsDestroying()) return;
+  const auto& components = go.Components();
+  const size_t count = components.size();  // behaviours added by a callback wait for the next event
+  for (size_t i = 0; i < count && i < components.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    if (!b || !b->HasAwoken() || b->IsDestroying()) continue;
+    switch (kind) {
+      case EventKind::Enter:
+        b->OnTriggerEnter(other);
+        break;
+      case EventKind::Stay:
+        b->OnTriggerStay(other);
+        break;
+      case EventKind::Exit:
+        b->OnTriggerExit(other);
+        break;
+    }
+  }
+}
 
 }  // namespace engine
