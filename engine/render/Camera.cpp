@@ -149,7 +149,8 @@ bool ScreenPointToLocalPointInRectangle(const glm::mat4& m, const glm::vec2& scr
   const glm::vec3 ax(m[0]), ay(m[1]);
   const glm::vec3 normal = glm::cross(ax, ay);
   const float denom = glm::dot(normal, ray.direction);
-  if (std::abs(denom) < 1e-12f * std::max(glm::dot(normal, normal), 1e-30f) || !std::isfinite(denom)) return false;
+  // Nearly edge-on (within about a micro-radian) counts as parallel.
+  if (!(std::abs(denom) > 1e-6f * glm::length(normal))) return false;
   const float t = glm::dot(normal, origin - ray.origin) / denom;
   if (camera && t < 0) return false;  // the plane is behind the camera
   const glm::vec3 d = ray.GetPoint(t) - origin;
