@@ -14,11 +14,10 @@ namespace engine {
 void Collider::ComputeWorldShape(const glm::mat4& m, WorldShape& out) const {
   out.kind = shape_;
   out.center = glm::vec3(m * glm::vec4(center, 1.0f));
-  glm::vec3 col[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
-  float len[3];
-  for (int i = 0; i < 3; ++i) len[i] = glm::length(col[i]);
+  const glm::vec3 col[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
   if (shape_ == ColliderShape::Sphere) {
-    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius) * std::max({len[0], len[1], len[2]});
+    const float len2 = std::max({glm::dot(col[0], col[0]), glm::dot(col[1], col[1]), glm::dot(col[2], col[2])});
+    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius) * std::sqrt(len2);
     out.radius = r;
     out.aabbMin = out.center - glm::vec3(r);
     out.aabbMax = out.center + glm::vec3(r);
@@ -27,9 +26,10 @@ void Collider::ComputeWorldShape(const glm::mat4& m, WorldShape& out) const {
   const glm::vec3 half = glm::abs(static_cast<const BoxCollider*>(this)->size) * 0.5f;
   glm::vec3 extent{0.0f};
   for (int i = 0; i < 3; ++i) {
-    glm::vec3 axis = len[i] > 1e-12f ? col[i] / len[i] : glm::vec3(i == 0, i == 1, i == 2);
+    const float len = glm::length(col[i]);
+    const glm::vec3 axis = len > 1e-12f ? col[i] / len : glm::vec3(i == 0, i == 1, i == 2);
     out.axes[i] = axis;
-    out.halfExtents[i] = half[i] * len[i];
+    out.halfExtents[i] = half[i] * len;
     extent += glm::abs(axis) * out.halfExtents[i];
   }
   out.radius = glm::length(out.halfExtents);

@@ -61,6 +61,10 @@ class Collider : public Behaviour {
   PhysicsWorld* world_ = nullptr;  // set while registered
   uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
+  // Which of the object's components are behaviours, checked by handle before each use,
+  // so delivering a contact does not cast every component every step.
+  std::vector<ObjectHandle> listenerHandles_;
+  std::vector<uint8_t> listenerIsBehaviour_;
 };
 
 class SphereCollider : public Collider {

@@ -15,17 +15,23 @@ constexpr uint8_t kIgnores = 2;
 constexpr int64_t kBigCells = 64;
 constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
 constexpr float kCoordLimit = 1.0e9f;
+constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
+
+// Floor for cell coordinates (bounded by kCoordLimit / cell size) without a library call.
+inline int32_t FloorToInt(float v) {
+  const int32_t i = static_cast<int32_t>(v);
+  return v < static_cast<float>(i) ? i - 1 : i;
+}
 
 uint64_t CellKey(int32_t x, int32_t z) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
 }
 
+// Within the limit, which also rules out NaN and infinity (their comparisons fail).
 bool Finite(const WorldShape& s) {
-  for (int i = 0; i < 3; ++i) {
-    if (!std::isfinite(s.aabbMin[i]) || !std::isfinite(s.aabbMax[i])) return false;
-    if (std::abs(s.aabbMin[i]) > kCoordLimit || std::abs(s.aabbMax[i]) > kCoordLimit) return false;
-  }
-  return true;
+  const glm::vec3 lo = s.aabbMin, hi = s.aabbMax;
+  return lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit && hi.x <= kCoordLimit &&
+         hi.y <= kCoordLimit && hi.z <= kCoordLimit;
 }
 
 float Median(std::vector<float>& v) {
@@ -76,7 +82,7 @@ void PhysicsWorld::Unregister(Collider& c) {
       }
       --proxies_[k.a].contacts;
       --proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
     }
     contacts_.resize(out);
     ++removals_;
@@ -90,17 +96,15 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::EndContact(Collider& a, Collider& b) {
   if (a.world_ != this || b.world_ != this) return;
-  uint64_t sa = proxies_[a.proxy_].seq, sb = proxies_[b.proxy_].seq;
-  if (sa > sb) std::swap(sa, sb);
-  Contact key{sa, sb, 0, 0};
+  const Contact key{PairKey(proxies_[a.proxy_].seq, proxies_[b.proxy_].seq), 0, 0};
   auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
-  if (it == contacts_.end() || it->seqA != sa || it->seqB != sb) return;
+  if (it == contacts_.end() || it->key != key.key) return;
   const Contact k = *it;
   contacts_.erase(it);
   --proxies_[k.a].contacts;
   --proxies_[k.b].contacts;
   ++removals_;
-  queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+  queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
   Drain();
 }
 
@@ -125,23 +129,33 @@ void PhysicsWorld::SetCellSize(float size) {
   stepsSinceSizing_ = -1;
 }
 
-bool PhysicsWorld::HasContact(uint64_t seqA, uint64_t seqB) const {
-  Contact key{seqA, seqB, 0, 0};
-  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
-  return it != contacts_.end() && it->seqA == seqA && it->seqB == seqB;
+bool PhysicsWorld::HasContact(uint64_t key) const {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), Contact{key, 0, 0});
+  return it != contacts_.end() && it->key == key;
 }
 
 bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
   if (a.world_ != this || b.world_ != this) return false;
-  uint64_t sa = proxies_[a.proxy_].seq, sb = proxies_[b.proxy_].seq;
-  if (sa > sb) std::swap(sa, sb);
-  return HasContact(sa, sb);
+  return HasContact(PairKey(proxies_[a.proxy_].seq, proxies_[b.proxy_].seq));
+}
+
+void PhysicsWorld::Renumber() {
+  // Only after four billion registrations; the order is kept, so contacts stay sorted.
+  std::vector<uint32_t> order;
+  for (uint32_t s = 0; s < proxies_.size(); ++s) {
+    if (proxies_[s].collider) order.push_back(s);
+  }
+  std::sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) { return proxies_[x].seq < proxies_[y].seq; });
+  nextSeq_ = 1;
+  for (uint32_t s : order) proxies_[s].seq = nextSeq_++;
+  for (Contact& k : contacts_) k.key = PairKey(proxies_[k.a].seq, proxies_[k.b].seq);
 }
 
 // ---- the step ----
 
 void PhysicsWorld::Step() {
   if (draining_) return;  // a callback cannot run a step inside a step
+  if (nextSeq_ >= kSeqLimit) Renumber();
   UpdateShapes();
   ChooseCellSize();
   BuildGrid();
@@ -157,16 +171,16 @@ void PhysicsWorld::Step() {
       const Contact& k = contacts_[i++];
       --proxies_[k.a].contacts;
       --proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Exit, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
     } else if (takeNew) {
       const Contact& k = current_[j++];
       ++proxies_[k.a].contacts;
       ++proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Enter, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Enter, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
     } else {
       const Contact& k = current_[j++];
       ++i;
-      queue_.push_back(Event{EventKind::Stay, k.seqA, k.seqB, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Stay, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
     }
   }
   contacts_.swap(current_);
@@ -178,7 +192,13 @@ void PhysicsWorld::UpdateShapes() {
   shapes_.resize(proxies_.size());
   flags_.resize(proxies_.size());
   active_.clear();
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+  const uint32_t count = static_cast<uint32_t>(proxies_.size());
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    // Colliders and transforms live all over the heap: ask for the ones a few slots on early.
+    if (slot + 8 < count && proxies_[slot + 8].collider) {
+      __builtin_prefetch(proxies_[slot + 8].collider);
+      __builtin_prefetch(proxies_[slot + 8].transform);
+    }
     const Proxy& p = proxies_[slot];
     if (!p.collider || p.collider->IsDestroying()) continue;
     WorldShape& s = shapes_[slot];
@@ -193,6 +213,7 @@ void PhysicsWorld::UpdateShapes() {
 void PhysicsWorld::ChooseCellSize() {
   if (fixedCellSize_ > 0) {
     cellSize_ = fixedCellSize_;
+    invCell_ = 1.0f / cellSize_;
     return;
   }
   size_t triggers = 0;
@@ -217,16 +238,17 @@ void PhysicsWorld::ChooseCellSize() {
   sizeScratch_.clear();
   for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
   const float typicalSize = Median(sizeScratch_);
+  // Cells stay big enough that coordinates within kCoordLimit fit the cell numbers.
   cellSize_ = std::max({triggerSize, typicalSize, 1e-3f});
+  invCell_ = 1.0f / cellSize_;
 }
 
 void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
   const WorldShape& s = shapes_[slot];
-  const float inv = 1.0f / cellSize_;
-  x0 = static_cast<int32_t>(std::floor(s.aabbMin.x * inv));
-  z0 = static_cast<int32_t>(std::floor(s.aabbMin.z * inv));
-  x1 = static_cast<int32_t>(std::floor(s.aabbMax.x * inv));
-  z1 = static_cast<int32_t>(std::floor(s.aabbMax.z * inv));
+  x0 = FloorToInt(s.aabbMin.x * invCell_);
+  z0 = FloorToInt(s.aabbMin.z * invCell_);
+  x1 = FloorToInt(s.aabbMax.x * invCell_);
+  z1 = FloorToInt(s.aabbMax.z * invCell_);
 }
 
 PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) {
@@ -310,7 +332,7 @@ void PhysicsWorld::BuildGrid() {
 void PhysicsWorld::FindPairs() {
   current_.clear();
   if (smallTriggers_.empty() && bigTriggers_.empty()) return;
-  const float inv = 1.0f / cellSize_;
+  const float inv = invCell_;
   for (uint32_t q : active_) {
     const bool trigger = flags_[q] & kTrigger;
     const uint64_t seqQ = proxies_[q].seq;
@@ -343,8 +365,8 @@ void PhysicsWorld::FindPairs() {
             continue;
           }
           // Both share several cells; only the cell holding the corner of their overlap reports.
-          const int32_t cx = static_cast<int32_t>(std::floor(std::max(sq.aabbMin.x, st.aabbMin.x) * inv));
-          const int32_t cz = static_cast<int32_t>(std::floor(std::max(sq.aabbMin.z, st.aabbMin.z) * inv));
+          const int32_t cx = FloorToInt(std::max(sq.aabbMin.x, st.aabbMin.x) * inv);
+          const int32_t cz = FloorToInt(std::max(sq.aabbMin.z, st.aabbMin.z) * inv);
           if (cx != x || cz != z) continue;
           TestPair(q, t);
         }
@@ -365,12 +387,8 @@ void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
 }
 
 void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
-  uint64_t sa = proxies_[a].seq, sb = proxies_[b].seq;
-  if (sa > sb) {
-    std::swap(sa, sb);
-    std::swap(a, b);
-  }
-  current_.push_back(Contact{sa, sb, a, b});
+  if (proxies_[a].seq > proxies_[b].seq) std::swap(a, b);
+  current_.push_back(Contact{PairKey(proxies_[a].seq, proxies_[b].seq), a, b});
 }
 
 // ---- delivery ----
@@ -384,9 +402,10 @@ void PhysicsWorld::Drain() {
     Collider* b = e.b.Get();
     if (!a || !b) continue;
     // Enter and stay are dropped once the contact has ended during this delivery.
-    if (e.kind != EventKind::Exit && removals_ != 0 && !HasContact(e.seqA, e.seqB)) continue;
+    if (e.kind != EventKind::Exit && removals_ != 0 && !HasContact(e.key)) continue;
+    // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
     Deliver(*a, *b, e.kind);
-    if ((b = e.b.Get()) && (a = e.a.Get())) Deliver(*b, *a, e.kind);
+    Deliver(*b, *a, e.kind);
   }
   queue_.clear();
   cursor_ = 0;
@@ -399,9 +418,20 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
   if (go.IsDestroying()) return;
   const auto& components = go.Components();
   const size_t count = components.size();  // behaviours added by a callback wait for the next event
+  bool cached = self.listenerHandles_.size() == count;
+  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == self.listenerHandles_[i];
+  if (!cached) {
+    self.listenerHandles_.resize(count);
+    self.listenerIsBehaviour_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      self.listenerHandles_[i] = components[i]->Handle();
+      self.listenerIsBehaviour_[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
+    }
+  }
   for (size_t i = 0; i < count && i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
-    if (!b || !b->HasAwoken() || b->IsDestroying()) continue;
+    if (!self.listenerIsBehaviour_[i]) continue;
+    auto* b = static_cast<Behaviour*>(components[i].get());
+    if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {
       case EventKind::Enter:
         b->OnTriggerEnter(other);

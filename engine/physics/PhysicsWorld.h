@@ -54,18 +54,22 @@ class PhysicsWorld {
   struct Proxy {
     Collider* collider = nullptr;  // null: free slot
     Transform* transform = nullptr;
-    uint64_t seq = 0;              // registration order
+    uint32_t seq = 0;              // registration order
     uint32_t contacts = 0;
   };
+  // The two registration numbers, earlier one high: sorting keys sorts contacts in order.
+  static uint64_t PairKey(uint32_t seqA, uint32_t seqB) {
+    return seqA < seqB ? (uint64_t{seqA} << 32) | seqB : (uint64_t{seqB} << 32) | seqA;
+  }
   struct Contact {
-    uint64_t seqA, seqB;  // seqA < seqB
-    uint32_t a, b;        // proxy slots
-    bool operator<(const Contact& o) const { return seqA != o.seqA ? seqA < o.seqA : seqB < o.seqB; }
+    uint64_t key;
+    uint32_t a, b;  // proxy slots, a registered first
+    bool operator<(const Contact& o) const { return key < o.key; }
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   struct Event {
     EventKind kind;
-    uint64_t seqA, seqB;
+    uint64_t key;
     Ref<Collider> a, b;
   };
   struct Cell {
@@ -89,12 +93,13 @@ class PhysicsWorld {
   void CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
   Cell* FindCell(uint64_t key);
   Cell& InsertCell(uint64_t key);
-  bool HasContact(uint64_t seqA, uint64_t seqB) const;
+  bool HasContact(uint64_t key) const;
+  void Renumber();
 
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
-  uint64_t nextSeq_ = 1;
+  uint32_t nextSeq_ = 1;
 
   // Per-step data, indexed by slot; kept between steps so a step allocates nothing.
   std::vector<WorldShape> shapes_;
@@ -108,6 +113,7 @@ class PhysicsWorld {
   std::vector<float> sizeScratch_;
   uint32_t stamp_ = 0;
   float cellSize_ = 1.0f;
+  float invCell_ = 1.0f;
   float fixedCellSize_ = 0.0f;
   int64_t stepsSinceSizing_ = -1;
   size_t triggersAtSizing_ = 0;
