@@ -1,10 +1,10 @@
 // One fixed step of formation flying: 10 leaders with 1,128 escorts each (11,280
 // transforms). Each escort eases its local position towards its slot and turns by at
 // most 10 degrees towards its heading; the leaders move and turn every step.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
@@ -60,7 +60,8 @@ struct Formation {
       const glm::vec3 from = e.LocalPosition();
       const glm::vec3 to = math::Lerp(from, slots[i] + wobble, follow);
       const glm::vec3 d = to - from;
-      if (glm::dot(d, d) > 1e-12f) e.SetLocalRotation(math::RotateTowards(e.LocalRotation(), math::LookRotation(d), 10));
+      if (glm::dot(d, d) > 1e-12f)
+        e.SetLocalRotation(math::RotateTowards(e.LocalRotation(), math::LookRotation(d), 10));
       e.SetLocalPosition(to);
     }
   }

@@ -1,10 +1,10 @@
 // One fixed step of the trigger world as a match loads it: 20 triggers (10 food spheres
 // and 10 scaled, turned firing-range boxes) among 12,000 moving sphere colliders, with
 // enter / stay / exit delivered to a behaviour on every object.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
@@ -116,22 +116,8 @@ void BM_MoveAndTriggerStep(benchmark::State& state) {
 BENCHMARK(BM_MoveAndTriggerStep)->Unit(benchmark::kMicrosecond);
 
 // The world's step alone, on colliders that have already moved (world matrices cached).
+// The argument fixes the cell edge at argument / 2 world units; 0 lets the world choose.
 void BM_TriggerStepOnly(benchmark::State& state) {
-  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
-  Arena arena;
-  engine::PhysicsWorld& world = app.GetScene().Physics();
-  for (auto _ : state) {
-    state.PauseTiming();
-    arena.Move();
-    for (Transform* t : arena.movers) benchmark::DoNotOptimize(t->LocalToWorldMatrix());
-    state.ResumeTiming();
-    world.Step();
-  }
-  Report(state, arena, world);
-}
-BENCHMARK(BM_TriggerStepOnly)->Unit(benchmark::kMicrosecond);
-
-void BM_CellSize(benchmark::State& state) {
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
   Arena arena;
   engine::PhysicsWorld& world = app.GetScene().Physics();
@@ -146,8 +132,7 @@ void BM_CellSize(benchmark::State& state) {
   Report(state, arena, world);
   state.counters["cell"] = world.CellSize();
 }
-// Fixed cell edges (argument / 2 world units; 0 = automatic) against the automatic choice.
-BENCHMARK(BM_CellSize)->Arg(0)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerStepOnly)->Arg(0)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

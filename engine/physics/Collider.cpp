@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/object/GameObject.h"
@@ -16,7 +15,8 @@ void Collider::ComputeWorldShape(const glm::mat4& m, WorldShape& out) const {
   out.center = glm::vec3(m * glm::vec4(center, 1.0f));
   const glm::vec3 col[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
   if (shape_ == ColliderShape::Sphere) {
-    const float len2 = std::max({glm::dot(col[0], col[0]), glm::dot(col[1], col[1]), glm::dot(col[2], col[2])});
+    const float len2 =
+        std::max({glm::dot(col[0], col[0]), glm::dot(col[1], col[1]), glm::dot(col[2], col[2])});
     const float r = std::abs(static_cast<const SphereCollider*>(this)->radius) * std::sqrt(len2);
     out.radius = r;
     out.aabbMin = out.center - glm::vec3(r);
@@ -65,7 +65,8 @@ void Collider::OnDestroy() {
   // Partners forget this collider so their lists do not grow with the dead.
   const int64_t id = GetInstanceID();
   for (IgnoreLink& l : ignored_) {
-    if (Collider* o = l.other.Get()) std::erase_if(o->ignored_, [id](const IgnoreLink& x) { return x.id == id; });
+    if (Collider* o = l.other.Get())
+      std::erase_if(o->ignored_, [id](const IgnoreLink& x) { return x.id == id; });
   }
   ignored_.clear();
 }

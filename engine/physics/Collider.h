@@ -5,11 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/object/Component.h"
 
@@ -23,7 +22,7 @@ enum class ColliderShape : uint8_t { Sphere, Box };
 struct WorldShape {
   ColliderShape kind = ColliderShape::Sphere;
   glm::vec3 center{0.0f};
-  float radius = 0.0f;         // sphere
+  float radius = 0.0f;          // sphere
   glm::vec3 halfExtents{0.0f};  // box, along `axes`
   glm::mat3 axes{1.0f};         // box orientation, unit columns
   glm::vec3 aabbMin{0.0f};

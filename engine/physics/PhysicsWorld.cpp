@@ -122,7 +122,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (a.world_) a.world_->EndContact(a, b);
 }
 
-bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) { return a.Ignores(b.GetInstanceID()); }
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) {
+  return a.Ignores(b.GetInstanceID());
+}
 
 void PhysicsWorld::SetCellSize(float size) {
   fixedCellSize_ = std::isfinite(size) && size > 0 ? size : 0.0f;
@@ -145,7 +147,8 @@ void PhysicsWorld::Renumber() {
   for (uint32_t s = 0; s < proxies_.size(); ++s) {
     if (proxies_[s].collider) order.push_back(s);
   }
-  std::sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) { return proxies_[x].seq < proxies_[y].seq; });
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t x, uint32_t y) { return proxies_[x].seq < proxies_[y].seq; });
   nextSeq_ = 1;
   for (uint32_t s : order) proxies_[s].seq = nextSeq_++;
   for (Contact& k : contacts_) k.key = PairKey(proxies_[k.a].seq, proxies_[k.b].seq);

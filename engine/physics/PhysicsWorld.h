@@ -54,7 +54,7 @@ class PhysicsWorld {
   struct Proxy {
     Collider* collider = nullptr;  // null: free slot
     Transform* transform = nullptr;
-    uint32_t seq = 0;              // registration order
+    uint32_t seq = 0;  // registration order
     uint32_t contacts = 0;
   };
   // The two registration numbers, earlier one high: sorting keys sorts contacts in order.
@@ -104,10 +104,10 @@ class PhysicsWorld {
   // Per-step data, indexed by slot; kept between steps so a step allocates nothing.
   std::vector<WorldShape> shapes_;
   std::vector<uint8_t> flags_;
-  std::vector<uint32_t> active_;     // slots taking part this step
+  std::vector<uint32_t> active_;  // slots taking part this step
   std::vector<uint32_t> smallTriggers_;
   std::vector<uint32_t> bigTriggers_;
-  std::vector<Cell> cells_;          // open addressing, power-of-two size
+  std::vector<Cell> cells_;  // open addressing, power-of-two size
   std::vector<uint32_t> usedCells_;
   std::vector<uint32_t> cellItems_;
   std::vector<float> sizeScratch_;

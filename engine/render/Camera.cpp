@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/object/GameObject.h"
@@ -144,7 +143,8 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 bool ScreenPointToLocalPointInRectangle(const glm::mat4& m, const glm::vec2& screen, const Camera* camera,
                                         glm::vec2& localPoint) {
   // A screen-space canvas lies in the plane z = 0 with world units equal to pixels.
-  const Ray ray = camera ? camera->ScreenPointToRay(screen) : Ray{glm::vec3(screen, 0.0f), glm::vec3(0, 0, 1)};
+  const Ray ray =
+      camera ? camera->ScreenPointToRay(screen) : Ray{glm::vec3(screen, 0.0f), glm::vec3(0, 0, 1)};
   const glm::vec3 origin(m[3]);
   const glm::vec3 ax(m[0]), ay(m[1]);
   const glm::vec3 normal = glm::cross(ax, ay);

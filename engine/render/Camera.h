@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -33,13 +32,13 @@ class Camera : public Behaviour {
   void SetMain();
 
   bool orthographic = false;
-  float fieldOfView = 60.0f;       // vertical, degrees
-  float orthographicSize = 5.0f;   // half of the view's height in world units
+  float fieldOfView = 60.0f;      // vertical, degrees
+  float orthographicSize = 5.0f;  // half of the view's height in world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   glm::vec4 backgroundColor{0.1f, 0.1f, 0.15f, 1.0f};
   bool clearColor = true;
-  int depth = 0;             // draw order: lower first
+  int depth = 0;               // draw order: lower first
   uint32_t cullingMask = ~0u;  // bit per layer
   glm::vec4 viewportRect{0, 0, 1, 1};
 
@@ -56,7 +55,7 @@ class Camera : public Behaviour {
   glm::mat4 ProjectionMatrix() const;  // GL clip space
 
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
-  glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;  // z: distance in front
+  glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;   // z: distance in front
   glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;  // 0..1
   glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
   glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;

@@ -149,11 +149,21 @@ TEST_F(RoutineFixture, CancelledWithItsOwnerAndItsFrameIsFreed) {
     h->StartRoutine(Parent(&j, &childDestroyed));  // a routine waiting on a child goes too
     Frames(1);
     switch (how) {
-      case How::Disable: h->SetEnabled(false); break;
-      case How::Deactivate: h->GetGameObject().SetActive(false); break;
-      case How::DestroyOwner: engine::Destroy(h); break;
-      case How::DestroyObject: engine::Destroy(&h->GetGameObject()); break;
-      case How::StopAll: h->StopAllRoutines(); break;
+      case How::Disable:
+        h->SetEnabled(false);
+        break;
+      case How::Deactivate:
+        h->GetGameObject().SetActive(false);
+        break;
+      case How::DestroyOwner:
+        engine::Destroy(h);
+        break;
+      case How::DestroyObject:
+        engine::Destroy(&h->GetGameObject());
+        break;
+      case How::StopAll:
+        h->StopAllRoutines();
+        break;
     }
     Frames(3);
     EXPECT_EQ(ticks, 2) << static_cast<int>(how);

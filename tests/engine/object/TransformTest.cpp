@@ -18,7 +18,9 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, const std::string& what = "", float to
 
 struct TransformFixture : ::testing::Test {
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
-  Transform& Make(const char* name, Transform* parent = nullptr) { return GameObject::Create(name, parent)->GetTransform(); }
+  Transform& Make(const char* name, Transform* parent = nullptr) {
+    return GameObject::Create(name, parent)->GetTransform();
+  }
 };
 
 TEST_F(TransformFixture, EulerAnglesFollowTheYawPitchRollConvention) {
@@ -27,10 +29,8 @@ TEST_F(TransformFixture, EulerAnglesFollowTheYawPitchRollConvention) {
   };
   const float h = std::sqrt(0.5f);
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // yaw 90 faces +x
-      {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}},
-      {{0, 270, 0}, {-1, 0, 0}, {0, 1, 0}},
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},  // yaw 90 faces +x
+      {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 270, 0}, {-1, 0, 0}, {0, 1, 0}},
       {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // pitch 90 looks down
       {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // roll turns up, not forward
       {{45, 90, 0}, {h, -h, 0}, {h, h, 0}},  // pitch first, then yaw carries it round

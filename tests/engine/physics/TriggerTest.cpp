@@ -1,10 +1,10 @@
 // Trigger contacts through the real loop: enter / stay / exit on both objects, their order,
 // shapes under rotation and scale, ending contacts by disabling, deactivating, destroying
 // or ignoring, and callbacks that change the world while it delivers.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
@@ -71,11 +71,11 @@ TEST_F(TriggerFixture, EnterThenStayThenExitOnBothObjectsInRegistrationOrder) {
   EXPECT_EQ(Step(), (Lines{"T.Enter:B", "T2.Enter:B", "B.Enter:T", "T.Enter:C", "T2.Enter:C", "C.Enter:T"}));
 
   a->GetTransform().SetPosition({1.4f, 0, 0});
-  EXPECT_EQ(Step(), (Lines{"T.Enter:A", "T2.Enter:A", "A.Enter:T", "T.Stay:B", "T2.Stay:B", "B.Stay:T", "T.Stay:C",
-                           "T2.Stay:C", "C.Stay:T"}));
+  EXPECT_EQ(Step(), (Lines{"T.Enter:A", "T2.Enter:A", "A.Enter:T", "T.Stay:B", "T2.Stay:B", "B.Stay:T",
+                           "T.Stay:C", "T2.Stay:C", "C.Stay:T"}));
   b->GetTransform().SetPosition({0, 0, 9});
-  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "T2.Stay:A", "A.Stay:T", "T.Exit:B", "T2.Exit:B", "B.Exit:T", "T.Stay:C",
-                           "T2.Stay:C", "C.Stay:T"}));
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "T2.Stay:A", "A.Stay:T", "T.Exit:B", "T2.Exit:B", "B.Exit:T",
+                           "T.Stay:C", "T2.Stay:C", "C.Stay:T"}));
   EXPECT_TRUE(world.IsTouching(*t, *a));
   EXPECT_FALSE(world.IsTouching(*t, *b));
   EXPECT_EQ(world.ContactCount(), 2u);
@@ -120,8 +120,10 @@ TEST_F(TriggerFixture, ShapesFollowRotationAndScale) {
       {"spheres exactly touching", sphere({0, 0, 0}, 0.5f), sphere({1, 0, 0}, 0.5f), true},
       {"spheres apart", sphere({0, 0, 0}, 0.5f), sphere({1.01f, 0, 0}, 0.5f), false},
       {"spheres apart in height only", sphere({0, 0, 0}, 1), sphere({0, 3, 0}, 0.5f), false},
-      {"parent scale grows the radius", sphere({0, 0, 0}, 0.5f, glm::vec3(1, 3, 1)), sphere({1.9f, 0, 0}, 0.5f), true},
-      {"box corner turned 45 degrees reaches out", box({0, 0, 0}, glm::vec3(2), 45), sphere({1.45f, 0, 0}, 0.1f), true},
+      {"parent scale grows the radius", sphere({0, 0, 0}, 0.5f, glm::vec3(1, 3, 1)),
+       sphere({1.9f, 0, 0}, 0.5f), true},
+      {"box corner turned 45 degrees reaches out", box({0, 0, 0}, glm::vec3(2), 45),
+       sphere({1.45f, 0, 0}, 0.1f), true},
       {"unturned box does not", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.45f, 0, 0}, 0.1f), false},
       {"sphere near a box corner", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.3f, 0, 1.3f}, 0.5f), true},
       {"sphere just off a box corner", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.4f, 0, 1.4f}, 0.5f), false},
@@ -130,8 +132,10 @@ TEST_F(TriggerFixture, ShapesFollowRotationAndScale) {
       {"but not along z", box({0, 0, 0}, glm::vec3(1), 90, {2, 2, 10}), sphere({0, 0, 4.5f}, 0.1f), false},
       {"turned boxes whose bounds overlap but not they", box({0, 0, 0}, glm::vec3(2), 45),
        box({1.6f, 0, 1.6f}, glm::vec3(2), 45), false},
-      {"turned boxes overlapping", box({0, 0, 0}, glm::vec3(2), 45), box({1.3f, 0, 1.3f}, glm::vec3(2), 45), true},
-      {"box edge against a turned box", box({0, 0, 0}, glm::vec3(2), 0), box({2.3f, 0, 0}, glm::vec3(2), 45), true},
+      {"turned boxes overlapping", box({0, 0, 0}, glm::vec3(2), 45), box({1.3f, 0, 1.3f}, glm::vec3(2), 45),
+       true},
+      {"box edge against a turned box", box({0, 0, 0}, glm::vec3(2), 0), box({2.3f, 0, 0}, glm::vec3(2), 45),
+       true},
       {"two non-triggers never touch", box({0, 0, 0}, glm::vec3(2), 0, glm::vec3(1), false),
        box({0.5f, 0, 0}, glm::vec3(2), 0, glm::vec3(1), false), false},
   };
@@ -168,10 +172,18 @@ TEST_F(TriggerFixture, EndingAContactByDisablingDeactivatingOrDestroying) {
     ASSERT_TRUE(world.IsTouching(*t, *o));
     j.Clear();
     switch (c.how) {
-      case End::Disable: o->SetEnabled(false); break;
-      case End::Deactivate: o->GetGameObject().SetActive(false); break;
-      case End::DestroyObject: engine::Destroy(&o->GetGameObject()); break;
-      case End::DestroyCollider: engine::Destroy(o); break;
+      case End::Disable:
+        o->SetEnabled(false);
+        break;
+      case End::Deactivate:
+        o->GetGameObject().SetActive(false);
+        break;
+      case End::DestroyObject:
+        engine::Destroy(&o->GetGameObject());
+        break;
+      case End::DestroyCollider:
+        engine::Destroy(o);
+        break;
     }
     EXPECT_EQ(j.lines, c.atOnce) << static_cast<int>(c.how);
     EXPECT_EQ(Step(), c.endFrame) << static_cast<int>(c.how);

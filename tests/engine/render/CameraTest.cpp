@@ -80,7 +80,8 @@ TEST_F(CameraFixture, OrientationFieldOfViewAndOrthographicSize) {
   ortho->orthographicSize = 5;
   ExpectNear(ortho->WorldToScreenPoint({0, 5, 40}), {360, 1280, 40}, kTol, "size is half the height");
   ExpectNear(ortho->WorldToScreenPoint({0, -5, 3}), {360, 0, 3}, kTol);
-  ExpectNear(ortho->WorldToScreenPoint({5.0f * 720 / 1280, 0, 3}), {720, 640, 3}, kTol, "width follows aspect");
+  ExpectNear(ortho->WorldToScreenPoint({5.0f * 720 / 1280, 0, 3}), {720, 640, 3}, kTol,
+             "width follows aspect");
 
   ortho->viewportRect = {0.5f, 0, 0.5f, 1};  // right half of the screen
   EXPECT_EQ(ortho->PixelWidth(), 360);
