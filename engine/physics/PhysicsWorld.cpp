@@ -82,7 +82,7 @@ void PhysicsWorld::Unregister(Collider& c) {
       }
       --proxies_[k.a].contacts;
       --proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
+      PushExit(k);
     }
     contacts_.resize(out);
     ++removals_;
@@ -92,6 +92,10 @@ void PhysicsWorld::Unregister(Collider& c) {
   --live_;
   c.world_ = nullptr;
   Drain();
+}
+
+void PhysicsWorld::PushExit(const Contact& k) {
+  queue_.push_back(Event{EventKind::Exit, k.key, k.a, k.b, proxies_[k.a].collider, proxies_[k.b].collider});
 }
 
 void PhysicsWorld::EndContact(Collider& a, Collider& b) {
@@ -104,7 +108,7 @@ void PhysicsWorld::EndContact(Collider& a, Collider& b) {
   --proxies_[k.a].contacts;
   --proxies_[k.b].contacts;
   ++removals_;
-  queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
+  PushExit(k);
   Drain();
 }
 
@@ -174,16 +178,16 @@ void PhysicsWorld::Step() {
       const Contact& k = contacts_[i++];
       --proxies_[k.a].contacts;
       --proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Exit, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
+      PushExit(k);
     } else if (takeNew) {
       const Contact& k = current_[j++];
       ++proxies_[k.a].contacts;
       ++proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Enter, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Enter, k.key, k.a, k.b, {}, {}});
     } else {
       const Contact& k = current_[j++];
       ++i;
-      queue_.push_back(Event{EventKind::Stay, k.key, proxies_[k.a].collider, proxies_[k.b].collider});
+      queue_.push_back(Event{EventKind::Stay, k.key, k.a, k.b, {}, {}});
     }
   }
   contacts_.swap(current_);
@@ -401,11 +405,19 @@ void PhysicsWorld::Drain() {
   draining_ = true;
   while (cursor_ < queue_.size()) {
     const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
-    Collider* a = e.a.Get();
-    Collider* b = e.b.Get();
-    if (!a || !b) continue;
-    // Enter and stay are dropped once the contact has ended during this delivery.
-    if (e.kind != EventKind::Exit && removals_ != 0 && !HasContact(e.key)) continue;
+    Collider* a;
+    Collider* b;
+    if (e.kind == EventKind::Exit) {
+      a = e.exitA.Get();
+      b = e.exitB.Get();
+      if (!a || !b) continue;
+    } else {
+      // Dropped once the contact has ended during this delivery; while it lasts, both
+      // colliders are registered at their slots.
+      if (removals_ != 0 && !HasContact(e.key)) continue;
+      a = proxies_[e.a].collider;
+      b = proxies_[e.b].collider;
+    }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
     Deliver(*a, *b, e.kind);
     Deliver(*b, *a, e.kind);

@@ -67,10 +67,13 @@ class PhysicsWorld {
     bool operator<(const Contact& o) const { return key < o.key; }
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
+  // Enter and stay name proxy slots, valid while their contact lasts; an exit outlives
+  // its contact and holds references instead.
   struct Event {
     EventKind kind;
     uint64_t key;
-    Ref<Collider> a, b;
+    uint32_t a, b;
+    Ref<Collider> exitA, exitB;
   };
   struct Cell {
     uint64_t key;
@@ -81,6 +84,7 @@ class PhysicsWorld {
   void Register(Collider& c);
   void Unregister(Collider& c);
   void EndContact(Collider& a, Collider& b);
+  void PushExit(const Contact& k);
   void Drain();
   void Deliver(Collider& self, Collider& other, EventKind kind);
 
