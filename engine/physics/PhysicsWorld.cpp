@@ -197,6 +197,7 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::UpdateShapes() {
   shapes_.resize(proxies_.size());
+  bounds_.resize(proxies_.size());
   flags_.resize(proxies_.size());
   active_.clear();
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
@@ -211,6 +212,7 @@ void PhysicsWorld::UpdateShapes() {
     WorldShape& s = shapes_[slot];
     p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
     if (!Finite(s)) continue;  // a collider placed at infinity touches nothing
+    bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
     flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
                                         (p.collider->ignored_.empty() ? 0 : kIgnores));
     active_.push_back(slot);
@@ -251,11 +253,11 @@ void PhysicsWorld::ChooseCellSize() {
 }
 
 void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
-  const WorldShape& s = shapes_[slot];
-  x0 = FloorToInt(s.aabbMin.x * invCell_);
-  z0 = FloorToInt(s.aabbMin.z * invCell_);
-  x1 = FloorToInt(s.aabbMax.x * invCell_);
-  z1 = FloorToInt(s.aabbMax.z * invCell_);
+  const Bounds& b = bounds_[slot];
+  x0 = FloorToInt(b.minX * invCell_);
+  z0 = FloorToInt(b.minZ * invCell_);
+  x1 = FloorToInt(b.maxX * invCell_);
+  z1 = FloorToInt(b.maxZ * invCell_);
 }
 
 PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) {
@@ -357,7 +359,7 @@ void PhysicsWorld::FindPairs() {
       }
       continue;
     }
-    const WorldShape& sq = shapes_[q];
+    const Bounds bq = bounds_[q];
     for (int32_t x = x0; x <= x1; ++x) {
       for (int32_t z = z0; z <= z1; ++z) {
         const Cell* c = FindCell(CellKey(x, z));
@@ -366,14 +368,11 @@ void PhysicsWorld::FindPairs() {
           const uint32_t t = cellItems_[k];
           if (t == q) continue;
           if (trigger && proxies_[t].seq < seqQ) continue;  // two triggers: the earlier one reports
-          const WorldShape& st = shapes_[t];
-          if (sq.aabbMax.x < st.aabbMin.x || st.aabbMax.x < sq.aabbMin.x || sq.aabbMax.z < st.aabbMin.z ||
-              st.aabbMax.z < sq.aabbMin.z) {
-            continue;
-          }
+          const Bounds& bt = bounds_[t];
+          if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) continue;
           // Both share several cells; only the cell holding the corner of their overlap reports.
-          const int32_t cx = FloorToInt(std::max(sq.aabbMin.x, st.aabbMin.x) * inv);
-          const int32_t cz = FloorToInt(std::max(sq.aabbMin.z, st.aabbMin.z) * inv);
+          const int32_t cx = FloorToInt(std::max(bq.minX, bt.minX) * inv);
+          const int32_t cz = FloorToInt(std::max(bq.minZ, bt.minZ) * inv);
           if (cx != x || cz != z) continue;
           TestPair(q, t);
         }

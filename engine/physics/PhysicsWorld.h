@@ -106,7 +106,11 @@ class PhysicsWorld {
   uint32_t nextSeq_ = 1;
 
   // Per-step data, indexed by slot; kept between steps so a step allocates nothing.
+  struct Bounds {  // ground-plane bounds, kept apart from the shapes for a compact grid pass
+    float minX, minZ, maxX, maxZ;
+  };
   std::vector<WorldShape> shapes_;
+  std::vector<Bounds> bounds_;
   std::vector<uint8_t> flags_;
   std::vector<uint32_t> active_;  // slots taking part this step
   std::vector<uint32_t> smallTriggers_;
