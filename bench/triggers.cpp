@@ -37,16 +37,18 @@ struct Arena {
   std::vector<glm::vec3> home;  // centre of each mover's circle, relative to its lead
   float time = 0;
 
-  Arena() {
+  // `lifted` raises the triggers clear of the swarms: the step's cost without contacts.
+  explicit Arena(bool lifted = false) {
     for (int s = 0; s < kSkiffs; ++s) {
       GameObject* lead = GameObject::Create("Lead");
       lead->GetTransform().SetPosition({std::cos(s * 0.63f) * 35, 0, std::sin(s * 0.63f) * 35});
       leads.push_back(&lead->GetTransform());
       GameObject* food = GameObject::Create("FoodTrigger", &lead->GetTransform());
+      food->GetTransform().SetLocalPosition({0, lifted ? 100.0f : 0.0f, 0});
       food->AddComponent<engine::SphereCollider>(1.5f, true);
       AddCounter(food);
       GameObject* range = GameObject::Create("ShooterTrigger", &lead->GetTransform());
-      range->GetTransform().SetLocalPosition({0, 0, 7});
+      range->GetTransform().SetLocalPosition({0, lifted ? 100.0f : 0.0f, 7});
       range->GetTransform().SetLocalScale({4.2f, 2, 14});
       range->AddComponent<engine::BoxCollider>(glm::vec3(1), true);
       AddCounter(range);
@@ -119,7 +121,7 @@ BENCHMARK(BM_MoveAndTriggerStep)->Unit(benchmark::kMicrosecond);
 // The argument fixes the cell edge at argument / 2 world units; 0 lets the world choose.
 void BM_TriggerStepOnly(benchmark::State& state) {
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
-  Arena arena;
+  Arena arena(state.range(1) != 0);
   engine::PhysicsWorld& world = app.GetScene().Physics();
   world.SetCellSize(static_cast<float>(state.range(0)) * 0.5f);
   for (auto _ : state) {
@@ -132,7 +134,14 @@ void BM_TriggerStepOnly(benchmark::State& state) {
   Report(state, arena, world);
   state.counters["cell"] = world.CellSize();
 }
-BENCHMARK(BM_TriggerStepOnly)->Arg(0)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+// Second argument 1: the same step with the triggers lifted out of reach (no contacts).
+BENCHMARK(BM_TriggerStepOnly)
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({8, 0})
+    ->Args({32, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
