@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/render/Camera.h"
+
 namespace engine {
 namespace {
 std::deque<PointerEvent> g_pointer;
 std::deque<TextEvent> g_text;
-int g_width = 720;
-int g_height = 1280;
 
 template <class T>
 void PushCapped(std::deque<T>& queue, T event) {
@@ -45,11 +45,9 @@ void TextInput::PushKey(EditKey key) {
 std::vector<TextEvent> TextInput::Drain() { return DrainAll(g_text); }
 void TextInput::Clear() { g_text.clear(); }
 
-void Screen::SetSize(int width, int height) {
-  g_width = std::max(1, width);
-  g_height = std::max(1, height);
-}
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
+// One screen size for cameras and the UI alike.
+void Screen::SetSize(int width, int height) { Camera::SetScreenSize(width, height); }
+int Screen::Width() { return Camera::ScreenSize().x; }
+int Screen::Height() { return Camera::ScreenSize().y; }
 
 }  // namespace engine

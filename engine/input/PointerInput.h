@@ -49,7 +49,8 @@ class TextInput {
   static void Clear();
 };
 
-// Size in pixels of the surface the UI is drawn on; the app sets it from the window.
+// Size in pixels of the surface the UI is drawn on: the cameras' screen size, which the
+// app sets from the window.
 class Screen {
  public:
   static void SetSize(int width, int height);

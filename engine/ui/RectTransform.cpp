@@ -5,9 +5,9 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/geometric.hpp>
-#include <glm/matrix.hpp>
 
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiCamera.h"
 
@@ -195,15 +195,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rec
 
 bool RectTransformUtility::ScreenPointToLocalPoint(const glm::mat4& m, glm::vec2 screenPoint, const Camera* camera,
                                                    glm::vec2& localPoint) {
-  UiRay ray = UiCamera::ScreenRay(camera, screenPoint);
-  glm::vec3 origin(m[3]);
-  glm::vec3 normal = glm::cross(glm::vec3(m[0]), glm::vec3(m[1]));
-  float denom = glm::dot(ray.direction, normal);
-  if (std::abs(denom) < 1e-12f) return false;
-  float t = glm::dot(origin - ray.origin, normal) / denom;
-  glm::vec3 hit = ray.origin + ray.direction * t;
-  localPoint = glm::vec2(glm::inverse(m) * glm::vec4(hit, 1.0f));
-  return true;
+  return engine::ScreenPointToLocalPointInRectangle(m, screenPoint, camera, localPoint);
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform& rect, glm::vec2 screenPoint,

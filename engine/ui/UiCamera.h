@@ -1,6 +1,7 @@
-// The one place where the UI meets a camera: rays through screen points, world to
-// screen, and the pose of a screen-space-camera canvas. A null camera stands for a
-// screen-space overlay, whose world units are screen pixels.
+// Where the UI meets a camera: world to screen, and the pose of a screen-space-camera
+// canvas. A null camera stands for a screen-space overlay, whose world units are screen
+// pixels. Screen points onto rectangles go through ScreenPointToLocalPointInRectangle
+// (engine/render/Camera.h).
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -11,11 +12,6 @@ namespace engine {
 
 class Camera;
 
-struct UiRay {
-  glm::vec3 origin{0.0f};
-  glm::vec3 direction{0.0f, 0.0f, 1.0f};
-};
-
 struct UiCanvasPose {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -24,7 +20,6 @@ struct UiCanvasPose {
 
 class UiCamera {
  public:
-  static UiRay ScreenRay(const Camera* camera, glm::vec2 screenPoint);
   static glm::vec2 WorldToScreen(const Camera* camera, glm::vec3 world);
   // Where a canvas `planeDistance` in front of the camera sits so that it fills the view.
   static UiCanvasPose CanvasPose(const Camera* camera, float planeDistance, glm::vec2 screenSize);
