@@ -7,25 +7,21 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 
-using engine::Ease;
-using engine::GameObject;
-using test::UiFixture;
-
 namespace {
 
-using UiTweensTest = UiFixture;
+using UiTweensTest = test::UiFixture;
 
 TEST_F(UiTweensTest, AnchorFillFadeAndTextRevealReachTheirValues) {
-  GameObject* canvas = MakeCanvas();
+  engine::GameObject* canvas = MakeCanvas();
   auto* image = MakeImage("bar", canvas, {100, 20});
   engine::RectTransform* rect = Rect(&image->GetGameObject());
   auto* group = canvas->AddComponent<engine::CanvasGroup>();
   auto* text = MakeRect("tip", canvas, {300, 40})->AddComponent<engine::Text>();
   image->SetFillAmount(0.0f);
-  engine::DOAnchorPos(*rect, {100, -50}, 0.4f).SetEase(Ease::Linear);
-  engine::DOFillAmount(*image, 1.0f, 0.4f).SetEase(Ease::Linear);
-  engine::DOFade(*group, 0.0f, 0.4f).SetEase(Ease::Linear);
-  engine::DOText(*text, "<color=#ff0000>危险</color>!!", 0.4f).SetEase(Ease::Linear);
+  engine::DOAnchorPos(*rect, {100, -50}, 0.4f).SetEase(engine::Ease::Linear);
+  engine::DOFillAmount(*image, 1.0f, 0.4f).SetEase(engine::Ease::Linear);
+  engine::DOFade(*group, 0.0f, 0.4f).SetEase(engine::Ease::Linear);
+  engine::DOText(*text, "<color=#ff0000>危险</color>!!", 0.4f).SetEase(engine::Ease::Linear);
   for (int i = 0; i < 10; ++i) app.Frame();  // 0.2 s
   EXPECT_NEAR(rect->AnchoredPosition().x, 50.0f, 1.0f);
   EXPECT_NEAR(image->FillAmount(), 0.5f, 0.03f);
@@ -44,7 +40,7 @@ TEST_F(UiTweensTest, AnchorFillFadeAndTextRevealReachTheirValues) {
 }
 
 TEST_F(UiTweensTest, DestroyedTargetDropsItsTween) {
-  GameObject* canvas = MakeCanvas();
+  engine::GameObject* canvas = MakeCanvas();
   auto* image = MakeImage("bar", canvas, {100, 20});
   engine::DOFillAmount(*image, 0.0f, 1.0f);
   app.Frame();
