@@ -20,8 +20,8 @@ void Image::SetNativeSize() {
   const Sprite* s = ActiveSprite();
   RectTransform* rect = GetRectTransform();
   if (!s || !rect) return;
-  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, s->size.x);
-  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, s->size.y);
+  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, static_cast<float>(s->size.x));
+  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, static_cast<float>(s->size.y));
 }
 
 std::vector<glm::vec2> Image::FillPolygon() const {
@@ -67,8 +67,8 @@ std::vector<glm::vec2> Image::FillPolygon(FillMethod method, int origin, bool cl
 
 UiRect Image::DrawRect(const UiRect& rect) const {
   const Sprite* s = ActiveSprite();
-  if (!preserveAspect || !s || s->size.x <= 0.0f || s->size.y <= 0.0f || rect.size.y <= 0.0f) return rect;
-  float spriteAspect = s->size.x / s->size.y;
+  if (!preserveAspect || !s || s->size.x <= 0 || s->size.y <= 0 || rect.size.y <= 0.0f) return rect;
+  float spriteAspect = static_cast<float>(s->size.x) / static_cast<float>(s->size.y);
   float rectAspect = rect.size.x / rect.size.y;
   glm::vec2 size = rect.size;
   if (spriteAspect > rectAspect) {

@@ -7,7 +7,7 @@
 // pixels (origin bottom left); a layer with one is in world space, seen through it.
 // Images: the sprite is image->ActiveSprite() (none: a plain colour quad); Simple and
 // Filled draw image->FillPolygon() (unit-square points, a fan around the first) mapped
-// onto `rect` and the sprite's uv; Sliced keeps the sprite's pixel border unscaled.
+// onto `rect` and the sprite; Sliced keeps the sprite's pixel border unscaled.
 // Texts: lay out `runs` in `rect` with text->font, fontSize, alignment, lineSpacing and
 // wrap; an icon run draws RichText::FindIcon(name) one line high.
 #pragma once

@@ -1,4 +1,4 @@
-// Small value types shared by the UI toolkit: rectangles, sprites, and the ordered
+// Small value types shared by the UI toolkit: rectangles, sprite references, and the ordered
 // multicast callback the controls raise (onClick, onValueChanged, ...).
 #pragma once
 
@@ -10,6 +10,8 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+
+#include "engine/assets/AssetTypes.h"
 
 namespace engine {
 
@@ -25,14 +27,7 @@ struct UiRect {
   }
 };
 
-// A region of a texture. The asset loader fills these; the renderer resolves `texture`.
-struct Sprite {
-  std::string name;
-  std::string texture;                // texture key
-  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // uMin, vMin, uMax, vMax
-  glm::vec2 size{0.0f};               // pixels
-  glm::vec4 border{0.0f};             // left, bottom, right, top in pixels (sliced images)
-};
+// Sprites are the asset loader's (engine/assets/AssetTypes.h), shared with it.
 using SpriteRef = std::shared_ptr<const Sprite>;
 
 // Listeners called in the order they were added; ids remove them again. A listener
