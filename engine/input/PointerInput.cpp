@@ -7,7 +7,7 @@
 
 namespace engine {
 namespace {
-std::deque<PointerEvent> g_pointer;
+std::deque<PointerInputEvent> g_pointer;
 std::deque<TextEvent> g_text;
 
 template <class T>
@@ -25,9 +25,9 @@ std::vector<T> DrainAll(std::deque<T>& queue) {
 }  // namespace
 
 void PointerInput::Push(PointerPhase phase, glm::vec2 screenPosition, int id) {
-  PushCapped(g_pointer, PointerEvent{phase, screenPosition, id});
+  PushCapped(g_pointer, PointerInputEvent{phase, screenPosition, id});
 }
-std::vector<PointerEvent> PointerInput::Drain() { return DrainAll(g_pointer); }
+std::vector<PointerInputEvent> PointerInput::Drain() { return DrainAll(g_pointer); }
 size_t PointerInput::Pending() { return g_pointer.size(); }
 void PointerInput::Clear() { g_pointer.clear(); }
 

@@ -11,9 +11,10 @@
 
 namespace engine {
 
-enum class PointerPhase { Down, Move, Up };
+// Cancel: the system took the touch away; it ends like Up but never clicks.
+enum class PointerPhase { Down, Move, Up, Cancel };
 
-struct PointerEvent {
+struct PointerInputEvent {
   PointerPhase phase = PointerPhase::Move;
   glm::vec2 position{0.0f};
   int id = 0;  // touch finger id; kMouseId for the mouse
@@ -27,7 +28,7 @@ class PointerInput {
   static constexpr size_t kMaxQueued = 1024;
 
   static void Push(PointerPhase phase, glm::vec2 screenPosition, int id = 0);
-  static std::vector<PointerEvent> Drain();
+  static std::vector<PointerInputEvent> Drain();
   static size_t Pending();
   static void Clear();
 };

@@ -80,13 +80,13 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 }
 
 void EventSystem::Process() {
-  for (const PointerEvent& e : PointerInput::Drain()) ProcessPointer(e);
+  for (const PointerInputEvent& e : PointerInput::Drain()) ProcessPointer(e);
   for (const TextEvent& e : TextInput::Drain()) {
     ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(), [&](ITextInputHandler& h) { h.OnTextInput(e); });
   }
 }
 
-void EventSystem::ProcessPointer(const PointerEvent& event) {
+void EventSystem::ProcessPointer(const PointerInputEvent& event) {
   auto [it, fresh] = pointers_.try_emplace(event.id);
   PointerEventData& data = it->second;
   data.pointerId = event.id;
@@ -106,10 +106,13 @@ void EventSystem::ProcessPointer(const PointerEvent& event) {
       UpdateHover(data, hit);
       Move(data);
       break;
+    case PointerPhase::Cancel:
+      data.eligibleForClick = false;
+      [[fallthrough]];
     case PointerPhase::Up:
       UpdateHover(data, hit);
       Release(data);
-      if (event.id != PointerInput::kMouseId) {
+      if (event.id != PointerInput::kMouseId || event.phase == PointerPhase::Cancel) {
         // A lifted finger is over nothing any more.
         UpdateHover(data, nullptr);
         pointers_.erase(event.id);

@@ -19,7 +19,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
-struct PointerEvent;
+struct PointerInputEvent;
 struct TextEvent;
 
 struct RaycastResult {
@@ -123,7 +123,7 @@ class EventSystem : public Behaviour {
 
   // The frame's input; the Input-phase hook calls this, tests may too.
   void Process();
-  void ProcessPointer(const PointerEvent& event);
+  void ProcessPointer(const PointerInputEvent& event);
 
   void OnEnable() override;
   void OnDisable() override;

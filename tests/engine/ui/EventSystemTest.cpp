@@ -89,6 +89,11 @@ TEST_F(EventSystemTest, TapClicksOnlyAnInteractableButtonUnderTheFinger) {
   EXPECT_EQ(clicks, 1);
   Tap(centre);
   EXPECT_EQ(clicks, 2);
+  // A touch the system cancels never clicks.
+  Push(PointerPhase::Down, centre);
+  Push(PointerPhase::Cancel, centre);
+  app.Frame();
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(EventSystemTest, PressedButtonSwapsItsSpriteWhileHeld) {
