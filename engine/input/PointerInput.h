@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 

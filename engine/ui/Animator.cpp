@@ -16,7 +16,8 @@ glm::vec3 Evaluate(const std::vector<AnimKey>& keys, float t) {
   if (keys.empty()) return glm::vec3(0.0f);
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
   auto prev = next - 1;
   float span = next->time - prev->time;
   float f = span > 0.0f ? (t - prev->time) / span : 1.0f;
@@ -97,9 +98,15 @@ void Animator::Sample(const AnimState& state, float time) {
     glm::vec3 v = Evaluate(track.keys, time);
     GameObject& go = target->GetGameObject();
     switch (track.property) {
-      case AnimProperty::LocalScale: target->SetLocalScale(v); break;
-      case AnimProperty::LocalPosition: target->SetLocalPosition(v); break;
-      case AnimProperty::LocalEulerAngles: target->SetLocalEulerAngles(v); break;
+      case AnimProperty::LocalScale:
+        target->SetLocalScale(v);
+        break;
+      case AnimProperty::LocalPosition:
+        target->SetLocalPosition(v);
+        break;
+      case AnimProperty::LocalEulerAngles:
+        target->SetLocalEulerAngles(v);
+        break;
       case AnimProperty::AnchoredPosition:
         if (auto* rt = dynamic_cast<RectTransform*>(target)) rt->SetAnchoredPosition(glm::vec2(v));
         break;
@@ -109,7 +116,9 @@ void Animator::Sample(const AnimState& state, float time) {
       case AnimProperty::GraphicAlpha:
         if (auto* g = go.GetComponent<Graphic>()) g->color.w = v.x;
         break;
-      case AnimProperty::Active: go.SetActive(v.x > 0.5f); break;
+      case AnimProperty::Active:
+        go.SetActive(v.x > 0.5f);
+        break;
     }
   }
 }

@@ -3,11 +3,10 @@
 // found by path, sampled linearly over the state's length. Driven by Update.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/object/Component.h"
 

@@ -5,9 +5,8 @@
 // enabled GraphicRaycaster on the canvas that owns the layer.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
@@ -26,7 +25,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 class Canvas : public Behaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;      // screen-space camera mode; without one the canvas acts as an overlay
+  Ref<Camera> worldCamera;  // screen-space camera mode; without one the canvas acts as an overlay
   float planeDistance = 100.0f;
   bool overrideSorting = false;  // nested canvases only
   int sortingOrder = 0;

@@ -29,7 +29,8 @@ CanvasGroup::State CanvasGroup::Resolve(const GameObject& object) {
   size_t top = chain.size();
   for (size_t i = 0; i < chain.size(); ++i) {
     bool cuts = false;
-    for (auto* g : chain[i]->GetComponents<CanvasGroup>()) cuts = cuts || (g->Enabled() && g->ignoreParentGroups);
+    for (auto* g : chain[i]->GetComponents<CanvasGroup>())
+      cuts = cuts || (g->Enabled() && g->ignoreParentGroups);
     if (cuts) {
       top = i + 1;
       break;

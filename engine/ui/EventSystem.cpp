@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/app/App.h"
@@ -41,7 +40,8 @@ void EventSystem::OnDisable() {
 }
 
 float EventSystem::DragThresholdPixels() const {
-  float scale = std::min(static_cast<float>(Screen::Width()) / 720.0f, static_cast<float>(Screen::Height()) / 1280.0f);
+  float scale =
+      std::min(static_cast<float>(Screen::Width()) / 720.0f, static_cast<float>(Screen::Height()) / 1280.0f);
   return std::max(1.0f, dragThreshold * scale);
 }
 
@@ -82,7 +82,8 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 void EventSystem::Process() {
   for (const PointerInputEvent& e : PointerInput::Drain()) ProcessPointer(e);
   for (const TextEvent& e : TextInput::Drain()) {
-    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(), [&](ITextInputHandler& h) { h.OnTextInput(e); });
+    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(),
+                                              [&](ITextInputHandler& h) { h.OnTextInput(e); });
   }
 }
 
@@ -133,17 +134,21 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
   }
   if (old) {
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = &old->GetTransform(); t && t != common; t = t->Parent()) chain.emplace_back(&t->GetGameObject());
+    for (Transform* t = &old->GetTransform(); t && t != common; t = t->Parent())
+      chain.emplace_back(&t->GetGameObject());
     for (auto& ref : chain) {
-      ExecuteEvents::Execute<IPointerExitHandler>(ref.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+      ExecuteEvents::Execute<IPointerExitHandler>(ref.Get(),
+                                                  [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     }
   }
   data.pointerEnter = hit;
   if (hit) {
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = &hit->GetTransform(); t && t != common; t = t->Parent()) chain.emplace_back(&t->GetGameObject());
+    for (Transform* t = &hit->GetTransform(); t && t != common; t = t->Parent())
+      chain.emplace_back(&t->GetGameObject());
     for (auto& ref : chain) {
-      ExecuteEvents::Execute<IPointerEnterHandler>(ref.Get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+      ExecuteEvents::Execute<IPointerEnterHandler>(ref.Get(),
+                                                   [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
     }
   }
 }
@@ -160,8 +165,8 @@ void EventSystem::Press(PointerEventData& data) {
   GameObject* selectable = ExecuteEvents::FindHandler<ISelectHandler>(hit);
   if (selectable != selected_.Get()) SetSelectedGameObject(nullptr);
 
-  GameObject* pressed =
-      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+      hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
   if (!pressed) pressed = ExecuteEvents::FindHandler<IPointerClickHandler>(hit);
   data.pointerPress = pressed;
   data.rawPointerPress = hit;
@@ -188,13 +193,16 @@ void EventSystem::Move(PointerEventData& data) {
 void EventSystem::Release(PointerEventData& data) {
   GameObject* press = data.pointerPress.Get();
   ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-  GameObject* clickTarget = ExecuteEvents::FindHandler<IPointerClickHandler>(data.pointerCurrentRaycast.gameObject.Get());
+  GameObject* clickTarget =
+      ExecuteEvents::FindHandler<IPointerClickHandler>(data.pointerCurrentRaycast.gameObject.Get());
   if (press && press == clickTarget && data.eligibleForClick) {
     ++data.clickCount;
-    ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    ExecuteEvents::Execute<IPointerClickHandler>(press,
+                                                 [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   }
   if (data.dragging) {
-    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(),
+                                            [&](IEndDragHandler& h) { h.OnEndDrag(data); });
   }
   data.eligibleForClick = false;
   data.dragging = false;

@@ -14,7 +14,9 @@ RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTrans
 
 Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
   const Sprite* s = ActiveSprite();

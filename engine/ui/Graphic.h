@@ -3,10 +3,9 @@
 // Image adds a sprite with simple, sliced or filled drawing.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/object/Component.h"
 #include "engine/ui/UiTypes.h"

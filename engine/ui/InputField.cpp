@@ -38,7 +38,8 @@ void InputField::Insert(std::string_view text) {
   std::string clean = utf8::Sanitize(text, false);
   if (clean.empty()) return;
   if (characterLimit > 0) {
-    size_t room = static_cast<size_t>(characterLimit) - std::min(utf8::Count(text_), static_cast<size_t>(characterLimit));
+    size_t room = static_cast<size_t>(characterLimit) -
+                  std::min(utf8::Count(text_), static_cast<size_t>(characterLimit));
     // Only what fits goes in, so a long paste cannot push out what follows the caret.
     clean.resize(utf8::Offset(clean, room));
     if (clean.empty()) return;
@@ -98,14 +99,27 @@ void InputField::OnTextInput(const TextEvent& event) {
     return;
   }
   switch (event.key) {
-    case EditKey::Backspace: Backspace(); break;
-    case EditKey::Delete: Delete(); break;
-    case EditKey::Left: if (caret_ > 0) --caret_; break;
-    case EditKey::Right: SetCaretPosition(caret_ + 1); break;
-    case EditKey::Home: caret_ = 0; break;
-    case EditKey::End: caret_ = utf8::Count(text_); break;
+    case EditKey::Backspace:
+      Backspace();
+      break;
+    case EditKey::Delete:
+      Delete();
+      break;
+    case EditKey::Left:
+      if (caret_ > 0) --caret_;
+      break;
+    case EditKey::Right:
+      SetCaretPosition(caret_ + 1);
+      break;
+    case EditKey::Home:
+      caret_ = 0;
+      break;
+    case EditKey::End:
+      caret_ = utf8::Count(text_);
+      break;
     case EditKey::Submit:
-      if (EventSystem* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() == &GetGameObject()) {
+      if (EventSystem* es = EventSystem::Current();
+          es && es->CurrentSelectedGameObject() == &GetGameObject()) {
         es->SetSelectedGameObject(nullptr);  // raises onEndEdit through OnDeselect
       } else {
         OnDeselect();

@@ -17,7 +17,7 @@ class Text;
 class InputField : public Selectable, public IPointerClickHandler, public ITextInputHandler {
  public:
   Ref<Text> textComponent;
-  Ref<Text> placeholder;  // shown while the text is empty
+  Ref<Text> placeholder;   // shown while the text is empty
   int characterLimit = 0;  // code points; 0 for none
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onEndEdit;

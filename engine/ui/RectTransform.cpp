@@ -1,10 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
-#include <vector>
-
-#include <glm/mat4x4.hpp>
 #include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
@@ -50,7 +49,8 @@ void RectTransform::NoteSize(glm::vec2 size) {
   bool notify = sizeKnown_;
   lastSize_ = size;
   sizeKnown_ = true;
-  if (notify && (g_sizeChanged.empty() || g_sizeChanged.back().Get() != this)) g_sizeChanged.emplace_back(this);
+  if (notify && (g_sizeChanged.empty() || g_sizeChanged.back().Get() != this))
+    g_sizeChanged.emplace_back(this);
 }
 
 glm::vec2 RectTransform::ReferencePoint(const UiRect& parentRect) const {
@@ -83,7 +83,8 @@ UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
 
 UiRect RectTransform::UpdateLayout() {
   LayoutScope scope;
-  if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->DriveRoot(*this);
+  if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+    return canvas->DriveRoot(*this);
   return LayoutIn(ParentRect());
 }
 
@@ -192,16 +193,16 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rec
   return ScreenPointToLocalPoint(rect.LocalToWorldMatrix(), screenPoint, camera, localPoint);
 }
 
-
-bool RectTransformUtility::ScreenPointToLocalPoint(const glm::mat4& m, glm::vec2 screenPoint, const Camera* camera,
-                                                   glm::vec2& localPoint) {
+bool RectTransformUtility::ScreenPointToLocalPoint(const glm::mat4& m, glm::vec2 screenPoint,
+                                                   const Camera* camera, glm::vec2& localPoint) {
   return engine::ScreenPointToLocalPointInRectangle(m, screenPoint, camera, localPoint);
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform& rect, glm::vec2 screenPoint,
                                                         const Camera* camera) {
   glm::vec2 local;
-  return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.GetRect().Contains(local);
+  return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
+         rect.GetRect().Contains(local);
 }
 
 glm::vec2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, glm::vec3 world) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -100,13 +99,13 @@ class Camera;
 class RectTransformUtility {
  public:
   // Local point of `rect` under the screen point; false when the point's ray misses its plane.
-  static bool ScreenPointToLocalPointInRectangle(RectTransform& rect, glm::vec2 screenPoint, const Camera* camera,
-                                                 glm::vec2& localPoint);
+  static bool ScreenPointToLocalPointInRectangle(RectTransform& rect, glm::vec2 screenPoint,
+                                                 const Camera* camera, glm::vec2& localPoint);
   static bool RectangleContainsScreenPoint(RectTransform& rect, glm::vec2 screenPoint, const Camera* camera);
   static glm::vec2 WorldToScreenPoint(const Camera* camera, glm::vec3 world);
   // The same for a rectangle plane given by its (current) local-to-world matrix.
-  static bool ScreenPointToLocalPoint(const glm::mat4& localToWorld, glm::vec2 screenPoint, const Camera* camera,
-                                      glm::vec2& localPoint);
+  static bool ScreenPointToLocalPoint(const glm::mat4& localToWorld, glm::vec2 screenPoint,
+                                      const Camera* camera, glm::vec2& localPoint);
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/object/GameObject.h"
@@ -18,7 +17,8 @@ RectTransform* ScrollRect::Viewport() {
 
 bool ScrollRect::LocalPoint(const PointerEventData& data, glm::vec2 screen, glm::vec2& local) {
   RectTransform* v = Viewport();
-  return v && RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, screen, data.PressEventCamera(), local);
+  return v &&
+         RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, screen, data.PressEventCamera(), local);
 }
 
 glm::vec2 ScrollRect::Clamp(glm::vec2 anchored) {

@@ -25,7 +25,7 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
   bool vertical = true;
   MovementType movementType = MovementType::Clamped;
   bool inertia = true;
-  float decelerationRate = 0.135f;  // velocity kept after one second
+  float decelerationRate = 0.135f;    // velocity kept after one second
   UiEvent<glm::vec2> onValueChanged;  // the content's anchored position
 
   glm::vec2 Velocity() const { return velocity_; }

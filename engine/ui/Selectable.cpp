@@ -55,7 +55,8 @@ void Selectable::ApplyState() {
     }
     case Transition::SpriteSwap:
       if (auto* image = dynamic_cast<Image*>(g)) {
-        const SpriteRef swaps[] = {nullptr, spriteState.highlighted, spriteState.pressed, spriteState.disabled};
+        const SpriteRef swaps[] = {nullptr, spriteState.highlighted, spriteState.pressed,
+                                   spriteState.disabled};
         image->overrideSprite = swaps[static_cast<int>(state)];
       }
       break;

@@ -70,9 +70,7 @@ std::vector<TextRun> RichText::Parse(std::string_view text, glm::vec4 baseColor,
   std::vector<glm::vec4> colors{baseColor};
   size_t plainStart = 0;
   size_t i = 0;
-  auto flush = [&](size_t end) {
-    b.Text(text.substr(plainStart, end - plainStart), colors.back());
-  };
+  auto flush = [&](size_t end) { b.Text(text.substr(plainStart, end - plainStart), colors.back()); };
   while (i < text.size()) {
     if (text[i] != '<') {
       ++i;
@@ -90,7 +88,8 @@ std::vector<TextRun> RichText::Parse(std::string_view text, glm::vec4 baseColor,
     if (rest.starts_with("<color=")) {
       size_t close = rest.find('>');
       glm::vec4 c;
-      std::string_view value = close == std::string_view::npos ? std::string_view{} : rest.substr(7, close - 7);
+      std::string_view value =
+          close == std::string_view::npos ? std::string_view{} : rest.substr(7, close - 7);
       if (value.starts_with('#') && ParseHexColor(value.substr(1), c)) {
         flush(i);
         colors.push_back(c);
@@ -142,7 +141,9 @@ std::map<std::string, SpriteRef, std::less<>>& Icons() {
 }
 }  // namespace
 
-void RichText::RegisterIcon(std::string name, SpriteRef sprite) { Icons()[std::move(name)] = std::move(sprite); }
+void RichText::RegisterIcon(std::string name, SpriteRef sprite) {
+  Icons()[std::move(name)] = std::move(sprite);
+}
 
 SpriteRef RichText::FindIcon(std::string_view name) {
   auto it = Icons().find(name);
@@ -170,7 +171,9 @@ std::vector<TextRun> Text::Runs() const {
   return RichText::Truncate(std::move(runs), static_cast<size_t>(visible_));
 }
 
-size_t Text::CharacterCount() const { return RichText::CharacterCount(RichText::Parse(text_, color, supportRichText)); }
+size_t Text::CharacterCount() const {
+  return RichText::CharacterCount(RichText::Parse(text_, color, supportRichText));
+}
 
 void Text::Update() {
   if (revealDuration_ <= 0.0f) return;

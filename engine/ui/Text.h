@@ -4,21 +4,26 @@
 // shown as written. The renderer lays out Runs(); a reveal shows the first N characters.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextRun {

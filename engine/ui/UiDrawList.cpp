@@ -25,8 +25,8 @@ struct Walker {
     return layers.size() - 1;
   }
 
-  void Visit(Transform& t, const UiRect& parentRect, size_t layer, CanvasGroup::State group, RectTransform* clip,
-             bool isRoot) {
+  void Visit(Transform& t, const UiRect& parentRect, size_t layer, CanvasGroup::State group,
+             RectTransform* clip, bool isRoot) {
     GameObject& go = t.GetGameObject();
     if (!go.ActiveInHierarchy()) return;
     auto* rt = dynamic_cast<RectTransform*>(&t);
@@ -62,7 +62,8 @@ struct Walker {
         masks = masks || mask->Enabled();
       }
     }
-    for (size_t i = firstGraphic; i < layers[layer].graphics.size(); ++i) layers[layer].graphics[i].group = group;
+    for (size_t i = firstGraphic; i < layers[layer].graphics.size(); ++i)
+      layers[layer].graphics[i].group = group;
     if (masks && rt) clip = rt;
     // Children may be re-ordered by callbacks elsewhere, never during this walk.
     for (Transform* child : t.Children()) Visit(*child, rect, layer, group, clip, false);

@@ -13,11 +13,10 @@
 #pragma once
 
 #include <array>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -42,7 +41,7 @@ struct UiLayer {
   Canvas* canvas = nullptr;        // the root or overriding canvas that owns the layer
   const Camera* camera = nullptr;  // null for an overlay (world units are screen pixels)
   int sortingOrder = 0;
-  bool receivesPointer = false;    // the owning canvas has an enabled GraphicRaycaster
+  bool receivesPointer = false;  // the owning canvas has an enabled GraphicRaycaster
   std::vector<UiLayerEntry> graphics;
 };
 

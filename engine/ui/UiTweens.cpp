@@ -50,10 +50,15 @@ class RevealDriver : public TweenDriver {
 Tween DOAnchorPos(RectTransform& rect, glm::vec2 end, float duration) {
   RectTransform* r = &rect;
   return Tweens::To<glm::vec2>(
-      &rect, [r] { return r->AnchoredPosition(); }, [r](glm::vec2 v) { r->SetAnchoredPosition(v); }, end, duration);
+      &rect, [r] { return r->AnchoredPosition(); }, [r](glm::vec2 v) { r->SetAnchoredPosition(v); }, end,
+      duration);
 }
-Tween DOAnchorPosX(RectTransform& rect, float end, float duration) { return AnchorAxis(rect, 0, end, duration); }
-Tween DOAnchorPosY(RectTransform& rect, float end, float duration) { return AnchorAxis(rect, 1, end, duration); }
+Tween DOAnchorPosX(RectTransform& rect, float end, float duration) {
+  return AnchorAxis(rect, 0, end, duration);
+}
+Tween DOAnchorPosY(RectTransform& rect, float end, float duration) {
+  return AnchorAxis(rect, 1, end, duration);
+}
 
 Tween DOSizeDelta(RectTransform& rect, glm::vec2 end, float duration) {
   RectTransform* r = &rect;

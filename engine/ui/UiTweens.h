@@ -3,11 +3,10 @@
 // tween is tied to the component it animates, so it is dropped when that goes.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
 
 #include "engine/tween/Tweens.h"
 

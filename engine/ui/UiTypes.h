@@ -3,13 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/assets/AssetTypes.h"
 
@@ -40,7 +39,9 @@ class UiEvent {
     listeners_.emplace_back(nextId_, std::move(listener));
     return nextId_++;
   }
-  void RemoveListener(int id) { std::erase_if(listeners_, [id](auto& l) { return l.first == id; }); }
+  void RemoveListener(int id) {
+    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+  }
   void RemoveAllListeners() { listeners_.clear(); }
   size_t ListenerCount() const { return listeners_.size(); }
   void Invoke(Args... args) const {

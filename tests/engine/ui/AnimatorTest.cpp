@@ -5,9 +5,9 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 
+using engine::Animator;
 using engine::AnimProperty;
 using engine::AnimState;
-using engine::Animator;
 using engine::GameObject;
 using test::UiFixture;
 
@@ -21,10 +21,13 @@ TEST_F(AnimatorTest, PlaysANamedStateOnChildrenAndReportsProgress) {
   GameObject* panel = MakeRect("VicPanel", screen, {400, 400});
   auto* group = panel->AddComponent<engine::CanvasGroup>();
   auto* animator = screen->AddComponent<Animator>();
-  AnimState vic{"Vic", 0.0f, false,
-                {{"VicPanel", AnimProperty::LocalScale, {{0.0f, glm::vec3(0.5f)}, {0.5f, glm::vec3(1.0f)}}},
-                 {"VicPanel", AnimProperty::CanvasGroupAlpha, {{0.0f, glm::vec3(0.0f)}, {0.2f, glm::vec3(1.0f)}}},
-                 {"VicPanel", AnimProperty::AnchoredPosition, {{0.0f, {0, -100, 0}}, {1.0f, {0, 0, 0}}}}}};
+  AnimState vic{
+      "Vic",
+      0.0f,
+      false,
+      {{"VicPanel", AnimProperty::LocalScale, {{0.0f, glm::vec3(0.5f)}, {0.5f, glm::vec3(1.0f)}}},
+       {"VicPanel", AnimProperty::CanvasGroupAlpha, {{0.0f, glm::vec3(0.0f)}, {0.2f, glm::vec3(1.0f)}}},
+       {"VicPanel", AnimProperty::AnchoredPosition, {{0.0f, {0, -100, 0}}, {1.0f, {0, 0, 0}}}}}};
   animator->AddState(vic);
   animator->AddState(AnimState{"Fail", 0.0f, false, {}});
 

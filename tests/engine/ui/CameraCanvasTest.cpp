@@ -38,7 +38,7 @@ TEST_F(CameraCanvasTest, CanvasFillsTheViewAtItsPlaneDistanceAndTakesTaps) {
   EXPECT_EQ(clicks, 1);
   glm::vec2 local;
   ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*Rect(&image->GetGameObject()),
-                                                                              {370, 660}, cam, local));
+                                                                               {370, 660}, cam, local));
   EXPECT_NEAR(local.x, 10.0f, 1e-2f);
   EXPECT_NEAR(local.y, 20.0f, 1e-2f);
 }

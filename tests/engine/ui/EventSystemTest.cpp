@@ -4,8 +4,8 @@
 #include "UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/UiDrawList.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiDrawList.h"
 #include "support/Probe.h"
 
 using engine::Button;
@@ -48,7 +48,9 @@ class PointerProbe : public engine::Behaviour,
 
 struct EventSystemTest : UiFixture {
   Journal j;  // probes journal pointer events only, so the app's tear-down never reaches it
-  PointerProbe* Probe(GameObject* go, const std::string& tag) { return go->AddComponent<PointerProbe>(j, tag); }
+  PointerProbe* Probe(GameObject* go, const std::string& tag) {
+    return go->AddComponent<PointerProbe>(j, tag);
+  }
   int clicks = 0;
   Button* MakeButton(GameObject* parent, glm::vec2 size, glm::vec2 pos = {0, 0}) {
     auto* image = MakeImage("button", parent, size, pos);
@@ -130,8 +132,8 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndSeeTheTopmostTarget) {
   over->AddComponent<engine::Image>();
   Probe(over, "over");
   Tap(centre);
-  EXPECT_EQ(j.With("parent."), (std::vector<std::string>{"parent.Enter", "parent.Down", "parent.Up", "parent.Click",
-                                                          "parent.Exit"}));
+  EXPECT_EQ(j.With("parent."), (std::vector<std::string>{"parent.Enter", "parent.Down", "parent.Up",
+                                                         "parent.Click", "parent.Exit"}));
   j.Clear();
   // Where both overlap, the later sibling is on top.
   Tap(centre + glm::vec2(120, 0));

@@ -67,10 +67,14 @@ TEST(ImageFill, LinearFillsCoverTheAmountFromTheirOrigin) {
 
 TEST(ImageFill, RadialFillSweepsFromItsOriginInItsDirection) {
   // The sweep is by angle: 36 degrees from the top cover a thin triangle, whole quarters a quarter.
-  const std::pair<float, float> areas[] = {
-      {0.1f, 0.125f * std::tan(36.0f * 3.14159265f / 180.0f)}, {0.25f, 0.25f}, {0.5f, 0.5f}, {0.75f, 0.75f}, {1.0f, 1.0f}};
+  const std::pair<float, float> areas[] = {{0.1f, 0.125f * std::tan(36.0f * 3.14159265f / 180.0f)},
+                                           {0.25f, 0.25f},
+                                           {0.5f, 0.5f},
+                                           {0.75f, 0.75f},
+                                           {1.0f, 1.0f}};
   for (auto [amount, area] : areas) {
-    EXPECT_NEAR(Area(Image::FillPolygon(FillMethod::Radial360, Image::kRadialTop, true, amount)), area, 1e-4f);
+    EXPECT_NEAR(Area(Image::FillPolygon(FillMethod::Radial360, Image::kRadialTop, true, amount)), area,
+                1e-4f);
   }
   // A quarter from the top, clockwise, is the upper-right quarter; counter-clockwise the upper-left.
   auto cw = Image::FillPolygon(FillMethod::Radial360, Image::kRadialTop, true, 0.25f);
@@ -115,7 +119,8 @@ TEST(RichTextParse, ColourTagsAndTheGoldIcon) {
 
 TEST(RichTextParse, MalformedTagsShowAsWrittenAndPlainModeIgnoresTags) {
   const glm::vec4 base(0.5f);
-  for (const char* s : {"<color=#zz0000>a", "<color=red>a", "a</color>", "<icon name=>", "<b>a</b>", "<color=#ff00"}) {
+  for (const char* s :
+       {"<color=#zz0000>a", "<color=red>a", "a</color>", "<icon name=>", "<b>a</b>", "<color=#ff00"}) {
     auto runs = RichText::Parse(s, base);
     ASSERT_EQ(runs.size(), 1u) << s;
     EXPECT_EQ(runs[0].text, s);

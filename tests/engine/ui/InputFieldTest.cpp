@@ -1,4 +1,5 @@
-// Text entry through the event system: focus by tap, typed UTF-8, backspace by code point, limits, end of edit.
+// Text entry through the event system: focus by tap, typed UTF-8, backspace by code point, limits, end of
+// edit.
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -64,7 +65,7 @@ TEST_F(InputFieldTest, LimitAndMalformedInputAreEnforced) {
   field->characterLimit = 4;
   Tap(centre);
   TextInput::PushText("ab\xC3(\n");  // a broken sequence and a control character are dropped
-  TextInput::PushText("一二三");      // only what fits goes in
+  TextInput::PushText("一二三");     // only what fits goes in
   app.Frame();
   EXPECT_EQ(field->GetText(), "ab(一");
   field->SetText("0123456789");

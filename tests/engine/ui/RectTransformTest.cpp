@@ -82,9 +82,8 @@ TEST_F(RectTransformTest, ScalerBlendsWidthAndHeightInLogSpace) {
     float scale;
   };
   const Case cases[] = {
-      {720, 1280, 0, 1.0f},   {1440, 2560, 1, 2.0f},         {1080, 1280, 0, 1.5f},
-      {1080, 1280, 1, 1.0f},  {1080, 1280, 0.5f, 1.2247449f}, {1080, 2400, 1, 1.875f},
-      {1080, 2400, 0, 1.5f},
+      {720, 1280, 0, 1.0f},           {1440, 2560, 1, 2.0f},   {1080, 1280, 0, 1.5f}, {1080, 1280, 1, 1.0f},
+      {1080, 1280, 0.5f, 1.2247449f}, {1080, 2400, 1, 1.875f}, {1080, 2400, 0, 1.5f},
   };
   GameObject* canvas = MakeCanvas();
   auto* scaler = canvas->GetComponent<CanvasScaler>();
@@ -105,11 +104,13 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointOnAScaledCanvas) {
   GameObject* canvas = MakeCanvas();
   GameObject* go = MakeRect("r", canvas, {100, 100}, {50, 0});
   glm::vec2 local;
-  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*Rect(go), {720 + 100 + 20, 1280},
-                                                                              nullptr, local));
+  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      *Rect(go), {720 + 100 + 20, 1280}, nullptr, local));
   ExpectVec2(local, {10, 0});
-  EXPECT_TRUE(engine::RectTransformUtility::RectangleContainsScreenPoint(*Rect(go), {720 + 100 + 98, 1280}, nullptr));
-  EXPECT_FALSE(engine::RectTransformUtility::RectangleContainsScreenPoint(*Rect(go), {720 + 100 + 102, 1280}, nullptr));
+  EXPECT_TRUE(
+      engine::RectTransformUtility::RectangleContainsScreenPoint(*Rect(go), {720 + 100 + 98, 1280}, nullptr));
+  EXPECT_FALSE(engine::RectTransformUtility::RectangleContainsScreenPoint(*Rect(go), {720 + 100 + 102, 1280},
+                                                                          nullptr));
 }
 
 struct SizeWatcher : engine::Behaviour, engine::IRectDimensionsChangeHandler {
