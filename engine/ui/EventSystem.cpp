@@ -19,6 +19,14 @@ bool Hits(const Transform& t, const UiRect& rect, glm::vec2 screen, const Camera
   return RectTransformUtility::ScreenPointToLocalPoint(t.LocalToWorldMatrix(), screen, camera, local) &&
          rect.Contains(local);
 }
+// `from` and its ancestors below `stop`, held weakly: handlers may destroy objects.
+std::vector<Ref<GameObject>> ChainUpTo(GameObject* from, const Transform* stop) {
+  std::vector<Ref<GameObject>> chain;
+  for (Transform* t = from ? &from->GetTransform() : nullptr; t && t != stop; t = t->Parent()) {
+    chain.emplace_back(&t->GetGameObject());
+  }
+  return chain;
+}
 }  // namespace
 
 EventSystem* EventSystem::Current() { return g_current.Get(); }
@@ -132,24 +140,14 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
       if (hit->GetTransform().IsChildOf(t)) common = t;
     }
   }
-  if (old) {
-    std::vector<Ref<GameObject>> chain;
-    for (Transform* t = &old->GetTransform(); t && t != common; t = t->Parent())
-      chain.emplace_back(&t->GetGameObject());
-    for (auto& ref : chain) {
-      ExecuteEvents::Execute<IPointerExitHandler>(ref.Get(),
-                                                  [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
-    }
+  for (auto& ref : ChainUpTo(old, common)) {
+    ExecuteEvents::Execute<IPointerExitHandler>(ref.Get(),
+                                                [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
   }
   data.pointerEnter = hit;
-  if (hit) {
-    std::vector<Ref<GameObject>> chain;
-    for (Transform* t = &hit->GetTransform(); t && t != common; t = t->Parent())
-      chain.emplace_back(&t->GetGameObject());
-    for (auto& ref : chain) {
-      ExecuteEvents::Execute<IPointerEnterHandler>(ref.Get(),
-                                                   [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
-    }
+  for (auto& ref : ChainUpTo(hit, common)) {
+    ExecuteEvents::Execute<IPointerEnterHandler>(ref.Get(),
+                                                 [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
   }
 }
 
