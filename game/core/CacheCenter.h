@@ -1,0 +1,116 @@
+// A loader that works through a list of named entries one at a time, frame by frame
+// (its owner calls OnUpdate once a frame), files each finished entry under its key and
+// reports each one and the end. Entries: assets loaded at once or in the background
+// through an asset source, and plain frame waits. Main thread.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+
+namespace TarvoBasic::Common {
+
+// What the asset entries need of an asset loader.
+class ICacheAssetSource {
+ public:
+  // One load, done at once or later; `Asset()` is empty when it yielded nothing.
+  class Handle {
+   public:
+    virtual ~Handle() = default;
+    virtual bool IsDone() const = 0;
+    virtual std::any Asset() const = 0;
+  };
+  virtual ~ICacheAssetSource() = default;
+  virtual std::shared_ptr<Handle> Load(const std::string& key, std::type_index type) = 0;
+  virtual std::shared_ptr<Handle> LoadAsync(const std::string& key, std::type_index type) = 0;
+  virtual void Release(const std::shared_ptr<Handle>& handle) = 0;
+};
+
+class CacheBase {
+ public:
+  virtual ~CacheBase() = default;
+  virtual const std::string& Error() const { return error_; }
+  virtual void SetError(std::string e) { error_ = std::move(e); }
+  virtual bool IsDone() { return true; }
+  virtual void OnLoad() {}
+  virtual void OnUnload() {}
+  virtual int UnloadWait() { return 0; }
+
+  std::string Key;
+  std::any asset;
+  // The kind of asset to load; void means "whatever the key names".
+  std::type_index Type{typeid(void)};
+
+ private:
+  std::string error_;
+};
+
+class CacheAsset : public CacheBase {
+ public:
+  CacheAsset(std::string key, std::string path, std::shared_ptr<ICacheAssetSource> source);
+  void OnLoad() override;
+  void OnUnload() override;
+
+  std::string Path;
+
+ protected:
+  void TakeResult();
+  std::shared_ptr<ICacheAssetSource::Handle> _ass;
+  std::shared_ptr<ICacheAssetSource> assets;
+};
+
+class CacheAssetAsync : public CacheAsset {
+ public:
+  using CacheAsset::CacheAsset;
+  void OnLoad() override;
+  bool IsDone() override;
+
+  int state = 1;  // 1 loading, 2 done
+};
+
+// Done on the `frames`-th poll.
+class CacheWait : public CacheBase {
+ public:
+  CacheWait(std::string key, int frames) : _frame(frames) { Key = std::move(key); }
+  bool IsDone() override { return ++curframe >= _frame; }
+  int UnloadWait() override { return _frame; }
+
+  int _frame;
+  int curframe = 0;
+};
+
+class CacheCenter {
+ public:
+  CacheCenter() { _readCache.reserve(30); }
+
+  engine::Multicast<void()> OnDownOver;
+  engine::Multicast<void(CacheBase&)> OnCacheDownOver;
+  std::function<void()> OnClearOver;
+
+  void AddReadyCache(std::shared_ptr<CacheBase> cb);
+  CacheBase* Get(const std::string& key) const;
+  void StartDown();
+  void OnUpdate();
+  void Clear(std::function<void()> over);
+  bool HaveData() const { return haveData; }
+  // The entry loading now (null between entries and after the last).
+  CacheBase* Current() const { return curcache.get(); }
+
+ private:
+  void GoNext();
+
+  std::unordered_map<std::string, std::shared_ptr<CacheBase>> _cacheDic;
+  std::vector<std::shared_ptr<CacheBase>> _readCache;
+  size_t readIndex = 0;
+  std::shared_ptr<CacheBase> curcache;
+  bool haveData = false;
+  int dur = 0;
+};
+
+}  // namespace TarvoBasic::Common
