@@ -25,6 +25,13 @@ namespace engine {
 template <class Sig>
 class Delegate;
 
+namespace detail {
+template <class X>
+struct IsDelegate : std::false_type {};
+template <class S>
+struct IsDelegate<Delegate<S>> : std::true_type {};
+}  // namespace detail
+
 template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
@@ -40,10 +47,19 @@ class Delegate<R(Args...)> {
 
   // Any other callable (lambdas, function objects): no identity beyond its own copies.
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::remove_cvref_t<F>> &&
+    requires(!detail::IsDelegate<std::remove_cvref_t<F>>::value && !std::is_pointer_v<std::remove_cvref_t<F>> &&
              !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_r_v<R, F&, Args...>)
   Delegate(F&& f) : fn_(std::forward<F>(f)) {
     if (fn_) lambdaId_ = NextLambdaId();
+  }
+
+  // From a delegate of a compatible signature (say void(const T&) to void(T)); keeps its identity.
+  template <class R2, class... A2>
+    requires(!std::is_same_v<Delegate<R2(A2...)>, Delegate> && std::is_invocable_r_v<R, const Delegate<R2(A2...)>&, Args...>)
+  Delegate(const Delegate<R2(A2...)>& o)
+      : target_(o.target_), key_(o.key_), keyType_(o.keyType_), lambdaId_(o.lambdaId_), handle_(o.handle_),
+        tracked_(o.tracked_) {
+    if (o.fn_) fn_ = [inner = o.fn_](Args... a) -> R { return inner(std::forward<Args>(a)...); };
   }
 
   template <class T, class M>
@@ -84,6 +100,8 @@ class Delegate<R(Args...)> {
   bool operator==(std::nullptr_t) const { return !fn_; }
 
  private:
+  template <class S>
+  friend class Delegate;
   template <class T, class P, class F>
   static Delegate MakeBound(T* target, P method, F&& call) {
     Delegate d;

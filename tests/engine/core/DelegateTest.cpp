@@ -106,3 +106,23 @@ TEST(Multicast, KeepsOrderRemovesLastEqualAndCallsSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Record {
+  int v = 0;
+};
+struct RecordSink {
+  int got = 0;
+  void On(const Record& r) { got += r.v; }
+};
+
+TEST(Delegate, ConvertsToACompatibleSignatureKeepingIdentity) {
+  RecordSink s;
+  engine::Delegate<void(Record)> byValue = engine::Bind(&s, &RecordSink::On);
+  EXPECT_EQ(byValue, engine::Delegate<void(Record)>(engine::Bind(&s, &RecordSink::On)));
+  byValue(Record{3});
+  EXPECT_EQ(s.got, 3);
+}
+
+}  // namespace
