@@ -58,25 +58,19 @@ std::vector<std::string_view> Split(std::string_view list) {
   }
 }
 
-const std::vector<std::string_view>& Vowels() {
-  static const auto v = Split("a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,eigh,oa,oo,ou,ough,ay");
-  return v;
-}
-const std::vector<std::string_view>& Common() {
-  static const auto v = Split("s,s,s,s,t,t,t,t,t,n,n,r,l,d,sm,sl,sh,sh,th,th,th");
-  return v;
-}
-const std::vector<std::string_view>& Opening() {
-  static const auto v = Split("sh,sh,st,st,b,c,f,g,h,k,l,m,p,p,ph,wh");
-  return v;
-}
-const std::vector<std::string_view>& Inner() {
-  static const auto v = Split("x,ss,ss,ch,ch,ck,ck,dd,kn,rt,gh,mm,nd,nd,nn,pp,ps,tt,ff,rr,rk,mp,ll");
-  return v;
-}
-const std::vector<std::string_view>& Rare() {
-  static const auto v = Split("j,j,j,v,v,w,w,w,z,qu,qu");
-  return v;
+// Entries repeat to weight them.
+struct NameLists {
+  std::vector<std::string_view> vowels = Split(
+      "a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,eigh,oa,oo,ou,ough,ay");
+  std::vector<std::string_view> common = Split("s,s,s,s,t,t,t,t,t,n,n,r,l,d,sm,sl,sh,sh,th,th,th");
+  std::vector<std::string_view> opening = Split("sh,sh,st,st,b,c,f,g,h,k,l,m,p,p,ph,wh");
+  std::vector<std::string_view> inner = Split("x,ss,ss,ch,ch,ck,ck,dd,kn,rt,gh,mm,nd,nd,nn,pp,ps,tt,ff,rr,rk,mp,ll");
+  std::vector<std::string_view> rare = Split("j,j,j,v,v,w,w,w,z,qu,qu");
+};
+
+const NameLists& Lists() {
+  static const NameLists lists;
+  return lists;
 }
 
 // Uniform draws on a generator whose output the language fixes, so names repeat on any platform.
@@ -121,19 +115,20 @@ std::string MonoToolEx::GenerateSurname(uint32_t seed) {
   static constexpr std::array<int, 10> kSyllables{2, 2, 2, 2, 2, 2, 3, 3, 3, 4};
   int n = kSyllables[rng.Below(kSyllables.size())];
 
+  const NameLists& L = Lists();
   std::string name;
   for (int k = 0;; ++k) {
     int r = rng.Roll();
     const std::vector<std::string_view>* consonants;
     if (r < 775) {
-      consonants = &Common();
+      consonants = &L.common;
     } else if (k == 0 || r >= 875) {
-      consonants = r < 985 ? &Opening() : &Rare();
+      consonants = r < 985 ? &L.opening : &L.rare;
     } else {
-      consonants = &Inner();
+      consonants = &L.inner;
     }
     name += rng.Pick(*consonants);
-    name += rng.Pick(Vowels());
+    name += rng.Pick(L.vowels);
 
     if (name.size() > 4 && rng.Roll() < 800) break;
     if (name.size() > 6 && rng.Roll() < 950) break;
@@ -146,9 +141,9 @@ std::string MonoToolEx::GenerateSurname(uint32_t seed) {
   int v = len <= 6 ? r + 10 * len : r - 25 * len;
   if (v < 400) {
   } else if (v < 775) {
-    name += rng.Pick(Common());
+    name += rng.Pick(L.common);
   } else if (v < 825) {
-    name += rng.Pick(Opening());
+    name += rng.Pick(L.opening);
   } else if (v < 840) {
     name += "ski";
   } else if (v < 860) {

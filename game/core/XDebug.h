@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "game/core/LogWriteOut.h"
@@ -23,6 +24,22 @@ class XDebug {
   static void Log(std::string_view content, uint32_t key);
   static void LogWarning(std::string_view content, uint32_t key);
   static void LogError(std::string_view content, uint32_t key);
+  // Any other content is written as text.
+  template <class T>
+    requires(!std::is_convertible_v<const T&, std::string_view>)
+  static void Log(const T& content, uint32_t key) {
+    if (Active(key)) Log(TarvoBasic::Common::ToText(content), key);
+  }
+  template <class T>
+    requires(!std::is_convertible_v<const T&, std::string_view>)
+  static void LogWarning(const T& content, uint32_t key) {
+    if (Active(key)) LogWarning(TarvoBasic::Common::ToText(content), key);
+  }
+  template <class T>
+    requires(!std::is_convertible_v<const T&, std::string_view>)
+  static void LogError(const T& content, uint32_t key) {
+    if (Active(key)) LogError(TarvoBasic::Common::ToText(content), key);
+  }
   template <class... Args>
   static void LogErrorFormat(uint32_t key, std::string_view format, const Args&... args) {
     if (!Active(key)) return;

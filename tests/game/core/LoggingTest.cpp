@@ -43,8 +43,9 @@ TEST_F(Channels, MasksDecideWhatIsWritten) {
   XDebug::LogWarning("c", 2);
   XDebug::LogError("no audio:x.wav", 0x80000000u);
   XDebug::LogErrorFormat(0x10000, "code {0} at {1}", 404, "/rank");
+  XDebug::Log(42, 1);
   EXPECT_EQ(logs.Lines(), (std::vector<std::string>{"info:[dev3]a", "warning:[dev2]c", "error:[NoName]no audio:x.wav",
-                                                    "error:[net]code 404 at /rank"}));
+                                                    "error:[net]code 404 at /rank", "info:[dev1]42"}));
   XDebug::AddKeyInfo(2, "renamed");
   EXPECT_EQ(XDebug::Key2Name(2), "renamed");
 }
