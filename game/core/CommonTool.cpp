@@ -1,12 +1,11 @@
 #include "game/core/CommonTool.h"
 
-#include <openssl/evp.h>
-
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 
 #include <glm/geometric.hpp>
+
+#include "engine/platform/DeviceId.h"
+#include "engine/platform/Digest.h"
 
 namespace TarvoBasic::Common {
 
@@ -15,28 +14,9 @@ const std::string& CommonTool::GetMachineID() {
   return __MachineID;
 }
 
-std::string CommonTool::GetMD5String(std::string_view strText) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (!EVP_Digest(strText.data(), strText.size(), digest, &size, EVP_md5(), nullptr)) return {};
-  std::string hex;
-  hex.reserve(size * 2);
-  char buf[3];
-  for (unsigned int i = 0; i < size; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-    hex += buf;
-  }
-  return hex;
-}
+std::string CommonTool::GetMD5String(std::string_view strText) { return engine::Md5Hex(strText); }
 
-std::string CommonTool::DeviceUniqueIdentifier() {
-  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && !id.empty()) return id;
-  }
-  return {};
-}
+std::string CommonTool::DeviceUniqueIdentifier() { return engine::DeviceId(); }
 
 glm::vec3 CommonTool::PointOfLineAndPlane(const glm::vec3& point, const glm::vec3& direct,
                                           const glm::vec3& planeNormal, const glm::vec3& planePoint) {

@@ -21,7 +21,7 @@ class CommonTool {
   static glm::vec3 PointOfLineAndPlane(const glm::vec3& point, const glm::vec3& direct, const glm::vec3& planeNormal,
                                        const glm::vec3& planePoint);
 
-  // The identifier the machine ID is made from (empty when the device has none).
+  // The device's unique identifier, which the machine ID is made from.
   static std::string DeviceUniqueIdentifier();
 
  private:

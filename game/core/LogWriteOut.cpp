@@ -1,10 +1,11 @@
 #include "game/core/LogWriteOut.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+
+#include "engine/platform/UserData.h"
 
 namespace {
 
@@ -52,15 +53,9 @@ LogWriteOut::LogWriteOut(std::filesystem::path file) : shared_(std::make_shared<
 LogWriteOut::~LogWriteOut() { Release(); }
 
 std::filesystem::path LogWriteOut::DefaultPath() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  return base / "skiffs" / "skiffs.log";
+  std::filesystem::path dir = engine::UserDataDir();
+  if (dir.empty()) dir = std::filesystem::temp_directory_path() / "skiffs";
+  return dir / "skiffs.log";
 }
 
 void LogWriteOut::OnLogMessageThread(std::string_view condition, std::string_view stackTrace,

@@ -31,7 +31,7 @@ class LogWriteOut {
   LogWriteOut(const LogWriteOut&) = delete;
   LogWriteOut& operator=(const LogWriteOut&) = delete;
 
-  // $XDG_DATA_HOME/skiffs/skiffs.log, else ~/.local/share/skiffs/skiffs.log.
+  // skiffs.log in the user's data folder ($XDG_DATA_HOME/skiffs or ~/.local/share/skiffs).
   static std::filesystem::path DefaultPath();
 
   // The engine's log callback; may run on any thread.

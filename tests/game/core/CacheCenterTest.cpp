@@ -46,7 +46,7 @@ class FakeSource : public ICacheAssetSource {
 };
 
 struct Cache : ::testing::Test {
-  coretest::LogCapture logs;
+  test::LogCapture logs;
   std::shared_ptr<FakeSource> src = std::make_shared<FakeSource>();
   CacheCenter cc;
   std::vector<std::string> done;
@@ -88,7 +88,7 @@ TEST_F(Cache, EntriesFinishOnePerFrameInOrder) {
   EXPECT_EQ(cc.Current(), nullptr);
 
   cc.StartDown();  // without a Clear: refused
-  EXPECT_TRUE(logs.Has("error:[sys]CacheCenter Have Data"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[sys]CacheCenter Have Data"));
 
   bool over = false;
   cc.Clear([&] { over = true; });
@@ -108,10 +108,10 @@ TEST_F(Cache, MissingAssetIsFiledWithItsErrorAndDuplicatesAreReported) {
   cc.OnUpdate();
   ASSERT_NE(cc.Get("y"), nullptr);
   EXPECT_EQ(cc.Get("y")->Error(), "no asset");
-  EXPECT_TRUE(logs.Has("error:[sys]no asset:x"));
-  EXPECT_TRUE(logs.Has("error:[sys]no asset:y"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[sys]no asset:x"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[sys]no asset:y"));
   cc.OnUpdate();
-  EXPECT_TRUE(logs.Has("error:[sys]CacheCenter Have Data:x"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[sys]CacheCenter Have Data:x"));
   EXPECT_EQ(dynamic_cast<CacheWait*>(cc.Get("x"))->_frame, 1);  // the later entry replaced it
 
   cc.Clear(nullptr);  // entries with errors are not unloaded

@@ -4,42 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
+#include "support/LogCapture.h"
 
 namespace coretest {
 
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = engine::Log::AddCallback([this](engine::LogSeverity s, std::string_view m) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(std::string(engine::LogSeverityName(s)) + ":" + std::string(m));
-    });
-  }
-  ~LogCapture() { engine::Log::RemoveCallback(id_); }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  bool Has(const std::string& line) {
-    auto l = Lines();
-    return std::find(l.begin(), l.end(), line) != l.end();
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-  int id_ = 0;
-};
+// Captured log lines as "severity:text".
+inline std::vector<std::string> Tagged(const test::LogCapture& logs) {
+  std::vector<std::string> out;
+  for (auto& l : logs.Lines()) out.push_back(std::string(engine::LogSeverityName(l.severity)) + ":" + l.text);
+  return out;
+}
+inline bool HasLine(const test::LogCapture& logs, const std::string& line) {
+  auto all = Tagged(logs);
+  return std::find(all.begin(), all.end(), line) != all.end();
+}
 
 struct LoopFixture : ::testing::Test {
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};  // 0.02 s a frame

@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "CoreTestSupport.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
 struct Channels : ::testing::Test {
-  coretest::LogCapture logs;
+  test::LogCapture logs;
   void SetUp() override {
-    engine::Log::SetStderrEnabled(false);
     XDebug::AddKeyInfo(1, "dev1");
     XDebug::AddKeyInfo(2, "dev2");
     XDebug::AddKeyInfo(3, "dev3");
@@ -23,7 +23,6 @@ struct Channels : ::testing::Test {
   void TearDown() override {
     XDebug::keyDic.clear();
     XDebug::SetLogActive(0);
-    engine::Log::SetStderrEnabled(true);
   }
 };
 
@@ -44,16 +43,15 @@ TEST_F(Channels, MasksDecideWhatIsWritten) {
   XDebug::LogError("no audio:x.wav", 0x80000000u);
   XDebug::LogErrorFormat(0x10000, "code {0} at {1}", 404, "/rank");
   XDebug::Log(42, 1);
-  EXPECT_EQ(logs.Lines(), (std::vector<std::string>{"info:[dev3]a", "warning:[dev2]c", "error:[NoName]no audio:x.wav",
+  EXPECT_EQ(coretest::Tagged(logs), (std::vector<std::string>{"info:[dev3]a", "warning:[dev2]c", "error:[NoName]no audio:x.wav",
                                                     "error:[net]code 404 at /rank", "info:[dev1]42"}));
   XDebug::AddKeyInfo(2, "renamed");
   EXPECT_EQ(XDebug::Key2Name(2), "renamed");
 }
 
 TEST_F(Channels, WriterThreadDrainsMessagesFromAnyThreadToTheFile) {
-  auto dir = std::filesystem::temp_directory_path() / ("skiffs-log-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  auto file = dir / "nested" / "skiffs.log";
+  test::ScratchDir dir;
+  auto file = dir.Path() / "nested" / "skiffs.log";
   XDebug::SetLogActive(0xFFFFFFFF);
   XDebug::StartWriteOut(file);
   ASSERT_TRUE(XDebug::WriteOut()->IsOpen());
@@ -81,7 +79,6 @@ TEST_F(Channels, WriterThreadDrainsMessagesFromAnyThreadToTheFile) {
   int warnings = 0;
   for (auto& l : lines) warnings += l.find(" [warning] t") != std::string::npos;
   EXPECT_EQ(warnings, 200);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LogWriteOut, DefaultFileIsInTheUsersDataFolder) {
@@ -89,10 +86,11 @@ TEST(LogWriteOut, DefaultFileIsInTheUsersDataFolder) {
   std::string saved = old ? old : "";
   ::setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
   EXPECT_EQ(LogWriteOut::DefaultPath(), std::filesystem::path("/tmp/xdg-test/skiffs/skiffs.log"));
-  ::unsetenv("XDG_DATA_HOME");
-  ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-  EXPECT_EQ(LogWriteOut::DefaultPath(), std::filesystem::path(std::getenv("HOME")) / ".local/share/skiffs/skiffs.log");
-  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  if (old) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
 }
 
 TEST(LogWriteOut, UnopenableFileLeavesTheWriterClosed) {

@@ -120,7 +120,7 @@ TEST_F(Factory, SpawnRecycleAndSpawnAgainReusesTheObject) {
   EXPECT_TRUE(again->GetGameObject().ActiveSelf());
   EXPECT_EQ(again->GetTransform().Position(), glm::vec3(1, 2, 3));
 
-  coretest::LogCapture logs;
+  test::LogCapture logs;
   EXPECT_EQ(f.SpawnObject("Test/Plain", true), nullptr);    // template without the component
   EXPECT_EQ(f.SpawnObject("Test/Missing", true), nullptr);  // no template
   EXPECT_EQ(f.ObjectList.size(), 1u);

@@ -33,7 +33,7 @@ struct Machine : ::testing::Test {
   std::vector<std::string> log;
   Journaled idle{Mode::Idle, log, "idle"}, attack{Mode::Attack, log, "attack"};
   StateMachine<Mode> m;
-  coretest::LogCapture logs;
+  test::LogCapture logs;
   void SetUp() override {
     XDebug::SetLogActive(0xFFFFFFFF);
     m.AddState(&idle);
@@ -61,13 +61,13 @@ TEST_F(Machine, ErrorsAreLoggedAndChangeNothing) {
   m.GoState(Mode::Idle);
   m.GoState(Mode::Run);
   EXPECT_EQ(m.StateId(), Mode::Idle);
-  EXPECT_TRUE(logs.Has("error:[NoName]StateMachine no state:2"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine no state:2"));
 
   Journaled dup{Mode::Idle, log, "dup"};
   m.AddState(&dup);
   EXPECT_EQ(dup.Machine, nullptr);
   EXPECT_EQ(idle.Machine, &m);
-  EXPECT_TRUE(logs.Has("error:[NoName]StateMachine Contains State:0"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine Contains State:0"));
 }
 
 TEST_F(Machine, ResetRemoveAndClearLeaveNoStateWithoutEnd) {
