@@ -7,32 +7,43 @@ namespace {
 constexpr uint32_t kSys = 0x40000;
 }
 
-CacheAsset::CacheAsset(std::string key, std::string path, std::shared_ptr<ICacheAssetSource> source)
-    : Path(std::move(path)), assets(std::move(source)) {
-  Key = std::move(key);
+CacheAsset::CacheAsset(std::string key, std::string path) : Path(std::move(path)) { Key = std::move(key); }
+
+engine::AssetKind CacheAsset::KindToLoad() const {
+  if (Type) return *Type;
+  return engine::Assets::KindOf(Path).value_or(engine::AssetKind::Template);
 }
 
 void CacheAsset::TakeResult() {
-  asset = _ass ? _ass->Asset() : std::any{};
-  if (!asset.has_value()) SetError("no asset");
+  asset = engine::assets_detail::Asset(_ass);
+  if (!asset) {
+    SetError("no asset");
+    // A failed load is not unloaded later: give its handle back now.
+    engine::Assets::ReleaseRaw(_ass);
+    _ass = {};
+  }
 }
 
 void CacheAsset::OnLoad() {
-  _ass = assets ? assets->Load(Path, Type) : nullptr;
+  assetKind = KindToLoad();
+  _ass = engine::Assets::LoadRaw(Path, assetKind);
   TakeResult();
 }
 
 void CacheAsset::OnUnload() {
-  if (_ass && assets) assets->Release(_ass);
-  _ass.reset();
+  engine::Assets::ReleaseRaw(_ass);
+  _ass = {};
   asset.reset();
 }
 
-void CacheAssetAsync::OnLoad() { _ass = assets ? assets->LoadAsync(Path, Type) : nullptr; }
+void CacheAssetAsync::OnLoad() {
+  assetKind = KindToLoad();
+  _ass = engine::Assets::LoadAsyncRaw(Path, assetKind, {});
+}
 
 bool CacheAssetAsync::IsDone() {
   if (state == 2) return true;
-  if (_ass && !_ass->IsDone()) return false;
+  if (!engine::assets_detail::IsDone(_ass)) return false;
   state = 2;
   TakeResult();
   return true;

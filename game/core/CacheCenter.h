@@ -1,36 +1,20 @@
 // A loader that works through a list of named entries one at a time, frame by frame
 // (its owner calls OnUpdate once a frame), files each finished entry under its key and
-// reports each one and the end. Entries: assets loaded at once or in the background
-// through an asset source, and plain frame waits. Main thread.
+// reports each one and the end. Entries: assets loaded through the engine's asset loader
+// at once or in the background, and plain frame waits. Main thread.
 #pragma once
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 
 namespace TarvoBasic::Common {
-
-// What the asset entries need of an asset loader.
-class ICacheAssetSource {
- public:
-  // One load, done at once or later; `Asset()` is empty when it yielded nothing.
-  class Handle {
-   public:
-    virtual ~Handle() = default;
-    virtual bool IsDone() const = 0;
-    virtual std::any Asset() const = 0;
-  };
-  virtual ~ICacheAssetSource() = default;
-  virtual std::shared_ptr<Handle> Load(const std::string& key, std::type_index type) = 0;
-  virtual std::shared_ptr<Handle> LoadAsync(const std::string& key, std::type_index type) = 0;
-  virtual void Release(const std::shared_ptr<Handle>& handle) = 0;
-};
 
 class CacheBase {
  public:
@@ -42,10 +26,18 @@ class CacheBase {
   virtual void OnUnload() {}
   virtual int UnloadWait() { return 0; }
 
+  // The loaded asset as a T, or null (nothing loaded, or another kind).
+  template <class T>
+  std::shared_ptr<const T> Asset() const {
+    if (!asset || assetKind != engine::AssetKindOf<T>::value) return nullptr;
+    return std::static_pointer_cast<const T>(asset);
+  }
+
   std::string Key;
-  std::any asset;
-  // The kind of asset to load; void means "whatever the key names".
-  std::type_index Type{typeid(void)};
+  std::shared_ptr<const void> asset;
+  engine::AssetKind assetKind = engine::AssetKind::Template;
+  // The kind of asset to load; unset means whatever the key names.
+  std::optional<engine::AssetKind> Type;
 
  private:
   std::string error_;
@@ -53,16 +45,16 @@ class CacheBase {
 
 class CacheAsset : public CacheBase {
  public:
-  CacheAsset(std::string key, std::string path, std::shared_ptr<ICacheAssetSource> source);
+  CacheAsset(std::string key, std::string path);
   void OnLoad() override;
   void OnUnload() override;
 
   std::string Path;
 
  protected:
+  engine::AssetKind KindToLoad() const;
   void TakeResult();
-  std::shared_ptr<ICacheAssetSource::Handle> _ass;
-  std::shared_ptr<ICacheAssetSource> assets;
+  engine::AssetHandleId _ass;
 };
 
 class CacheAssetAsync : public CacheAsset {
