@@ -47,30 +47,36 @@ class Delegate<R(Args...)> {
 
   // Any other callable (lambdas, function objects): no identity beyond its own copies.
   template <class F>
-    requires(!detail::IsDelegate<std::remove_cvref_t<F>>::value && !std::is_pointer_v<std::remove_cvref_t<F>> &&
-             !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_r_v<R, F&, Args...>)
-  Delegate(F&& f) : fn_(std::forward<F>(f)) {
+  requires(!detail::IsDelegate<std::remove_cvref_t<F>>::value && !std::is_pointer_v<std::remove_cvref_t<F>> &&
+           !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_r_v<R, F&, Args...>)
+      Delegate(F&& f)
+      : fn_(std::forward<F>(f)) {
     if (fn_) lambdaId_ = NextLambdaId();
   }
 
   // From a delegate of a compatible signature (say void(const T&) to void(T)); keeps its identity.
   template <class R2, class... A2>
-    requires(!std::is_same_v<Delegate<R2(A2...)>, Delegate> && std::is_invocable_r_v<R, const Delegate<R2(A2...)>&, Args...>)
-  Delegate(const Delegate<R2(A2...)>& o)
-      : target_(o.target_), key_(o.key_), keyType_(o.keyType_), lambdaId_(o.lambdaId_), handle_(o.handle_),
+  requires(!std::is_same_v<Delegate<R2(A2...)>, Delegate> &&
+           std::is_invocable_r_v<R, const Delegate<R2(A2...)>&, Args...>)
+      Delegate(const Delegate<R2(A2...)>& o)
+      : target_(o.target_),
+        key_(o.key_),
+        keyType_(o.keyType_),
+        lambdaId_(o.lambdaId_),
+        handle_(o.handle_),
         tracked_(o.tracked_) {
     if (o.fn_) fn_ = [inner = o.fn_](Args... a) -> R { return inner(std::forward<Args>(a)...); };
   }
 
   template <class T, class M>
-    requires std::is_base_of_v<M, T>
+  requires std::is_base_of_v<M, T>
   static Delegate Bind(T* target, R (M::*method)(Args...)) {
     return MakeBound(target, method, [target, method](Args... a) -> R {
       return (target->*method)(std::forward<Args>(a)...);
     });
   }
   template <class T, class M>
-    requires std::is_base_of_v<M, T>
+  requires std::is_base_of_v<M, T>
   static Delegate Bind(const T* target, R (M::*method)(Args...) const) {
     return MakeBound(target, method, [target, method](Args... a) -> R {
       return (target->*method)(std::forward<Args>(a)...);
@@ -140,13 +146,11 @@ class Delegate<R(Args...)> {
 
 // Deduces the delegate type from a member function: engine::Bind(this, &Hud::OnGold).
 template <class T, class M, class R, class... Args>
-  requires std::is_base_of_v<M, T>
-Delegate<R(Args...)> Bind(T* target, R (M::*method)(Args...)) {
+requires std::is_base_of_v<M, T> Delegate<R(Args...)> Bind(T* target, R (M::*method)(Args...)) {
   return Delegate<R(Args...)>::Bind(target, method);
 }
 template <class T, class M, class R, class... Args>
-  requires std::is_base_of_v<M, T>
-Delegate<R(Args...)> Bind(const T* target, R (M::*method)(Args...) const) {
+requires std::is_base_of_v<M, T> Delegate<R(Args...)> Bind(const T* target, R (M::*method)(Args...) const) {
   return Delegate<R(Args...)>::Bind(target, method);
 }
 

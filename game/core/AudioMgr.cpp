@@ -118,16 +118,15 @@ void AudioMgr::Stop(const std::string& name, float Fadeout) {
       continue;
     }
     engine::Ref<engine::AudioSource> ref(source);
-    voice->fade =
-        engine::Tweens::To<float>(
-            source, [ref] { return ref ? ref->Volume() : 0.0f; },
-            [ref](float v) {
-              if (ref) ref->SetVolume(v);
-            },
-            0.0f, Fadeout)
-            .OnComplete([ref] {
-              if (ref) ref->Stop();
-            });
+    voice->fade = engine::Tweens::To<float>(
+                      source, [ref] { return ref ? ref->Volume() : 0.0f; },
+                      [ref](float v) {
+                        if (ref) ref->SetVolume(v);
+                      },
+                      0.0f, Fadeout)
+                      .OnComplete([ref] {
+                        if (ref) ref->Stop();
+                      });
   }
 }
 

@@ -10,8 +10,8 @@ class Boxed {
  public:
   Boxed() = default;
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>)
-  explicit Boxed(T&& value) : value_(std::forward<T>(value)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>) explicit Boxed(T&& value)
+      : value_(std::forward<T>(value)) {}
 
   bool HasValue() const { return value_.has_value(); }
   // The type of the boxed value (typeid(void) when empty).

@@ -1,7 +1,6 @@
 #include "game/core/CommonTool.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/platform/DeviceId.h"

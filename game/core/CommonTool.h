@@ -2,10 +2,9 @@
 // and the meeting point of a line and a plane.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
-
-#include <glm/vec3.hpp>
 
 namespace TarvoBasic::Common {
 
@@ -18,8 +17,8 @@ class CommonTool {
   // Where the line through `point` along `direct` meets the plane through `planePoint`
   // with normal `planeNormal`. A line parallel to the plane (or without direction) has no
   // such point: `point` is returned.
-  static glm::vec3 PointOfLineAndPlane(const glm::vec3& point, const glm::vec3& direct, const glm::vec3& planeNormal,
-                                       const glm::vec3& planePoint);
+  static glm::vec3 PointOfLineAndPlane(const glm::vec3& point, const glm::vec3& direct,
+                                       const glm::vec3& planeNormal, const glm::vec3& planePoint);
 
   // The device's unique identifier, which the machine ID is made from.
   static std::string DeviceUniqueIdentifier();

@@ -40,10 +40,7 @@ class Dispatcher {
     bool IsType(const std::type_info& type) const override { return type == typeid(T); }
 
     template <class U = T>
-      requires(!std::is_same_v<U, Boxed>)
-    void Invoke(const U& data) {
-      Call(data);
-    }
+    requires(!std::is_same_v<U, Boxed>) void Invoke(const U& data) { Call(data); }
     void Invoke(const Boxed& data) override {
       if constexpr (std::is_same_v<T, Boxed>) {
         Call(data);

@@ -15,8 +15,8 @@ std::string LocalTime(std::chrono::system_clock::time_point t) {
   localtime_r(&secs, &tm);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   return buf;
 }
 
@@ -32,7 +32,8 @@ void LogWriteOut::Shared::Enqueue(LogItem item) {
   m_writeEvent.notify_one();
 }
 
-LogWriteOut::LogWriteOut(std::filesystem::path file) : shared_(std::make_shared<Shared>()), file_(std::move(file)) {
+LogWriteOut::LogWriteOut(std::filesystem::path file)
+    : shared_(std::make_shared<Shared>()), file_(std::move(file)) {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::ofstream probe(file_, std::ios::app);
@@ -46,7 +47,8 @@ LogWriteOut::LogWriteOut(std::filesystem::path file) : shared_(std::make_shared<
   writer_ = std::thread([this] { WriterLoop(); });
   std::weak_ptr<Shared> weak = shared_;
   callbackId_ = engine::Log::AddCallback([weak](engine::LogSeverity severity, std::string_view message) {
-    if (auto s = weak.lock()) s->Enqueue(LogItem{std::string(message), {}, severity, std::chrono::system_clock::now()});
+    if (auto s = weak.lock())
+      s->Enqueue(LogItem{std::string(message), {}, severity, std::chrono::system_clock::now()});
   });
 }
 
@@ -92,8 +94,8 @@ void LogWriteOut::WriterLoop() {
       last = shared_->closing;
     }
     for (const LogItem& item : batch) {
-      out << LocalTime(item.time) << " [" << engine::LogSeverityName(item.logType) << "] " << item.messageString
-          << '\n';
+      out << LocalTime(item.time) << " [" << engine::LogSeverityName(item.logType) << "] "
+          << item.messageString << '\n';
       if (!item.stackTrace.empty()) out << item.stackTrace << '\n';
     }
     batch.clear();

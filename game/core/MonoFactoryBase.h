@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <concepts>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"

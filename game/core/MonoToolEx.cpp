@@ -8,7 +8,8 @@
 
 #include "engine/core/Random.h"
 
-engine::RoutineId MonoToolEx::Wait(engine::Behaviour& component, float delayTime, std::function<void()> callback) {
+engine::RoutineId MonoToolEx::Wait(engine::Behaviour& component, float delayTime,
+                                   std::function<void()> callback) {
   return component.Invoke(delayTime, [cb = std::move(callback)] {
     if (cb) cb();
   });
@@ -37,7 +38,7 @@ glm::mat4 MonoToolEx::GetYZeroMatrix4x4() {
 float MonoToolEx::GetTurnFactorForInput(float playerRotationY, float targetRotation, float turnSpeedFactor) {
   float a = (playerRotationY <= targetRotation ? targetRotation : targetRotation + 360.0f) - playerRotationY;
   float b = playerRotationY >= targetRotation ? playerRotationY - targetRotation
-                                               : playerRotationY - targetRotation + 360.0f;
+                                              : playerRotationY - targetRotation + 360.0f;
   float m = a < b ? a : b;
   float sign = a < b ? 1.0f : -1.0f;
   float w = turnSpeedFactor * 10.0f;
@@ -60,11 +61,12 @@ std::vector<std::string_view> Split(std::string_view list) {
 
 // Entries repeat to weight them.
 struct NameLists {
-  std::vector<std::string_view> vowels = Split(
-      "a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,eigh,oa,oo,ou,ough,ay");
+  std::vector<std::string_view> vowels =
+      Split("a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,eigh,oa,oo,ou,ough,ay");
   std::vector<std::string_view> common = Split("s,s,s,s,t,t,t,t,t,n,n,r,l,d,sm,sl,sh,sh,th,th,th");
   std::vector<std::string_view> opening = Split("sh,sh,st,st,b,c,f,g,h,k,l,m,p,p,ph,wh");
-  std::vector<std::string_view> inner = Split("x,ss,ss,ch,ch,ck,ck,dd,kn,rt,gh,mm,nd,nd,nn,pp,ps,tt,ff,rr,rk,mp,ll");
+  std::vector<std::string_view> inner =
+      Split("x,ss,ss,ch,ch,ck,ck,dd,kn,rt,gh,mm,nd,nd,nn,pp,ps,tt,ff,rr,rk,mp,ll");
   std::vector<std::string_view> rare = Split("j,j,j,v,v,w,w,w,z,qu,qu");
 };
 
@@ -96,7 +98,8 @@ class NameRng {
 
 bool EndsWithVowelSound(const std::string& name) {
   for (std::string_view end : {"ay", "e", "ee", "ea", "oo"}) {
-    if (name.size() > end.size() && std::string_view(name).substr(name.size() - end.size()) == end) return true;
+    if (name.size() > end.size() && std::string_view(name).substr(name.size() - end.size()) == end)
+      return true;
   }
   return false;
 }

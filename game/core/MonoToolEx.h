@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/object/Component.h"
 
@@ -16,7 +15,8 @@ class MonoToolEx {
  public:
   // Calls `callback` after `delayTime` seconds of game time, unless `component` is disabled,
   // deactivated or destroyed first (then never). Returns 0 when the component cannot run work now.
-  static engine::RoutineId Wait(engine::Behaviour& component, float delayTime, std::function<void()> callback);
+  static engine::RoutineId Wait(engine::Behaviour& component, float delayTime,
+                                std::function<void()> callback);
 
   // "MM:SS" from whole seconds: 180 -> "03:00", 65 -> "01:05", 600 -> "10:00".
   static std::string ConvertIntToTime(int countTime);

@@ -14,7 +14,8 @@ std::string FormatTextArgs(std::string_view format, const std::vector<std::strin
     }
     if (c == '{') {
       size_t close = format.find('}', i);
-      std::string_view inner = close == std::string_view::npos ? std::string_view{} : format.substr(i + 1, close - i - 1);
+      std::string_view inner =
+          close == std::string_view::npos ? std::string_view{} : format.substr(i + 1, close - i - 1);
       size_t index = 0;
       bool digits = !inner.empty();
       for (char d : inner) {

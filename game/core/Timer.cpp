@@ -15,9 +15,10 @@ Timer::Timer(float durtion, UpdateFn onUpdate, CompleteFn onComplete, bool isAut
       isLoop(isLoop),
       durtion(durtion) {}
 
-std::shared_ptr<Timer> Timer::Start(float durtion, UpdateFn onUpdate, CompleteFn onComplete, bool isAutoDestroy,
-                                    int isLoop) {
-  auto t = std::make_shared<Timer>(durtion, std::move(onUpdate), std::move(onComplete), isAutoDestroy, isLoop);
+std::shared_ptr<Timer> Timer::Start(float durtion, UpdateFn onUpdate, CompleteFn onComplete,
+                                    bool isAutoDestroy, int isLoop) {
+  auto t =
+      std::make_shared<Timer>(durtion, std::move(onUpdate), std::move(onComplete), isAutoDestroy, isLoop);
   Resgistar(t);
   return t;
 }
@@ -127,7 +128,8 @@ bool TimerManager::Contains(const Timer* t) const {
 }
 
 size_t TimerManager::Count() const {
-  return static_cast<size_t>(std::count_if(TimerList.begin(), TimerList.end(), [](auto& e) { return e != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(TimerList.begin(), TimerList.end(), [](auto& e) { return e != nullptr; }));
 }
 
 void TimerManager::Sweep(float dt) {

@@ -1,7 +1,7 @@
 #include "game/core/TweenManager.h"
 
-engine::Sequence TweenManager::PlayBreatheAnim(engine::Transform& transform, float bigFactor, float smallFactor,
-                                               float time, bool isLoop) {
+engine::Sequence TweenManager::PlayBreatheAnim(engine::Transform& transform, float bigFactor,
+                                               float smallFactor, float time, bool isLoop) {
   return PlayBreatheAnim(transform, bigFactor, time, smallFactor, time, isLoop);
 }
 
@@ -21,7 +21,8 @@ engine::Sequence TweenManager::PlayBreatheAnim(engine::Transform& transform, flo
   return seq;
 }
 
-engine::Sequence TweenManager::PlayTipTextAnimTwo(engine::Transform& transform, std::function<void()> callback) {
+engine::Sequence TweenManager::PlayTipTextAnimTwo(engine::Transform& transform,
+                                                  std::function<void()> callback) {
   engine::Sequence seq = engine::Tweens::NewSequence();
   seq.Append(engine::DOScale(transform, 1.5f, 0.1f))
       .Append(engine::DOScale(transform, 0.4f, 0.3f))
@@ -30,10 +31,12 @@ engine::Sequence TweenManager::PlayTipTextAnimTwo(engine::Transform& transform, 
   return seq;
 }
 
-engine::Sequence TweenManager::PlayScaleBigSmall(engine::Transform& transform, float bigFactor, float smallFactor,
-                                                 float timeAim, float timeOrgin, int64_t id) {
+engine::Sequence TweenManager::PlayScaleBigSmall(engine::Transform& transform, float bigFactor,
+                                                 float smallFactor, float timeAim, float timeOrgin,
+                                                 int64_t id) {
   engine::Sequence seq = engine::Tweens::NewSequence();
-  seq.Append(engine::DOScale(transform, bigFactor, timeAim)).Append(engine::DOScale(transform, smallFactor, timeOrgin));
+  seq.Append(engine::DOScale(transform, bigFactor, timeAim))
+      .Append(engine::DOScale(transform, smallFactor, timeOrgin));
   if (id != engine::kNoTweenId) seq.SetId(id);
   return seq;
 }

@@ -15,8 +15,8 @@ class TweenManager {
   // The id of the pulses on `transform`: kill them with engine::Tweens::Kill(IdOf(t)).
   static int64_t IdOf(const engine::Transform& transform) { return transform.GetInstanceID(); }
 
-  static engine::Sequence PlayBreatheAnim(engine::Transform& transform, float bigFactor, float smallFactor, float time,
-                                          bool isLoop);
+  static engine::Sequence PlayBreatheAnim(engine::Transform& transform, float bigFactor, float smallFactor,
+                                          float time, bool isLoop);
   static engine::Sequence PlayBreatheAnim(engine::Transform& transform, float bigFactor, float bTime,
                                           float smallFactor, float sTime, bool isLoop);
   // 1.5 in 0.1 s, 0.4 in 0.3 s, 1 in 0.8 s, then `callback`.

@@ -26,18 +26,18 @@ class XDebug {
   static void LogError(std::string_view content, uint32_t key);
   // Any other content is written as text.
   template <class T>
-    requires(!std::is_convertible_v<const T&, std::string_view>)
-  static void Log(const T& content, uint32_t key) {
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void Log(const T& content,
+                                                                               uint32_t key) {
     if (Active(key)) Log(TarvoBasic::Common::ToText(content), key);
   }
   template <class T>
-    requires(!std::is_convertible_v<const T&, std::string_view>)
-  static void LogWarning(const T& content, uint32_t key) {
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void LogWarning(const T& content,
+                                                                                      uint32_t key) {
     if (Active(key)) LogWarning(TarvoBasic::Common::ToText(content), key);
   }
   template <class T>
-    requires(!std::is_convertible_v<const T&, std::string_view>)
-  static void LogError(const T& content, uint32_t key) {
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void LogError(const T& content,
+                                                                                    uint32_t key) {
     if (Active(key)) LogError(TarvoBasic::Common::ToText(content), key);
   }
   template <class... Args>

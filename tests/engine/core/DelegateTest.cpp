@@ -1,10 +1,9 @@
 // Delegates: identity by {target, method}, lambdas by copy, calls on destroyed targets,
 // and ordered multicast.
-#include "engine/core/Delegate.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/app/App.h"
+#include "engine/core/Delegate.h"
 #include "engine/object/GameObject.h"
 
 namespace {

@@ -1,11 +1,10 @@
 // The audio manager on the engine's sound sources (null backend, on the loop's clock).
-#include "game/core/AudioMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
+#include "game/core/AudioMgr.h"
 #include "game/core/XDebug.h"
 
 using TarvoBasic::Common::AudioMgr;
@@ -18,7 +17,8 @@ struct Sound : coretest::LoopFixture {
   AudioMgr* mgr = nullptr;
   void SetUp() override {
     auto clip = [](const char* name, float seconds) {
-      return engine::AudioClip::FromSamples(name, std::vector<int16_t>(static_cast<size_t>(seconds * 8000)), 8000, 1);
+      return engine::AudioClip::FromSamples(name, std::vector<int16_t>(static_cast<size_t>(seconds * 8000)),
+                                            8000, 1);
     };
     engine::Assets::Register("Audio/Eat.wav", clip("eat", 0.5f));
     engine::Assets::Register("Audio/Click.wav", clip("click", 0.1f));

@@ -1,11 +1,10 @@
 // The cache loader on the engine's asset loader: one entry at a time, at most one finished
 // per frame, errors filed and logged, loads given back on Clear.
-#include "game/core/CacheCenter.h"
-
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
 #include "engine/assets/Assets.h"
+#include "game/core/CacheCenter.h"
 #include "game/core/XDebug.h"
 
 using namespace TarvoBasic::Common;

@@ -1,12 +1,12 @@
 // The event bus: typing per id, boxed payloads, callback identity, re-entrant delivery
 // over the live list, and exceptions reaching the publisher.
-#include "game/core/EventDispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "game/core/EventDispatch.h"
 
 using EventDispatchSync::Dispatcher;
 using EventDispatchSync::EventDispatch;

@@ -1,6 +1,4 @@
 // Channel masks and line format of XDebug, and the log file written by the writer thread.
-#include "game/core/XDebug.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "CoreTestSupport.h"
+#include "game/core/XDebug.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -43,8 +42,9 @@ TEST_F(Channels, MasksDecideWhatIsWritten) {
   XDebug::LogError("no audio:x.wav", 0x80000000u);
   XDebug::LogErrorFormat(0x10000, "code {0} at {1}", 404, "/rank");
   XDebug::Log(42, 1);
-  EXPECT_EQ(coretest::Tagged(logs), (std::vector<std::string>{"info:[dev3]a", "warning:[dev2]c", "error:[NoName]no audio:x.wav",
-                                                    "error:[net]code 404 at /rank", "info:[dev1]42"}));
+  EXPECT_EQ(coretest::Tagged(logs),
+            (std::vector<std::string>{"info:[dev3]a", "warning:[dev2]c", "error:[NoName]no audio:x.wav",
+                                      "error:[net]code 404 at /rank", "info:[dev1]42"}));
   XDebug::AddKeyInfo(2, "renamed");
   EXPECT_EQ(XDebug::Key2Name(2), "renamed");
 }

@@ -65,8 +65,9 @@ TEST(PoolManager, PoolsPerKeyWithTheLimitOfTheirMaking) {
 
   std::vector<std::string> destroyed;
   int made = 0;
-  PoolManager<std::string, int> m([&](const std::string&, auto cb) { cb(++made); },
-                                  [&](const std::string& k, int v) { destroyed.push_back(k + std::to_string(v)); });
+  PoolManager<std::string, int> m(
+      [&](const std::string&, auto cb) { cb(++made); },
+      [&](const std::string& k, int v) { destroyed.push_back(k + std::to_string(v)); });
   m.SetMaxLimit(1);
   EXPECT_EQ(m.Get("a"), 1);  // made by the creator
   m.SetMaxLimit(3);          // "a" keeps its limit of 1
@@ -93,9 +94,8 @@ struct Factory : coretest::LoopFixture {
       go->AddComponent<Bullet>();
       return go;
     });
-    engine::Templates::Register("Test/Plain", [](engine::Transform* parent) {
-      return engine::GameObject::Create("Plain", parent);
-    });
+    engine::Templates::Register(
+        "Test/Plain", [](engine::Transform* parent) { return engine::GameObject::Create("Plain", parent); });
   }
   void TearDown() override { engine::Templates::Clear(); }
 };

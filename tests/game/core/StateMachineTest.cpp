@@ -1,10 +1,9 @@
 // The keyed state machine's hooks and errors, and logic blocks with their caches.
-#include "game/core/StateMachine.h"
-
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
 #include "game/core/LogicBlock.h"
+#include "game/core/StateMachine.h"
 #include "game/core/XDebug.h"
 
 using TarvoBasic::Common::StateBase;

@@ -1,6 +1,4 @@
 // Count-down timers, cool-downs and waits through the real frame loop (50 fps: 0.02 s a frame).
-#include "game/core/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
@@ -8,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/core/CDMgr.h"
 #include "game/core/MonoToolEx.h"
+#include "game/core/Timer.h"
 
 using TimerCountDown::Timer;
 using TimerCountDown::TimerManager;
@@ -21,7 +20,8 @@ struct Timers : coretest::LoopFixture {
 
 TEST_F(Timers, OneShotCompletesInTheFrameItsTimeIsReachedAndLeaves) {
   auto t = Timer::Start(
-      0.05f, [&](int s) { log.push_back("tick" + std::to_string(s)); }, [&] { log.push_back("done"); }, true, 0);
+      0.05f, [&](int s) { log.push_back("tick" + std::to_string(s)); }, [&] { log.push_back("done"); }, true,
+      0);
   EXPECT_EQ(Mgr().GetGameObject().Name(), "TimerManager");
   Frames(2);
   EXPECT_TRUE(log.empty());
@@ -33,7 +33,8 @@ TEST_F(Timers, OneShotCompletesInTheFrameItsTimeIsReachedAndLeaves) {
 
 TEST_F(Timers, RepeatsCompleteOnePeriodApartThenLeaveNextFrame) {
   std::vector<float> at;
-  auto t = Timer::Start(2, nullptr, [&] { at.push_back(engine::Time::GameTime()); }, true, 3);
+  auto t = Timer::Start(
+      2, nullptr, [&] { at.push_back(engine::Time::GameTime()); }, true, 3);
   Frames(310);
   ASSERT_EQ(at.size(), 3u);
   // Each cycle starts afresh after its completion frame, so it may end up to a frame late.
@@ -43,7 +44,8 @@ TEST_F(Timers, RepeatsCompleteOnePeriodApartThenLeaveNextFrame) {
 
 TEST_F(Timers, PerSecondTicksPassWholeElapsedSecondsAndTheFinalTime) {
   std::vector<int> ticks;
-  Timer::Start(3, [&](int s) { ticks.push_back(s); }, nullptr, true, 0);
+  Timer::Start(
+      3, [&](int s) { ticks.push_back(s); }, nullptr, true, 0);
   Frames(160);
   EXPECT_EQ(ticks, (std::vector<int>{1, 2, 3}));
 }
@@ -77,7 +79,8 @@ TEST_F(Timers, ClearAllCancelsEveryPendingTimerEvenFromACallback) {
 
 TEST_F(Timers, NonDestroyingTimerWithoutRepeatsCompletesOnce) {
   int done = 0;
-  auto t = Timer::Start(0.02f, nullptr, [&] { ++done; }, false, 0);
+  auto t = Timer::Start(
+      0.02f, nullptr, [&] { ++done; }, false, 0);
   Frames(10);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(Mgr().Contains(t.get()));

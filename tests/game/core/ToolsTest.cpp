@@ -17,7 +17,8 @@ TEST(MonoToolEx, ConvertIntToTime) {
   struct Case {
     int in;
     const char* out;
-  } cases[] = {{180, "03:00"}, {65, "01:05"}, {600, "10:00"}, {0, "00:00"}, {9, "00:09"}, {599, "09:59"}, {3661, "61:01"}};
+  } cases[] = {{180, "03:00"}, {65, "01:05"},  {600, "10:00"}, {0, "00:00"},
+               {9, "00:09"},   {599, "09:59"}, {3661, "61:01"}};
   for (auto& c : cases) EXPECT_EQ(MonoToolEx::ConvertIntToTime(c.in), c.out) << c.in;
 }
 
@@ -25,13 +26,12 @@ TEST(MonoToolEx, TurnFactorIsProportionalInsideTheWindowAndSaturatesOutside) {
   struct Case {
     float heading, target, factor, expected;
   } cases[] = {
-      {0, 10, 2, 0.5f},     // 10 degrees up, window 20
-      {10, 0, 2, -0.5f},    // 10 degrees down
-      {350, 5, 2, 0.75f},   // across 0 upwards: 15 degrees
-      {5, 350, 2, -0.75f},  // across 0 downwards
-      {0, 90, 2, 1},        // outside the window
-      {90, 0, 2, -1},
-      {0, 180, 2, -1},      // a tie turns down
+      {0, 10, 2, 0.5f},                      // 10 degrees up, window 20
+      {10, 0, 2, -0.5f},                     // 10 degrees down
+      {350, 5, 2, 0.75f},                    // across 0 upwards: 15 degrees
+      {5, 350, 2, -0.75f},                   // across 0 downwards
+      {0, 90, 2, 1},                         // outside the window
+      {90, 0, 2, -1},      {0, 180, 2, -1},  // a tie turns down
       {30, 30, 2, 0},
   };
   for (auto& c : cases) {
@@ -81,7 +81,8 @@ TEST(CommonTool, Md5OfKnownVectorsAndAStableMachineId) {
   EXPECT_EQ(CommonTool::GetMD5String(""), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(CommonTool::GetMD5String("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(CommonTool::GetMD5String("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
-  EXPECT_EQ(CommonTool::GetMD5String("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+  EXPECT_EQ(CommonTool::GetMD5String(
+                "12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
             "57edf4a22be3c955ac49da2e2107b67a");
 
   const std::string id = CommonTool::GetMachineID();
@@ -96,13 +97,13 @@ TEST(CommonTool, PointOfLineAndPlane) {
   struct Case {
     V point, direct, normal, planePoint, expected;
   } cases[] = {
-      {V(0, 5, 0), V(0, -1, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},    // straight down
-      {V(0, 5, 0), V(0, -10, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},   // direction length does not matter
-      {V(1, 2, -3), V(0, 0, 1), V(0, 0, 1), V(7, 7, 4), V(1, 2, 4)},    // plane z = 4
-      {V(0, 0, 0), V(1, 1, 0), V(1, 0, 0), V(2, 0, 0), V(2, 2, 0)},     // slanted line
-      {V(0, 1, 0), V(0, 1, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},     // meets behind the start
-      {V(3, 1, 0), V(1, 0, 0), V(0, 1, 0), V(0, 0, 0), V(3, 1, 0)},     // parallel: no meeting point
-      {V(3, 1, 0), V(0, 0, 0), V(0, 1, 0), V(0, 0, 0), V(3, 1, 0)},     // no direction
+      {V(0, 5, 0), V(0, -1, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},   // straight down
+      {V(0, 5, 0), V(0, -10, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},  // direction length does not matter
+      {V(1, 2, -3), V(0, 0, 1), V(0, 0, 1), V(7, 7, 4), V(1, 2, 4)},   // plane z = 4
+      {V(0, 0, 0), V(1, 1, 0), V(1, 0, 0), V(2, 0, 0), V(2, 2, 0)},    // slanted line
+      {V(0, 1, 0), V(0, 1, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0)},    // meets behind the start
+      {V(3, 1, 0), V(1, 0, 0), V(0, 1, 0), V(0, 0, 0), V(3, 1, 0)},    // parallel: no meeting point
+      {V(3, 1, 0), V(0, 0, 0), V(0, 1, 0), V(0, 0, 0), V(3, 1, 0)},    // no direction
   };
   for (auto& c : cases) {
     V got = CommonTool::PointOfLineAndPlane(c.point, c.direct, c.normal, c.planePoint);

@@ -1,10 +1,9 @@
 // The standard pulse, pop and grow-and-settle animations through the frame loop.
-#include "game/core/TweenManager.h"
-
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
 #include "engine/object/GameObject.h"
+#include "game/core/TweenManager.h"
 
 namespace {
 
