@@ -1,6 +1,7 @@
 // Base of every screen: the layer it opens on, its depth, whether closing destroys it or
 // hides it for reuse, and the identity and resource key the screen manager gave it.
-// Overrides of OnClose should call UIBase::OnClose so OnCloseCall still runs.
+// Overrides of OnClose should call UIBase::OnClose so OnCloseCall still runs. Inside a
+// screen class UIType names the virtual; the layer enumeration is TarvoBasic::UI::UIType.
 #pragma once
 
 #include <cstdint>

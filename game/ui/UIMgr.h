@@ -3,6 +3,9 @@
 // closes them by destroying them or hiding them for the next open of the same key.
 // Asynchronous opens of one key that overlap share a single load and a single instance.
 //
+// A screen template's root rectangle stretches over its parent (anchors 0 to 1): the
+// manager zeroes its offsets, so it covers its layer.
+//
 // Needs the scene object "Canvas" (see UIRoot.h) when it is made; without it the error
 // "UIRoot not found" is logged and every open fails. The manager owns its maps only: the
 // screens are scene objects, destroyed through the engine.
