@@ -65,7 +65,8 @@ void UINumberX::SetValue(int64_t v) {
 
 engine::Image* UINumberX::MakeSlot(size_t index) {
   engine::GameObject& self = GetGameObject();
-  auto* go = engine::GameObject::CreateWith<engine::RectTransform>(std::to_string(index), &self.GetTransform());
+  auto* go =
+      engine::GameObject::CreateWith<engine::RectTransform>(std::to_string(index), &self.GetTransform());
   go->SetLayer(self.Layer());
   go->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
   return go->AddComponent<engine::Image>();
@@ -89,9 +90,15 @@ void UINumberX::SetNum(int64_t num) {
     float fn = static_cast<float>(n);
     float x = 1.0f;
     switch (align) {
-      case AlignType::rihgt: x = space * (fi + 1.0f - fn); break;
-      case AlignType::center: x = space * (fi - (fn * 0.5f - 0.5f)); break;
-      case AlignType::left: x = space * fi; break;
+      case AlignType::rihgt:
+        x = space * (fi + 1.0f - fn);
+        break;
+      case AlignType::center:
+        x = space * (fi - (fn * 0.5f - 0.5f));
+        break;
+      case AlignType::left:
+        x = space * fi;
+        break;
     }
     slot->GetTransform().SetLocalPosition({x, 1.0f, 1.0f});
     slot->SetEnabled(true);

@@ -32,9 +32,9 @@ class UIScrollFlowItem : public engine::Behaviour {
   engine::Ref<engine::RectTransform> rect;
   engine::Ref<engine::CanvasGroup> canvasGroup;
   float v = 0.0f;
-  glm::vec3 p{0.0f};  // local position last set
-  glm::vec3 s{1.0f};  // scale last set
-  float sv = 0.0f;    // scale value last set
+  glm::vec3 p{0.0f};      // local position last set
+  glm::vec3 s{1.0f};      // scale last set
+  float sv = 0.0f;        // scale value last set
   glm::vec4 color{1.0f};  // alpha: the opacity last set
 
   virtual void OnSelectedThisItem() {}
