@@ -17,13 +17,13 @@ std::vector<int64_t> UINumBase::splitNum(int64_t num) {
   return digits;
 }
 
-// ---- UINumber ----
-
-void UINumber::SetValue(int64_t v) {
+void UINumDigits::SetValue(int64_t v) {
   if (v == _value) return;
   _value = v;
   SetNum(v);
 }
+
+// ---- UINumber ----
 
 void UINumber::Show(engine::Image* slot, int64_t digit) {
   if (!slot) return;
@@ -56,12 +56,6 @@ void UINumber::SetNum(int64_t num) {
 }
 
 // ---- UINumberX ----
-
-void UINumberX::SetValue(int64_t v) {
-  if (v == _value) return;
-  _value = v;
-  SetNum(v);
-}
 
 engine::Image* UINumberX::MakeSlot(size_t index) {
   engine::GameObject& self = GetGameObject();
