@@ -63,6 +63,7 @@ class NetMgr {
   void Clear();
 
   const std::string& Url() const { return url; }
+  WebChannel& Channel() { return webchannel; }
   static uint32_t Key(uint32_t main, uint32_t sub) { return main * MAINNUM + sub; }
 
   static void MapperBuffer(Bytes& buffer);

@@ -20,18 +20,18 @@ void WebChannel::Send(const std::string& url, Bytes data, Callback callback) {
   req.url = url;
   req.body.assign(data.begin(), data.end());
   if (!callback) {
-    req.timeoutSeconds = SendTimeout;
+    req.timeoutSeconds = sendTimeout;
     engine::Http::Send(std::move(req), [](const engine::HttpResponse&) {});
     return;
   }
-  req.timeoutSeconds = QuestTimeout;
+  req.timeoutSeconds = questTimeout;
   Track(std::move(req), std::move(callback));
 }
 
 void WebChannel::Get(const std::string& url, Callback callback) {
   engine::HttpRequest req;
   req.url = url;
-  req.timeoutSeconds = GetTimeout;
+  req.timeoutSeconds = getTimeout;
   Track(std::move(req), std::move(callback));
 }
 

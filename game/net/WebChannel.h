@@ -22,6 +22,11 @@ class WebChannel {
   static constexpr float QuestTimeout = 15.0f;
   static constexpr float GetTimeout = 600.0f;
 
+  // Time-outs in seconds; settings, so that a test or a slow link can change them.
+  float sendTimeout = SendTimeout;
+  float questTimeout = QuestTimeout;
+  float getTimeout = GetTimeout;
+
   // A request in flight that expects an answer.
   struct SendStruct {
     engine::HttpRequestId request = 0;
