@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
 #include "game/net/LogCapture.h"
+#include "game/net/LoopbackServer.h"
 
 using namespace test;
 using engine::Time;
@@ -223,6 +224,69 @@ TEST_F(ADCenterTest, PlayHelperChainsFollowUpsThatPassTheCheck) {
   Unit(center, "is1").OnLoadOver("no fill");
   EXPECT_EQ(out.back(), "load no fill");
   EXPECT_FALSE(second.Subscribed());
+}
+
+// The rule file by HTTP: the next URL after a failure, the local file after the last.
+class ADCenterDownloadTest : public ADCenterTest {
+ protected:
+  void SetUp() override {
+    ADCenterTest::SetUp();
+    server.Http().Get("/Config/19/1/ADRuleCfg_Android.json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ADInfo": [{"Id": 5, "ADMgrType": 0, "ADId": "is1"}],
+                          "RuleInfo": [{"Id": 50, "Ads": [5], "PlayDur": 0}]})",
+                      "application/json");
+    });
+    server.Http().Get("/broken.json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html>", "text/html");
+    });
+    server.Start();
+  }
+  void TearDown() override {
+    server.Stop();
+    engine::Http::CancelAll();
+    ADCenterTest::TearDown();
+  }
+  bool Pump(ADCenter& c, const std::function<bool()>& done) {
+    return test::PumpUntil(done, [&] { c.OnUpdate(); });
+  }
+  std::string Refused() { return "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x.json"; }
+
+  test::LoopbackServer server;
+};
+
+TEST_F(ADCenterDownloadTest, FailedUrlFallsThroughToTheNextOne) {
+  LogCapture log;
+  ADCenter center(std::vector<std::string>{Refused(), server.Base() + "/missing.json",
+                                           server.Base() + "/Config/19/1/ADRuleCfg_Android.json"});
+  ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
+  EXPECT_TRUE(center.GetRule(50));
+  EXPECT_FALSE(center.GetRule(10));  // the local file was never needed
+  EXPECT_EQ(log.Count("InitLocalConfig"), 0);
+}
+
+TEST_F(ADCenterDownloadTest, LocalFileServesAfterTheLastUrlAndALaterDownloadReplacesIt) {
+  ADCenter failing(std::vector<std::string>{Refused(), server.Base() + "/missing.json"});
+  ASSERT_TRUE(Pump(failing, [&] { return !failing.Downloading(); }));
+  EXPECT_FALSE(failing.m_cfg());
+  failing.Load(10);
+  EXPECT_TRUE(failing.GetRule(10));  // from ADRuleCfg_Android
+
+  ADCenter late(std::vector<std::string>{server.Base() + "/Config/19/1/ADRuleCfg_Android.json"});
+  late.Load(20);  // before the download finished: the local rules
+  EXPECT_TRUE(late.GetRule(20));
+  ASSERT_TRUE(Pump(late, [&] { return !late.Downloading(); }));
+  EXPECT_TRUE(late.GetRule(50));
+  EXPECT_FALSE(late.GetRule(20));
+}
+
+TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonIsLoggedWithItsUrl) {
+  LogCapture log;
+  std::string url = server.Base() + "/broken.json";
+  ADCenter center(std::vector<std::string>{url});
+  ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
+  EXPECT_EQ(log.Count("ADRule config from " + url + " is not valid"), 1);
+  ASSERT_TRUE(center.m_cfg());
+  EXPECT_TRUE(center.rules().empty());
 }
 
 }  // namespace
