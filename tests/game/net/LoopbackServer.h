@@ -7,7 +7,11 @@
 #include <string>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/net/Http.h"
 
@@ -23,6 +27,8 @@ class LoopbackServer {
   httplib::Server& Http() { return server_; }
   // Binds and starts serving; the routes must be set up first.
   void Start() {
+    // One request per connection, so that stopping never waits on an idle keep-alive.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -40,11 +46,19 @@ class LoopbackServer {
   int port_ = 0;
 };
 
-// A port on which nobody listens: bound once, then released.
+// A port on which nobody listens (so connecting is refused): bound once, then closed.
 inline int ClosedPort() {
-  httplib::Server s;
-  int port = s.bind_to_any_port("127.0.0.1");
-  s.stop();
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
   return port;
 }
 

@@ -163,8 +163,8 @@ TEST_F(NetMgrHttpTest, TransportFailuresReachErrorHandlersOnly) {
   };
   std::vector<Case> cases = {
       {"404", server.Base() + "/missing/"},
-      {"connection refused", "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/"},
-      {"time-out", server.Base() + "/slow/"},
+      {"connect", "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/"},
+      {"timed out", server.Base() + "/slow/"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,7 +178,7 @@ TEST_F(NetMgrHttpTest, TransportFailuresReachErrorHandlersOnly) {
     net.Quest(2, 6, ToBytes("{}"));
     ASSERT_TRUE(Pump(net, [&] { return !b.empty(); }));
     EXPECT_EQ(a.size(), 1u);
-    EXPECT_FALSE(b[0].empty());
+    EXPECT_NE(b[0].find(c.what), std::string::npos) << b[0];
     EXPECT_FALSE(handled);
 
     net.UnResisterErrorListener(ha);
@@ -189,8 +189,9 @@ TEST_F(NetMgrHttpTest, TransportFailuresReachErrorHandlersOnly) {
 }
 
 TEST_F(NetMgrHttpTest, ClearWithAQuestInFlightDropsItsAnswer) {
-  std::atomic<int> served{0};
+  std::atomic<int> served{0}, entered{0};
   server.Http().Post("/q/20006", [&](const httplib::Request&, httplib::Response& res) {
+    ++entered;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     res.set_content(Answer(20006, "{}"), "application/octet-stream");
     ++served;
@@ -201,9 +202,10 @@ TEST_F(NetMgrHttpTest, ClearWithAQuestInFlightDropsItsAnswer) {
   net.RegisterListener(2, 6, [&](const Bytes*) { handled = true; });
   net.ResisterErrorListener([&](const std::string&) { failed = true; });
   net.Quest(2, 6, {});
+  ASSERT_TRUE(Pump(net, [&] { return entered == 1; }));  // the server is working on it
   net.Clear();
   net.RegisterListener(2, 6, [&](const Bytes*) { handled = true; });  // listeners were forgotten too
-  Pump(net, [&] { return served == 1; });
+  ASSERT_TRUE(Pump(net, [&] { return served == 1; }));
   Pump(net, [] { return false; }, 0.2);
   EXPECT_FALSE(handled);
   EXPECT_FALSE(failed);
