@@ -3,12 +3,12 @@
 #include <map>
 
 #include "ads/center/ADConfig.h"
+#include "engine/assets/Assets.h"
 
 namespace TarvoBasic::AD {
 namespace {
 
 struct Tables {
-  std::map<std::string, std::string> texts;
   std::map<std::string, std::function<std::shared_ptr<ADConfig>()>> configs;
 };
 Tables& T() {
@@ -18,20 +18,20 @@ Tables& T() {
 
 }  // namespace
 
-void ADResources::SetText(const std::string& key, std::string text) { T().texts[key] = std::move(text); }
 void ADResources::SetConfig(const std::string& key, std::function<std::shared_ptr<ADConfig>()> make) {
   T().configs[key] = std::move(make);
 }
-void ADResources::Remove(const std::string& key) {
-  T().texts.erase(key);
-  T().configs.erase(key);
-}
+void ADResources::Remove(const std::string& key) { T().configs.erase(key); }
 void ADResources::Clear() { T() = Tables{}; }
 
 std::optional<std::string> ADResources::LoadText(const std::string& key) {
-  auto it = T().texts.find(key);
-  if (it == T().texts.end()) return std::nullopt;
-  return it->second;
+  // Asked first, so that a missing file is reported once, by the caller.
+  if (engine::Assets::KindOf(key) != engine::AssetKind::Text) return std::nullopt;
+  auto handle = engine::Assets::Load<engine::TextAsset>(key);
+  std::optional<std::string> text;
+  if (handle) text = handle->text;
+  engine::Assets::Release(handle);
+  return text;
 }
 
 std::shared_ptr<ADConfig> ADResources::LoadConfig(const std::string& key) {

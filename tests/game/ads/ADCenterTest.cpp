@@ -3,6 +3,7 @@
 #include "ads/center/ADCenter.h"
 #include "ads/center/ADPlayHelper.h"
 #include "ads/center/MSynchronizationContext.h"
+#include "engine/assets/Assets.h"
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
 #include "game/net/LogCapture.h"
@@ -37,9 +38,12 @@ class ADCenterTest : public ::testing::Test {
     InstallTestNetwork({{ADType::RewardedVideo, {"rv1", "rv2"}},
                         {ADType::Interstitial, {"is1"}},
                         {ADType::Banner, {"bn1"}}});
-    ADResources::SetText(ADCenter::LocalCfg, kRules);
+    engine::Assets::Register(ADCenter::LocalCfg, engine::TextAsset{kRules});
   }
-  void TearDown() override { UninstallTestNetwork(); }
+  void TearDown() override {
+    UninstallTestNetwork();
+    engine::Assets::Unregister(ADCenter::LocalCfg);
+  }
 
   void Watch(ADCenter& c) {
     c.OnLoadResult.Add([this](int id, const std::string& e) { said.push_back("load " + std::to_string(id) + " " + e); });
@@ -52,6 +56,7 @@ class ADCenterTest : public ::testing::Test {
 
 TEST_F(ADCenterTest, WithoutNetworksEveryRequestAnswersNoRule) {
   UninstallTestNetwork();
+  engine::Assets::Unregister(ADCenter::LocalCfg);
   LogCapture log;
   ADCenter center;
   Watch(center);
@@ -65,7 +70,7 @@ TEST_F(ADCenterTest, WithoutNetworksEveryRequestAnswersNoRule) {
 TEST_F(ADCenterTest, TextThatIsNotAConfigurationIsLoggedAndCountsAsEmpty) {
   for (const char* text : {"{not json", "[1, 2]", R"({"ADInfo": 5})", R"({"ADInfo": [{"Id": "x"}]})"}) {
     SCOPED_TRACE(text);
-    ADResources::SetText(ADCenter::LocalCfg, text);
+    engine::Assets::Register(ADCenter::LocalCfg, engine::TextAsset{text});
     LogCapture log;
     ADCenter center;
     Watch(center);
