@@ -1,6 +1,7 @@
 // Client of the online leaderboard: submits scores, asks for a board and sets the
 // player's country and nickname, over a NetMgr whose owner drives OnUpdate. The
-// listeners for (2, 6), (2, 7) and (2, 8) are held from construction to destruction.
+// listeners for (2, 6), (2, 7) and (2, 8) are held from construction to destruction,
+// so the NetMgr must outlive the client.
 #pragma once
 
 #include <functional>
