@@ -74,10 +74,8 @@ void ComColliderSystem::SetRegion() {
   }
   glm::ivec2 screen = engine::Camera::ScreenSize();
   spaceing = glm::vec2(screen.x / ranksCounts.x, screen.y / ranksCounts.y);
-  if (auto* cam = engine::Camera::Main()) {
-    auto pixels = glm::vec2(screen) * glm::vec2(cam->viewportRect.z, cam->viewportRect.w);
-    engine::Log::Info(std::to_string(static_cast<int>(pixels.x)) + "_" + std::to_string(static_cast<int>(pixels.y)));
-  }
+  if (auto* cam = engine::Camera::Main())
+    engine::Log::Info(std::to_string(cam->PixelWidth()) + "_" + std::to_string(cam->PixelHeight()));
   const int cols = ranksCounts.x - 1;
   const int rows = ranksCounts.y - 1;
   comRegions.assign(static_cast<size_t>(cols * rows), ComRegion{});
