@@ -6,7 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
-#include "game/net/LogCapture.h"
+#include "support/LogCapture.h"
 #include "game/net/LoopbackServer.h"
 
 using namespace test;
@@ -64,7 +64,7 @@ TEST_F(ADCenterTest, WithoutNetworksEveryRequestAnswersNoRule) {
   center.Play(10);
   center.Close(10);
   EXPECT_EQ(said, (std::vector<std::string>{"load 10 no rule", "play 10 no rule"}));
-  EXPECT_EQ(log.Count("[sys]InitLocalConfig NO File:ADRuleCfg_Android"), 1);
+  EXPECT_EQ(log.Matching("[sys]InitLocalConfig NO File:ADRuleCfg_Android").size(), 1u);
 }
 
 TEST_F(ADCenterTest, TextThatIsNotAConfigurationIsLoggedAndCountsAsEmpty) {
@@ -77,7 +77,7 @@ TEST_F(ADCenterTest, TextThatIsNotAConfigurationIsLoggedAndCountsAsEmpty) {
     said.clear();
     center.Load(10);
     EXPECT_EQ(said, std::vector<std::string>{"load 10 no rule"});
-    EXPECT_EQ(log.Count("ADRule config from ADRuleCfg_Android is not valid"), 1);
+    EXPECT_EQ(log.Matching("ADRule config from ADRuleCfg_Android is not valid").size(), 1u);
     ASSERT_TRUE(center.m_cfg());
     EXPECT_TRUE(center.m_cfg()->ADInfo.empty());
   }
@@ -173,8 +173,8 @@ TEST_F(ADCenterTest, ReapplyKeepsSurvivingUnitsDropsOthersAndRebuildsRules) {
 
   EXPECT_EQ(center.GetADOByADId("rv1"), rv1);  // same wrapper and unit, new number
   EXPECT_EQ(rv1->Id, 7);
-  EXPECT_EQ(log.Count("[sys]adIDic contain:7"), 1);
-  EXPECT_EQ(log.Count("[sys]NO AD:ghost"), 1);
+  EXPECT_EQ(log.Matching("[sys]adIDic contain:7").size(), 1u);
+  EXPECT_EQ(log.Matching("[sys]NO AD:ghost").size(), 1u);
   EXPECT_FALSE(center.GetADOByADId("is1"));
   EXPECT_TRUE(is1Unit->Flagged());
   EXPECT_FALSE(center.GetRule(10));
@@ -266,7 +266,7 @@ TEST_F(ADCenterDownloadTest, FailedUrlFallsThroughToTheNextOne) {
   ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
   EXPECT_TRUE(center.GetRule(50));
   EXPECT_FALSE(center.GetRule(10));  // the local file was never needed
-  EXPECT_EQ(log.Count("InitLocalConfig"), 0);
+  EXPECT_EQ(log.Matching("InitLocalConfig").size(), 0u);
 }
 
 TEST_F(ADCenterDownloadTest, LocalFileServesAfterTheLastUrlAndALaterDownloadReplacesIt) {
@@ -289,7 +289,7 @@ TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonIsLoggedWithItsUrl) {
   std::string url = server.Base() + "/broken.json";
   ADCenter center(std::vector<std::string>{url});
   ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
-  EXPECT_EQ(log.Count("ADRule config from " + url + " is not valid"), 1);
+  EXPECT_EQ(log.Matching("ADRule config from " + url + " is not valid").size(), 1u);
   ASSERT_TRUE(center.m_cfg());
   EXPECT_TRUE(center.rules().empty());
 }

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-#include "game/net/LogCapture.h"
+#include "support/LogCapture.h"
 #include "game/net/LoopbackServer.h"
 #include "net/NetMgr.h"
 #include "net/RankConnect.h"
@@ -65,7 +65,7 @@ TEST(JsonMessageTest, FieldsInDeclarationOrderAndReadBack) {
     Bytes bytes = ToBytes(bad);
     EXPECT_FALSE(JsonMessage::Deserialize<Board>(&bytes)) << bad;
   }
-  EXPECT_EQ(log.Count("[net]Deserialize failed"), 4);
+  EXPECT_EQ(log.Matching("[net]Deserialize failed").size(), 4u);
 }
 
 TEST(NetMgrTest, SubstitutionTablesArePermutationAndInverse) {
@@ -110,6 +110,7 @@ TEST_F(NetMgrHttpTest, QuestAnswersReachTheirListeners) {
   });
   server.Start();
 
+  LogCapture log;
   NetMgr net(server.Base() + "/api/");
   std::vector<std::string> heard;
   net.RegisterListener(3, 4, [&](const Bytes* p) {
@@ -122,12 +123,11 @@ TEST_F(NetMgrHttpTest, QuestAnswersReachTheirListeners) {
   std::vector<std::string> errors;
   net.ResisterErrorListener([&](const std::string& e) { errors.push_back(e); });
 
-  LogCapture log;
+  EXPECT_EQ(log.Matching("[net]listener already registered for main 3 sub 4").size(), 1u);
   Board msg;
   net.Quest(msg);
   ASSERT_TRUE(Pump(net, [&] { return heard.size() == 1; }));
   EXPECT_EQ(heard[0], "board back");
-  EXPECT_EQ(log.Count("[net]listener already registered for main 3 sub 4"), 0);  // logged before the capture
 
   net.Quest(3, 5, {});
   ASSERT_TRUE(Pump(net, [&] { return heard.size() == 2; }));
@@ -135,7 +135,7 @@ TEST_F(NetMgrHttpTest, QuestAnswersReachTheirListeners) {
 
   net.Quest(3, 6, {});  // three bytes: no key to read
   net.Quest(3, 7, {});  // a key nobody listens to
-  ASSERT_TRUE(Pump(net, [&] { return log.Count("[net]answer of 3 bytes has no message key") == 1; }));
+  ASSERT_TRUE(Pump(net, [&] { return log.Matching("[net]answer of 3 bytes has no message key").size() == 1; }));
   net.Send(3, 8, ToBytes("fire"));
   ASSERT_TRUE(Pump(net, [&] {
     std::lock_guard g(mutex);
@@ -285,7 +285,7 @@ TEST(RankConnectTest, ListenersLiveAsLongAsTheClient) {
   RankConnect again(net, 1, "a");  // registers cleanly: the first unregistered
   LogCapture log;
   RankConnect third(net, 1, "a");
-  EXPECT_EQ(log.Count("[net]listener already registered for main 2 sub 6"), 1);
+  EXPECT_EQ(log.Matching("[net]listener already registered for main 2 sub 6").size(), 1u);
 }
 
 }  // namespace
