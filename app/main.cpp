@@ -2,6 +2,7 @@
 #include <charconv>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "content/Content.h"
 #include "engine/app/App.h"
+#include "engine/desktop/SdlBackend.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 
@@ -24,7 +26,7 @@ constexpr const char* kUsage =
     "  --seed S           seed of the run's random generator\n"
     "  --prefs PATH       stored preferences file\n"
     "  --speed            run as fast as possible\n"
-    "  --screenshot PATH  render frames, write a PNG of the window and exit\n";
+    "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n";
 
 struct Options {
   bool headless = false;
@@ -97,6 +99,37 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   return o;
 }
 
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+// Renders a fixed number of frames on a fixed clock and writes the last one as a PNG.
+int Screenshot(const Options& o) {
+  if (!HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::SdlOptions so;
+  so.windowAtLogicalSize = true;
+  so.hidden = true;
+  so.unpaced = true;
+  so.fixedDelta = 1.0f / 60;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(so, &error);
+  if (!backend) {
+    std::fprintf(stderr, "skiffs: cannot render: %s\n", error.c_str());
+    return 1;
+  }
+  engine::SdlBackend& b = *backend;
+  engine::App app(std::move(backend));
+  app.Run(o.frames >= 0 ? o.frames : 120);
+  if (!b.SaveScreenshot(o.screenshot, &error)) {
+    std::fprintf(stderr, "skiffs: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Log::Info("screenshot written to " + o.screenshot);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +143,22 @@ int main(int argc, char** argv) {
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
   content::RegisterAll();
 
+  if (!o.screenshot.empty()) return Screenshot(o);
+
+  if (!o.headless) {
+    if (HasDisplay()) {
+      std::string error;
+      if (auto window = engine::SdlBackend::Create(engine::SdlOptions{}, &error)) {
+        engine::App app(std::move(window));
+        app.Run(o.frames);  // until the window is closed
+        return 0;
+      } else {
+        engine::Log::Warning("no window (" + error + "); running headless");
+      }
+    } else {
+      engine::Log::Info("no display; running headless (--screenshot renders offscreen)");
+    }
+  }
   engine::App app(std::make_unique<engine::HeadlessBackend>(60, o.speed));
   app.Run(o.frames >= 0 ? o.frames : 600);
   return 0;

@@ -173,17 +173,23 @@ MeshPtr Sphere(int subdivisions) {
 
 MeshPtr Craft() {
   auto m = Named("Craft");
-  // A flat dart: nose, two wing tips, a notched tail and a raised spine, 6 faces on top and bottom.
+  // A dart: nose, two wing tips, a notched tail and a raised spine. Nine vertices (escorts
+  // come by the ten thousand): the top shares smoothed normals, the flat bottom faces down.
   glm::vec3 nose(0, 0, 0.55f), left(-0.4f, 0, -0.45f), right(0.4f, 0, -0.45f), tail(0, 0, -0.2f);
-  glm::vec3 top(0, 0.18f, -0.1f), bottom(0, -0.06f, -0.1f);
-  m->AddTriangle(nose, top, left);
-  m->AddTriangle(nose, right, top);
-  m->AddTriangle(left, top, tail);
-  m->AddTriangle(tail, top, right);
-  m->AddTriangle(nose, left, bottom);
-  m->AddTriangle(nose, bottom, right);
-  m->AddTriangle(left, tail, bottom);
-  m->AddTriangle(tail, right, bottom);
+  glm::vec3 top(0, 0.18f, -0.1f);
+  m->positions = {nose, left, right, tail, top, nose, left, right, tail};
+  m->normals.assign(9, glm::vec3(0, -1, 0));
+  // Top faces (counter-clockwise from above): nose-top-left, nose-right-top, left-top-tail, tail-top-right.
+  m->indices = {0, 4, 1, 0, 2, 4, 1, 4, 3, 3, 4, 2,
+                // Bottom: nose-left-tail and nose-tail-right, seen from below.
+                5, 6, 8, 5, 8, 7};
+  for (size_t i = 0; i < 5; ++i) m->normals[i] = glm::vec3(0);
+  for (size_t t = 0; t < 12; t += 3) {
+    uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+    glm::vec3 n = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+    for (uint32_t v : {a, b, c}) m->normals[v] += n;
+  }
+  for (size_t i = 0; i < 5; ++i) m->normals[i] = math::NormalizedOrZero(m->normals[i]);
   return m;
 }
 

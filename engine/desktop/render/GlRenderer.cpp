@@ -27,20 +27,22 @@ constexpr const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform float uUnlit;
+uniform vec3 uEmission;
 out vec4 vColor;
 void main() {
-  vec4 world = iModel * vec4(aPos, 1.0);
-  gl_Position = uViewProj * world;
-  vec3 n = normalize(mat3(iModel) * aNormal);
+  vec4 p = vec4(aPos, 1.0);
+  gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
   float light = mix(0.5 + 0.6 * max(dot(n, -uLightDir), 0.0), 1.0, uUnlit);
   vec4 c = aColor * iColor;
-  vColor = vec4(c.rgb * light + iEmission.rgb, c.a);
+  vColor = vec4(c.rgb * light + uEmission, c.a);
 }
 )";
 constexpr const char* kColorFs = R"(#version 330 core
@@ -100,7 +102,9 @@ void main() {
 }
 )";
 
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
+// The model matrix's three affine rows and the colour: llvmpipe fetches per vertex, so keep it small.
+constexpr int kInstanceFloats = 16;
+constexpr int kInstanceAttributes = 4;
 constexpr int kTextRasterPx = 48;
 constexpr size_t kMaxCachedTexts = 256;
 
@@ -143,6 +147,7 @@ struct GlRenderer::Batch {
   GpuMesh* mesh = nullptr;
   bool unlit = false;
   bool transparent = false;
+  glm::vec3 emission{0};
   std::vector<float> instances;
 };
 
@@ -334,7 +339,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     glDisableVertexAttribArray(2);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint a = 3; a <= 8; ++a) {
+  for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -359,7 +364,9 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
     if (!r->mesh || !Drawn(*r, scene, mask)) continue;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
-    uint64_t key = (r->mesh->Id() << 2) | (unlit ? 1u : 0u) | (transparent ? 2u : 0u);
+    // Emission is a per-draw value: glowing materials get batches of their own.
+    const Material* emissive = m && glm::vec3(m->emission) != glm::vec3(0) ? m : nullptr;
+    BatchKey key{r->mesh->Id(), (unlit ? 1u : 0u) | (transparent ? 2u : 0u), emissive};
     auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
     if (fresh) batches_.emplace_back();
     Batch& b = batches_[it->second];
@@ -367,17 +374,18 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
       b.mesh = Upload(r->mesh);
       b.unlit = unlit;
       b.transparent = transparent;
+      b.emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
     }
     if (!b.mesh) continue;
     const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
     glm::vec4 color = Tint(r->sharedMaterial);
-    glm::vec4 emission = m ? m->emission : glm::vec4(0);
     size_t at = b.instances.size();
     b.instances.resize(at + kInstanceFloats);
     float* d = &b.instances[at];
-    std::memcpy(d, glm::value_ptr(model), 16 * sizeof(float));
-    std::memcpy(d + 16, glm::value_ptr(color), 4 * sizeof(float));
-    std::memcpy(d + 20, glm::value_ptr(emission), 4 * sizeof(float));
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 4; ++col) d[row * 4 + col] = model[col][row];
+    }
+    std::memcpy(d + 12, glm::value_ptr(color), 4 * sizeof(float));
   }
 
   size_t total = 0;
@@ -414,13 +422,14 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
       glBindVertexArray(b.mesh->vao);
       if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
       auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
-      for (GLuint a = 0; a < 6; ++a) {
+      for (GLuint a = 0; a < kInstanceAttributes; ++a) {
         GLint comps = 4;
         size_t floatOffset = offsets[i] + a * 4;
         glVertexAttribPointer(3 + a, comps, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(floatOffset * sizeof(float)));
       }
       glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
+      glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
       auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
       glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
       ++stats_.drawCalls;

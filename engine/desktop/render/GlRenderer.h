@@ -14,6 +14,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/desktop/render/Gl.h"
@@ -53,6 +54,17 @@ class GlRenderer {
  private:
   struct GpuMesh;
   struct Batch;
+  struct BatchKey {
+    uint64_t mesh;
+    uint32_t flags;
+    const void* emissive;  // the glowing material, or null
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+      return std::hash<uint64_t>()(k.mesh * 4 + k.flags) ^ (std::hash<const void*>()(k.emissive) << 1);
+    }
+  };
   struct TextTexture;
 
   void DrawCamera(Camera& camera, glm::ivec2 size);
@@ -74,7 +86,7 @@ class GlRenderer {
   GLuint textVao_ = 0, textBuffer_ = 0;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::vector<Batch> batches_;
-  std::unordered_map<uint64_t, size_t> batchIndex_;
+  std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
   std::vector<float> scratch_;
   int64_t frame_ = 0;
 

@@ -1,0 +1,116 @@
+// Frame rate of the GL renderer at 720x1280 on a full arena: 10 leads with 1,128
+// escorts each (11,280), all on screen, optionally with a blob shadow and a trail
+// per escort. Each iteration is one whole app frame plus glFinish, so the time is
+// what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app/App.h"
+#include "engine/desktop/SdlBackend.h"
+#include "engine/desktop/render/Gl.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace {
+
+using engine::GameObject;
+
+constexpr int kSkiffs = 10;
+constexpr int kEscortsPerSkiff = 1128;
+
+std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::SdlOptions o;
+  o.windowAtLogicalSize = true;
+  o.hidden = true;
+  o.unpaced = true;
+  o.fixedDelta = 1.0f / 60;
+  std::string error;
+  auto b = engine::SdlBackend::Create(o, &error);
+  if (!b) return nullptr;
+  backend = b.get();
+  return std::make_unique<engine::App>(std::move(b));
+}
+
+void BuildArena(bool shadows, bool trails) {
+  GameObject* cam = GameObject::Create("Cam");
+  cam->GetTransform().SetPosition({0, 95, -25});
+  cam->GetTransform().LookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, 1));
+  auto* c = cam->AddComponent<engine::Camera>();
+  c->fieldOfView = 50;
+  c->SetMain();
+  GameObject* ground = GameObject::Create("Ground");
+  ground->GetTransform().SetLocalScale(glm::vec3(42, 1, 42));
+  ground->AddComponent<engine::MeshRenderer>(
+      engine::Meshes::Disc(64, 0.02f), engine::Material::Create({0.16f, 0.32f, 0.45f, 1}));
+  auto craft = engine::Meshes::Craft();
+  auto disc = engine::Meshes::Disc(8);
+  auto shadow = engine::Material::Create({0, 0, 0, 0.3f});
+  for (int s = 0; s < (std::getenv("SKIFFS_EMPTY") ? 0 : kSkiffs); ++s) {
+    float a = 2 * 3.14159265f * s / kSkiffs;
+    glm::vec3 lead(std::sin(a) * 28, 0.5f, std::cos(a) * 28);
+    auto mat = engine::Material::Create({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a), 0.8f, 1});
+    GameObject* l = GameObject::Create("Lead");
+    l->GetTransform().SetPosition(lead);
+    l->GetTransform().SetLocalScale(glm::vec3(2.0f));
+    l->AddComponent<engine::MeshRenderer>(craft, mat);
+    // Escorts in rings behind the lead, as the formation packs them.
+    for (int i = 0; i < kEscortsPerSkiff; ++i) {
+      float ring = std::floor(std::sqrt(static_cast<float>(i)));
+      float slot = static_cast<float>(i) - ring * ring;
+      float angle = slot / (2 * ring + 1) * 2 * 3.14159265f;
+      glm::vec3 p = lead + glm::vec3(std::sin(angle), 0, std::cos(angle)) * (0.6f + ring * 0.3f);
+      GameObject* e = GameObject::Create("Escort");
+      e->GetTransform().SetPosition(p);
+      e->GetTransform().SetLocalScale(glm::vec3(0.5f));
+      e->AddComponent<engine::MeshRenderer>(craft, mat);
+      if (trails) {
+        auto* t = e->AddComponent<engine::TrailRenderer>();
+        t->time = 0.08f;
+      }
+      if (shadows) {
+        GameObject* sh = GameObject::Create("Shadow", &e->GetTransform());
+        sh->GetTransform().SetLocalPosition({0, -0.9f, 0});
+        sh->GetTransform().SetLocalScale(glm::vec3(0.8f));
+        sh->AddComponent<engine::MeshRenderer>(disc, shadow);
+      }
+    }
+  }
+}
+
+void Frames(benchmark::State& state, bool shadows, bool trails) {
+  engine::SdlBackend* backend = nullptr;
+  auto app = MakeApp(backend);
+  if (!app) {
+    state.SkipWithError("no OpenGL 3.3 core context");
+    return;
+  }
+  BuildArena(shadows, trails);
+  for (int i = 0; i < 5; ++i) app->Frame();  // uploads, caches
+  glFinish();
+  for (auto _ : state) {
+    app->Frame();
+    glFinish();
+  }
+  const auto& s = backend->Renderer().LastStats();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = s.drawCalls;
+  state.counters["instances"] = s.meshInstances;
+  if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);
+}
+
+void BM_Escorts(benchmark::State& state) { Frames(state, false, false); }
+void BM_Empty(benchmark::State& state) { setenv("SKIFFS_EMPTY","1",1); Frames(state, false, false); unsetenv("SKIFFS_EMPTY"); }
+BENCHMARK(BM_Empty)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+void BM_EscortsShadowsTrails(benchmark::State& state) { Frames(state, true, true); }
+
+BENCHMARK(BM_Escorts)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_EscortsShadowsTrails)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
