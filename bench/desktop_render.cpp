@@ -36,7 +36,7 @@ std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
   return std::make_unique<engine::App>(std::move(b));
 }
 
-void BuildArena(bool shadows, bool trails) {
+void BuildArena(int skiffs, bool shadowsAndTrails) {
   GameObject* cam = GameObject::Create("Cam");
   cam->GetTransform().SetPosition({0, 95, -25});
   cam->GetTransform().LookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, 1));
@@ -50,7 +50,7 @@ void BuildArena(bool shadows, bool trails) {
   auto craft = engine::Meshes::Craft();
   auto disc = engine::Meshes::Disc(8);
   auto shadow = engine::Material::Create({0, 0, 0, 0.3f});
-  for (int s = 0; s < (std::getenv("SKIFFS_EMPTY") ? 0 : kSkiffs); ++s) {
+  for (int s = 0; s < skiffs; ++s) {
     float a = 2 * 3.14159265f * s / kSkiffs;
     glm::vec3 lead(std::sin(a) * 28, 0.5f, std::cos(a) * 28);
     auto mat = engine::Material::Create({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a), 0.8f, 1});
@@ -68,11 +68,11 @@ void BuildArena(bool shadows, bool trails) {
       e->GetTransform().SetPosition(p);
       e->GetTransform().SetLocalScale(glm::vec3(0.5f));
       e->AddComponent<engine::MeshRenderer>(craft, mat);
-      if (trails) {
+      if (shadowsAndTrails) {
         auto* t = e->AddComponent<engine::TrailRenderer>();
         t->time = 0.08f;
       }
-      if (shadows) {
+      if (shadowsAndTrails) {
         GameObject* sh = GameObject::Create("Shadow", &e->GetTransform());
         sh->GetTransform().SetLocalPosition({0, -0.9f, 0});
         sh->GetTransform().SetLocalScale(glm::vec3(0.8f));
@@ -82,14 +82,15 @@ void BuildArena(bool shadows, bool trails) {
   }
 }
 
-void Frames(benchmark::State& state, bool shadows, bool trails) {
+void Frames(benchmark::State& state, bool escorts, bool shadowsAndTrails, bool flat) {
   engine::SdlBackend* backend = nullptr;
   auto app = MakeApp(backend);
   if (!app) {
     state.SkipWithError("no OpenGL 3.3 core context");
     return;
   }
-  BuildArena(shadows, trails);
+  backend->Renderer().SetFlattenSmallBatches(flat);
+  BuildArena(escorts ? kSkiffs : 0, shadowsAndTrails);
   for (int i = 0; i < 5; ++i) app->Frame();  // uploads, caches
   glFinish();
   for (auto _ : state) {
@@ -103,13 +104,20 @@ void Frames(benchmark::State& state, bool shadows, bool trails) {
   if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);
 }
 
-void BM_Escorts(benchmark::State& state) { Frames(state, false, false); }
-void BM_Empty(benchmark::State& state) { setenv("SKIFFS_EMPTY","1",1); Frames(state, false, false); unsetenv("SKIFFS_EMPTY"); }
-BENCHMARK(BM_Empty)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-void BM_EscortsShadowsTrails(benchmark::State& state) { Frames(state, true, true); }
-
-BENCHMARK(BM_Escorts)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
-BENCHMARK(BM_EscortsShadowsTrails)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+// Arguments: escorts on (1) or an empty arena (0), shadows and trails, flattened small batches.
+void BM_Arena(benchmark::State& state) {
+  Frames(state, state.range(0) != 0, state.range(1) != 0, state.range(2) != 0);
+}
+BENCHMARK(BM_Arena)
+    ->ArgNames({"escorts", "shadows_trails", "flat"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 }  // namespace
 

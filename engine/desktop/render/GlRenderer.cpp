@@ -106,6 +106,8 @@ void main() {
 constexpr int kInstanceFloats = 16;
 constexpr int kInstanceAttributes = 4;
 constexpr int kTextRasterPx = 48;
+constexpr size_t kFlatMaxVertices = 32;
+constexpr size_t kFlatMinInstances = 256;
 constexpr size_t kMaxCachedTexts = 256;
 
 template <class T>
@@ -135,6 +137,7 @@ struct GlRenderer::GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
+  size_t vertexCount = 0;
   bool hasColors = false;
   ~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -165,11 +168,12 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, trailBuffer_, particleCorners_, particleBuffer_, textBuffer_};
-  GLuint vaos[] = {trailVao_, particleVao_, textVao_};
+  GLuint buffers[] = {instanceBuffer_, trailBuffer_,  particleCorners_, particleBuffer_,
+                      textBuffer_,     flatBuffer_, flatIndexBuffer_};
+  GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_};
   if (ready_) {
-    glDeleteBuffers(5, buffers);
-    glDeleteVertexArrays(3, vaos);
+    glDeleteBuffers(7, buffers);
+    glDeleteVertexArrays(4, vaos);
   }
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
@@ -205,6 +209,19 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
     glVertexAttribDivisor(a, 1);
   }
+
+  glGenVertexArrays(1, &flatVao_);
+  glGenBuffers(1, &flatBuffer_);
+  glGenBuffers(1, &flatIndexBuffer_);
+  glBindVertexArray(flatVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIndexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 7 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
 
   glGenVertexArrays(1, &textVao_);
   glGenBuffers(1, &textBuffer_);
@@ -347,6 +364,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.vertexCount = mesh->positions.size();
   glBindVertexArray(0);
   return slot.get();
 }
@@ -431,7 +449,11 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
       glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
       glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
       auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+      if (UseFlat(b)) {
+        DrawFlat(b);
+      } else {
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+      }
       ++stats_.drawCalls;
       stats_.meshInstances += count;
     }
@@ -439,6 +461,54 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+bool GlRenderer::UseFlat(const Batch& b) const {
+  return flatSmallBatches_ && b.mesh->vertexCount <= kFlatMaxVertices &&
+         b.instances.size() / kInstanceFloats >= kFlatMinInstances;
+}
+
+// llvmpipe runs its vertex pipeline once per instance with a fixed cost each; for thousands
+// of tiny meshes it is cheaper to transform them here and send one plain indexed draw.
+void GlRenderer::DrawFlat(const Batch& b) {
+  const Mesh* mesh = b.mesh->source.lock().get();
+  if (!mesh) return;
+  const size_t n = b.instances.size() / kInstanceFloats;
+  const size_t verts = mesh->positions.size();
+  flatVertices_.resize(n * verts * 7);
+  flatIndices_.resize(n * mesh->indices.size());
+  float* out = flatVertices_.data();
+  uint32_t* idx = flatIndices_.data();
+  for (size_t i = 0; i < n; ++i) {
+    const float* d = &b.instances[i * kInstanceFloats];
+    glm::vec4 c(d[12], d[13], d[14], d[15]);
+    for (size_t v = 0; v < verts; ++v) {
+      const glm::vec3& p = mesh->positions[v];
+      const glm::vec3& nm = mesh->normals[v];
+      glm::vec4 vc = mesh->colors.empty() ? c : c * mesh->colors[v];
+      for (int r = 0; r < 3; ++r) {
+        out[r] = d[r * 4] * p.x + d[r * 4 + 1] * p.y + d[r * 4 + 2] * p.z + d[r * 4 + 3];
+        out[3 + r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
+      }
+      uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
+      for (int k = 0; k < 4; ++k) packed[k] = static_cast<uint8_t>(std::clamp(vc[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+      out += 7;
+    }
+    auto base = static_cast<uint32_t>(i * verts);
+    for (uint32_t k : mesh->indices) *idx++ = base + k;
+  }
+  glBindVertexArray(flatVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
+               flatIndices_.data(), GL_STREAM_DRAW);
+  // The instance rows become the identity; the colour travels per vertex.
+  glVertexAttrib4f(3, 1, 0, 0, 0);
+  glVertexAttrib4f(4, 0, 1, 0, 0);
+  glVertexAttrib4f(5, 0, 0, 1, 0);
+  glVertexAttrib4f(6, 1, 1, 1, 1);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t mask) {

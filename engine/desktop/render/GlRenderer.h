@@ -51,6 +51,10 @@ class GlRenderer {
   };
   const Stats& LastStats() const { return stats_; }
 
+  // Large batches of tiny meshes are transformed on the CPU and drawn as one plain draw
+  // instead of instanced (much faster on software GL); off draws everything instanced.
+  void SetFlattenSmallBatches(bool on) { flatSmallBatches_ = on; }
+
  private:
   struct GpuMesh;
   struct Batch;
@@ -75,15 +79,21 @@ class GlRenderer {
   void DrawTexts(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const Scene& scene,
                  uint32_t cullingMask);
   GpuMesh* Upload(const MeshPtr& mesh);
+  bool UseFlat(const Batch& b) const;
+  void DrawFlat(const Batch& b);
   TextTexture* TextFor(const std::string& text);
   void ForgetUnusedMeshes();
 
   bool ready_ = false;
+  bool flatSmallBatches_ = true;
   gl::Program meshProgram_, lineProgram_, particleProgram_, textProgram_;
   GLuint instanceBuffer_ = 0;
   GLuint trailVao_ = 0, trailBuffer_ = 0;
   GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
   GLuint textVao_ = 0, textBuffer_ = 0;
+  GLuint flatVao_ = 0, flatBuffer_ = 0, flatIndexBuffer_ = 0;
+  std::vector<float> flatVertices_;
+  std::vector<uint32_t> flatIndices_;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::vector<Batch> batches_;
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
