@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "engine/desktop/SdlBackend.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "engine/net/Http.h"
+#include "engine/platform/NativeMessages.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 
 namespace {
 
@@ -105,29 +109,27 @@ bool HasDisplay() {
   return (x && *x) || (wl && *wl);
 }
 
-// Renders a fixed number of frames on a fixed clock and writes the last one as a PNG.
-int Screenshot(const Options& o) {
+// Screenshots: a hidden window of exactly the logical size on a fixed clock, as fast as it renders.
+std::unique_ptr<engine::AppBackend> ScreenshotBackend(std::string& error) {
   if (!HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::SdlOptions so;
   so.windowAtLogicalSize = true;
   so.hidden = true;
   so.unpaced = true;
   so.fixedDelta = 1.0f / 60;
+  return engine::SdlBackend::Create(so, &error);
+}
+
+// The game's window, or null (with a log line) when there is no display to put it on.
+std::unique_ptr<engine::AppBackend> WindowBackend() {
+  if (!HasDisplay()) {
+    engine::Log::Info("no display; running headless (--screenshot renders offscreen)");
+    return nullptr;
+  }
   std::string error;
-  auto backend = engine::SdlBackend::Create(so, &error);
-  if (!backend) {
-    std::fprintf(stderr, "skiffs: cannot render: %s\n", error.c_str());
-    return 1;
-  }
-  engine::SdlBackend& b = *backend;
-  engine::App app(std::move(backend));
-  app.Run(o.frames >= 0 ? o.frames : 120);
-  if (!b.SaveScreenshot(o.screenshot, &error)) {
-    std::fprintf(stderr, "skiffs: %s\n", error.c_str());
-    return 1;
-  }
-  engine::Log::Info("screenshot written to " + o.screenshot);
-  return 0;
+  auto window = engine::SdlBackend::Create(engine::SdlOptions{}, &error);
+  if (!window) engine::Log::Warning("no window (" + error + "); running headless");
+  return window;
 }
 
 }  // namespace
@@ -143,23 +145,37 @@ int main(int argc, char** argv) {
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
   content::RegisterAll();
 
-  if (!o.screenshot.empty()) return Screenshot(o);
+  engine::Prefs::Use(engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
 
-  if (!o.headless) {
-    if (HasDisplay()) {
-      std::string error;
-      if (auto window = engine::SdlBackend::Create(engine::SdlOptions{}, &error)) {
-        engine::App app(std::move(window));
-        app.Run(o.frames);  // until the window is closed
-        return 0;
-      } else {
-        engine::Log::Warning("no window (" + error + "); running headless");
-      }
+  engine::SdlBackend* window = nullptr;
+  std::unique_ptr<engine::AppBackend> backend;
+  if (!o.screenshot.empty()) {
+    backend = ScreenshotBackend(error);
+    if (!backend) {
+      std::fprintf(stderr, "skiffs: cannot render: %s\n", error.c_str());
+      return 1;
+    }
+  } else if (!o.headless) {
+    backend = WindowBackend();
+  }
+  window = dynamic_cast<engine::SdlBackend*>(backend.get());
+  if (!backend) backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+
+  engine::App app(std::move(backend));
+  engine::InstallHttpPolling(app);
+  engine::InstallNativeMessageDelivery(app);
+  // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
+  int64_t frames = o.frames >= 0 ? o.frames : !o.screenshot.empty() ? 120 : window ? -1 : 600;
+  app.Run(frames);
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    if (window->SaveScreenshot(o.screenshot, &error)) {
+      engine::Log::Info("screenshot written to " + o.screenshot);
     } else {
-      engine::Log::Info("no display; running headless (--screenshot renders offscreen)");
+      std::fprintf(stderr, "skiffs: %s\n", error.c_str());
+      status = 1;
     }
   }
-  engine::App app(std::make_unique<engine::HeadlessBackend>(60, o.speed));
-  app.Run(o.frames >= 0 ? o.frames : 600);
-  return 0;
+  engine::Prefs::Save();
+  return status;
 }

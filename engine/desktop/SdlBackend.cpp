@@ -10,6 +10,7 @@
 
 #include "engine/input/Keyboard.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -54,6 +55,22 @@ SDL_Surface* MakeIcon() {
   }
   return s;
 }
+
+// Haptic pulses of the game become short rumbles of the controller, when there is one.
+class ControllerHaptics : public Haptics {
+ public:
+  explicit ControllerHaptics(SdlBackend& backend) : backend_(backend) {}
+  void Impact(HapticImpact impact) override {
+    switch (impact) {
+      case HapticImpact::Light: backend_.Rumble(0.25f, 40); break;
+      case HapticImpact::Medium: backend_.Rumble(0.5f, 60); break;
+      case HapticImpact::Heavy: backend_.Rumble(1.0f, 90); break;
+    }
+  }
+
+ private:
+  SdlBackend& backend_;
+};
 
 double WallClock() {
   using namespace std::chrono;
@@ -133,6 +150,9 @@ bool SdlBackend::Init(std::string* error) {
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
   UpdateLetterbox();
   OpenController();
+  auto haptics = std::make_unique<ControllerHaptics>(*this);
+  haptics_ = haptics.get();
+  Haptics::Use(std::move(haptics));
   start_ = WallClock();
   Log::Info(std::string("desktop: ") + VideoDriver() + " window, " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
             ", GL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -140,6 +160,7 @@ bool SdlBackend::Init(std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
+  if (haptics_ && &Haptics::Current() == haptics_) Haptics::Use(nullptr);
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));

@@ -60,7 +60,8 @@ class SdlBackend : public AppBackend {
   void RemoveOverlay(Overlay* overlay);
   // Pointer events in logical pixels; until the engine's pointer queue is connected, this sink takes them.
   std::function<void(const PointerEvent&)> onPointer;
-  // Controller rumble (haptic pulses); does nothing without a controller that can.
+  // Controller rumble; while this backend lives it is also the game's haptics (engine::Haptics).
+  // Does nothing without a controller that can.
   void Rumble(float strength, int milliseconds);
 
   glm::ivec2 LogicalSize() const { return options_.logicalSize; }
@@ -79,6 +80,7 @@ class SdlBackend : public AppBackend {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   void* controller_ = nullptr;  // SDL_GameController
+  class Haptics* haptics_ = nullptr;  // the one this backend made current
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
   std::vector<Overlay*> overlays_;

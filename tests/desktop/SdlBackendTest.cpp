@@ -1,0 +1,127 @@
+// The desktop backend's event handling: window events to the app's quit and pause,
+// mouse to pointer events in logical pixels, keys to the keyboard state.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app/App.h"
+#include "engine/desktop/SdlBackend.h"
+#include "engine/input/Keyboard.h"
+#include "engine/platform/Haptics.h"
+#include "support/Probe.h"
+
+namespace {
+
+class SdlBackendEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::SdlOptions o;
+    o.windowAtLogicalSize = true;
+    o.hidden = true;
+    o.unpaced = true;
+    o.fixedDelta = 1.0f / 50;
+    std::string error;
+    auto backend = engine::SdlBackend::Create(o, &error);
+    if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
+    backend_ = backend.get();
+    backend_->onPointer = [this](const engine::PointerEvent& e) { pointers.push_back(e); };
+    app_ = std::make_unique<engine::App>(std::move(backend));
+    windowId_ = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  }
+
+  void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = windowId_;
+    SDL_PushEvent(&e);
+  }
+  void PushButton(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = windowId_;
+    SDL_PushEvent(&e);
+  }
+  void PushKey(bool down, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.windowID = windowId_;
+    SDL_PushEvent(&e);
+  }
+
+  test::Journal journal;  // outlives the app
+  std::vector<engine::PointerEvent> pointers;
+  std::unique_ptr<engine::App> app_;
+  engine::SdlBackend* backend_ = nullptr;
+  Uint32 windowId_ = 0;
+};
+
+TEST_F(SdlBackendEvents, FocusPausesAndClosingTheWindowQuitsWithQuitCalls) {
+  engine::GameObject::Create("P")->AddComponent<test::Probe>(journal, "p");
+  app_->Frame();
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  app_->Frame();
+  EXPECT_TRUE(app_->Paused());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  app_->Frame();
+  EXPECT_TRUE(app_->Paused());
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  app_->Frame();
+  EXPECT_FALSE(app_->Paused());
+  EXPECT_EQ(journal.With("p.Pause").size(), 1u);
+  EXPECT_EQ(journal.With("p.Resume").size(), 1u);
+
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  int64_t ran = app_->Run(100);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(app_->QuitRequested());
+  EXPECT_EQ(journal.With("p.Quit").size(), 1u);
+}
+
+TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLeft) {
+  PushButton(true, 100, 200);
+  PushButton(false, 110, 1270);
+  app_->Frame();
+  ASSERT_EQ(pointers.size(), 2u);
+  EXPECT_EQ(pointers[0].type, engine::PointerEvent::Type::Down);
+  auto near = [](glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
+  EXPECT_TRUE(near(pointers[0].position, {100, 1080}));
+  EXPECT_TRUE(pointers[0].pressed);
+  EXPECT_EQ(pointers[1].type, engine::PointerEvent::Type::Up);
+  EXPECT_TRUE(near(pointers[1].position, {110, 10}));
+
+  // The logical area fills the window here; outside it a press is not the game's.
+  glm::vec2 logical;
+  EXPECT_FALSE(backend_->ToLogical({-5, 10}, logical));
+  EXPECT_TRUE(backend_->ToLogical({0, 0}, logical));
+  EXPECT_TRUE(near(logical, {0, 1280}));
+}
+
+TEST_F(SdlBackendEvents, KeysReachTheKeyboardStateAndTheBackendIsTheGamesHaptics) {
+  PushKey(true, SDLK_ESCAPE);
+  PushKey(true, SDLK_a);
+  app_->Frame();
+  EXPECT_TRUE(engine::Keyboard::WentDown(engine::Key::Escape));
+  EXPECT_EQ(engine::Keyboard::Direction(), glm::vec2(-1, 0));
+  PushKey(false, SDLK_a);
+  app_->Frame();
+  EXPECT_FALSE(engine::Keyboard::IsDown(engine::Key::A));
+  engine::Keyboard::ReleaseAll();
+
+  EXPECT_EQ(dynamic_cast<engine::NullHaptics*>(&engine::Haptics::Current()), nullptr);
+  engine::Haptics::Current().Impact(engine::HapticImpact::Light);  // no controller: nothing, no crash
+  app_.reset();
+  EXPECT_NE(dynamic_cast<engine::NullHaptics*>(&engine::Haptics::Current()), nullptr);
+}
+
+}  // namespace
