@@ -107,6 +107,30 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   EXPECT_TRUE(near(logical, {0, 1280}));
 }
 
+TEST_F(SdlBackendEvents, AWideWindowLetterboxesTheGameInItsMiddle) {
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  SDL_SetWindowSize(w, 1440, 640);  // twice as wide as the half-height portrait area
+  PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  app_->Frame();
+  int ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(w, &ww, &wh);
+  if (ww != 1440 || wh != 640) GTEST_SKIP() << "this video driver does not resize windows";
+  // Scale 0.5: the game is 360 wide, centred from x = 540.
+  glm::vec2 logical;
+  EXPECT_FALSE(backend_->ToLogical({500, 320}, logical));
+  ASSERT_TRUE(backend_->ToLogical({540 + 180, 320}, logical));
+  EXPECT_NEAR(logical.x, 360, 0.01f);
+  EXPECT_NEAR(logical.y, 640, 0.01f);
+  PushButton(true, 100, 320);  // on the bar: not the game's
+  PushButton(true, 550, 0);
+  app_->Frame();
+  ASSERT_EQ(pointers.size(), 1u);
+  EXPECT_NEAR(pointers[0].position.x, 20, 0.01f);
+  EXPECT_NEAR(pointers[0].position.y, 1280, 0.01f);
+  // The frame itself stays at the logical size.
+  EXPECT_EQ(backend_->ReadPixels().size(), 720u * 1280u * 4u);
+}
+
 TEST_F(SdlBackendEvents, KeysReachTheKeyboardStateAndTheBackendIsTheGamesHaptics) {
   PushKey(true, SDLK_ESCAPE);
   PushKey(true, SDLK_a);

@@ -297,7 +297,9 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // Meshes wind counter-clockwise seen from outside; a view that mirrors the world (the
+  // game's left-handed axes shown through GL's right-handed clip space) turns that around.
+  glFrontFace(glm::determinant(glm::mat3(view)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
   DrawMeshes(viewProj, cam.cullingMask, scene);
 

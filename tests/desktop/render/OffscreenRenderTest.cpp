@@ -59,6 +59,12 @@ class OffscreenRender : public ::testing::Test {
     return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
   }
 
+  // With SKIFFS_KEEP_SHOTS set, leaves the frame in the temp folder for a look.
+  void KeepShot(const char* name) const {
+    if (std::getenv("SKIFFS_KEEP_SHOTS"))
+      backend_->SaveScreenshot((std::filesystem::temp_directory_path() / name).string(), nullptr);
+  }
+
   // Pixel in logical coordinates with y from the top, as in the image.
   Rgba At(const std::vector<uint8_t>& px, int x, int y) const {
     size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
@@ -75,6 +81,7 @@ TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlac
   Place(engine::Meshes::Box(), red, {0, 0, 0}, 2);
   Place(engine::Meshes::Sphere(), engine::Material::Create({0, 1, 0, 1}), {0, 0, 3}, 1.5f);
   Place(engine::Meshes::Disc(24, 0.1f), engine::Material::Create({0.2f, 0.3f, 1, 1}), {0, -1, 0}, 4);
+  Place(engine::Meshes::Box(), engine::Material::Create({1, 1, 1, 1}), {2.5f, 0, 0}, 0.6f);
   for (int i = 0; i < 3; ++i) app_->Frame();
 
   auto path = std::filesystem::temp_directory_path() / "skiffs_offscreen_test.png";
@@ -94,6 +101,12 @@ TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlac
   Rgba above = At(png, 360, 640 - 330);  // the sphere lies at +z, towards the top
   EXPECT_GT(above.g, 150);
   EXPECT_LT(above.r, 60);
+  // World +x is screen right (headings turn clockwise seen from above), and front faces survive culling.
+  Rgba right = At(png, 360 + 275, 640);
+  EXPECT_GT(right.r + right.g + right.b, 600);
+  Rgba left = At(png, 360 - 275, 640);
+  EXPECT_GT(left.b, 150);
+  EXPECT_LT(left.r, 150);
   Rgba corner = At(png, 5, 5);  // background
   EXPECT_LT(corner.r + corner.g + corner.b, 120);
   EXPECT_EQ(corner.a, 255);
@@ -156,6 +169,7 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
     mover->GetTransform().SetPosition({-3 + i * 0.3f, 0, 0});
     app_->Frame();
   }
+  KeepShot("skiffs_effects.png");
   const auto& s = backend_->Renderer().LastStats();
   EXPECT_GT(s.trailVertices, 6);
   EXPECT_EQ(s.particles, 30);
