@@ -99,6 +99,10 @@ bool SdlBackend::Init(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Info(std::string("desktop: no game controller support: ") + SDL_GetError());
 
+  // Loaded once for the process, so a window closing does not unload the GL driver under
+  // the next one (the driver leaves allocations behind each time it is unloaded).
+  static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!glLoaded) return fail("OpenGL library");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -171,7 +175,7 @@ SdlBackend::~SdlBackend() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   }
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  // SDL's video and its GL library stay up for the rest of the process (see Init).
 }
 
 const char* SdlBackend::VideoDriver() const {

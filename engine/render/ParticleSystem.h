@@ -1,7 +1,7 @@
 // A small particle emitter: bursts and a steady rate of camera-facing quads that
 // fly from the object's position inside a cone around its forward axis, live for
 // `startLifetime` seconds of game time and fade by `colorOverLifetime`.
-// Particles live in world space and draw with the system's (shared) material.
+// Particles live in world space; the system's (shared) material tints them.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/object/Component.h"
 #include "engine/render/Gradient.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
-class ParticleSystem : public Behaviour {
+class ParticleSystem : public Renderer {
  public:
   ParticleSystem();
   ~ParticleSystem() override;
@@ -47,7 +46,6 @@ class ParticleSystem : public Behaviour {
   float shapeRadius = 0.0f;       // spawn points within this distance of the object
   glm::vec3 gravity{0, 0, 0};
   int maxParticles = 256;
-  MaterialPtr sharedMaterial;
 
   // ---- control ----
   void Play();

@@ -7,14 +7,13 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/object/Component.h"
 #include "engine/render/Gradient.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
-class TrailRenderer : public Behaviour {
+class TrailRenderer : public Renderer {
  public:
   TrailRenderer();
   ~TrailRenderer() override;
@@ -28,8 +27,7 @@ class TrailRenderer : public Behaviour {
   float startWidth = 0.2f;
   float endWidth = 0.0f;
   float minVertexDistance = 0.1f;
-  Gradient colorGradient;  // 0 = head, 1 = oldest end
-  MaterialPtr sharedMaterial;  // its colour tints the gradient
+  Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
   bool emitting = true;
   static constexpr size_t kMaxPoints = 64;
 

@@ -117,8 +117,6 @@ bool Drawn(const T& r, const Scene& scene, uint32_t mask) {
   return layer < 0 || layer > 31 || (mask & (1u << layer));
 }
 
-glm::vec4 Tint(const MaterialPtr& m) { return m ? m->color : glm::vec4(1); }
-
 std::vector<Camera*> CamerasOf(Scene& scene) {
   std::vector<Camera*> cams;
   for (GameObject* root : scene.Roots()) {
@@ -398,7 +396,7 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
     }
     if (!b.mesh) continue;
     const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
-    glm::vec4 color = Tint(r->sharedMaterial);
+    glm::vec4 color = r->Tint();
     size_t at = b.instances.size();
     b.instances.resize(at + kInstanceFloats);
     float* d = &b.instances[at];
@@ -534,7 +532,7 @@ void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, con
       ages.push_back(std::clamp((now - it->time) / t->time, 0.0f, 1.0f));
     }
     if (pts.size() < 2) continue;
-    glm::vec4 tint = Tint(t->sharedMaterial);
+    glm::vec4 tint = t->Tint();
     glm::vec3 prevL{}, prevR{};
     glm::vec4 prevC{};
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -570,7 +568,7 @@ void GlRenderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right
   scratch_.clear();
   for (ParticleSystem* ps : RenderList<ParticleSystem>::All()) {
     if (ps->Particles().empty() || !Drawn(*ps, scene, mask)) continue;
-    glm::vec4 tint = Tint(ps->sharedMaterial);
+    glm::vec4 tint = ps->Tint();
     for (const auto& p : ps->Particles()) {
       float life = p.age / p.lifetime;
       float size = p.size * (1.0f + (ps->endSizeFactor - 1.0f) * life);
