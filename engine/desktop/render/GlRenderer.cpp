@@ -117,17 +117,6 @@ bool Drawn(const T& r, const Scene& scene, uint32_t mask) {
   return layer < 0 || layer > 31 || (mask & (1u << layer));
 }
 
-std::vector<Camera*> CamerasOf(Scene& scene) {
-  std::vector<Camera*> cams;
-  for (GameObject* root : scene.Roots()) {
-    for (Camera* c : root->GetComponentsInChildren<Camera>()) {
-      if (c->IsActiveAndEnabled()) cams.push_back(c);
-    }
-  }
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return cams;
-}
-
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -267,6 +256,30 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glBindVertexArray(0);
   if (frame_ % 600 == 0) ForgetUnusedMeshes();
+}
+
+// Walking every object for its cameras costs close to a millisecond in a full arena, so the
+// list is kept and walked again only when the scene's object count changes (match objects
+// are pooled, so it rarely does) or every kCameraRescanFrames frames (a camera added to an
+// existing object).
+std::vector<Camera*> GlRenderer::CamerasOf(Scene& scene) {
+  constexpr int64_t kCameraRescanFrames = 30;
+  if (&scene != cameraScene_ || scene.ObjectCount() != cameraObjectCount_ || frame_ - cameraScanFrame_ >= kCameraRescanFrames) {
+    cameras_.clear();
+    for (GameObject* root : scene.Roots()) {
+      for (Camera* c : root->GetComponentsInChildren<Camera>(true)) cameras_.emplace_back(c);
+    }
+    cameraScene_ = &scene;
+    cameraObjectCount_ = scene.ObjectCount();
+    cameraScanFrame_ = frame_;
+  }
+  std::vector<Camera*> live;
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.Get();
+    if (c && !c->IsDestroying() && c->IsActiveAndEnabled()) live.push_back(c);
+  }
+  std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return live;
 }
 
 void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {

@@ -19,6 +19,7 @@
 
 #include "engine/desktop/render/Gl.h"
 #include "engine/desktop/render/GlProgram.h"
+#include "engine/object/Object.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ class GlRenderer {
   };
   struct TextTexture;
 
+  std::vector<Camera*> CamerasOf(Scene& scene);
   void DrawCamera(Camera& camera, glm::ivec2 size);
   void DrawMeshes(const glm::mat4& viewProj, uint32_t cullingMask, const Scene& scene);
   void DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t cullingMask);
@@ -99,6 +101,10 @@ class GlRenderer {
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
   std::vector<float> scratch_;
   int64_t frame_ = 0;
+  std::vector<Ref<Camera>> cameras_;
+  const Scene* cameraScene_ = nullptr;
+  size_t cameraObjectCount_ = 0;
+  int64_t cameraScanFrame_ = 0;
 
   std::string fontPath_;
   int fontFace_ = 0;

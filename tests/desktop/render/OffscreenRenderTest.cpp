@@ -146,6 +146,26 @@ TEST_F(OffscreenRender, CullingMaskAndInactiveObjectsHideRenderers) {
   EXPECT_EQ(backend_->Renderer().LastStats().meshInstances, 0);
 }
 
+TEST_F(OffscreenRender, CamerasDrawByDepthIntoTheirViewportsWhileEnabled) {
+  TopCamera({1, 0, 0, 1});
+  engine::Camera* inset = TopCamera({0, 1, 0, 1});
+  inset->depth = 1;
+  inset->viewportRect = {0, 0, 0.5f, 0.5f};
+  app_->Frame();
+  auto px = backend_->ReadPixels();
+  EXPECT_GT(At(px, 100, 1200).g, 200);  // bottom left: the inset, drawn last
+  EXPECT_GT(At(px, 600, 100).r, 200);
+  EXPECT_EQ(backend_->Renderer().LastStats().cameras, 2);
+
+  inset->SetEnabled(false);
+  app_->Frame();
+  EXPECT_GT(At(backend_->ReadPixels(), 100, 1200).r, 200);
+  inset->SetEnabled(true);
+  inset->GetGameObject().SetActive(false);
+  app_->Frame();
+  EXPECT_EQ(backend_->Renderer().LastStats().cameras, 1);
+}
+
 TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   TopCamera({0, 0, 0, 1});
   GameObject* mover = GameObject::Create("Mover");
