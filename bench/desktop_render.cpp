@@ -36,7 +36,7 @@ std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
   return std::make_unique<engine::App>(std::move(b));
 }
 
-void BuildArena(int skiffs, bool shadowsAndTrails) {
+void BuildArena(int skiffs, bool shadows, bool trails) {
   GameObject* cam = GameObject::Create("Cam");
   cam->GetTransform().SetPosition({0, 95, -25});
   cam->GetTransform().LookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, 1));
@@ -48,7 +48,7 @@ void BuildArena(int skiffs, bool shadowsAndTrails) {
   ground->AddComponent<engine::MeshRenderer>(
       engine::Meshes::Disc(64, 0.02f), engine::Material::Create({0.16f, 0.32f, 0.45f, 1}));
   auto craft = engine::Meshes::Craft();
-  auto disc = engine::Meshes::Disc(8);
+  auto disc = engine::Meshes::Disc(6);
   auto shadow = engine::Material::Create({0, 0, 0, 0.3f});
   for (int s = 0; s < skiffs; ++s) {
     float a = 2 * 3.14159265f * s / kSkiffs;
@@ -68,11 +68,11 @@ void BuildArena(int skiffs, bool shadowsAndTrails) {
       e->GetTransform().SetPosition(p);
       e->GetTransform().SetLocalScale(glm::vec3(0.5f));
       e->AddComponent<engine::MeshRenderer>(craft, mat);
-      if (shadowsAndTrails) {
+      if (trails) {
         auto* t = e->AddComponent<engine::TrailRenderer>();
         t->time = 0.08f;
       }
-      if (shadowsAndTrails) {
+      if (shadows) {
         GameObject* sh = GameObject::Create("Shadow", &e->GetTransform());
         sh->GetTransform().SetLocalPosition({0, -0.9f, 0});
         sh->GetTransform().SetLocalScale(glm::vec3(0.8f));
@@ -82,7 +82,7 @@ void BuildArena(int skiffs, bool shadowsAndTrails) {
   }
 }
 
-void Frames(benchmark::State& state, bool escorts, bool shadowsAndTrails, bool flat) {
+void Frames(benchmark::State& state, bool escorts, int extras, bool flat) {
   engine::SdlBackend* backend = nullptr;
   auto app = MakeApp(backend);
   if (!app) {
@@ -90,7 +90,7 @@ void Frames(benchmark::State& state, bool escorts, bool shadowsAndTrails, bool f
     return;
   }
   backend->Renderer().SetFlattenSmallBatches(flat);
-  BuildArena(escorts ? kSkiffs : 0, shadowsAndTrails);
+  BuildArena(escorts ? kSkiffs : 0, extras & 1, extras & 2);
   for (int i = 0; i < 5; ++i) app->Frame();  // uploads, caches
   glFinish();
   for (auto _ : state) {
@@ -104,17 +104,20 @@ void Frames(benchmark::State& state, bool escorts, bool shadowsAndTrails, bool f
   if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);
 }
 
-// Arguments: escorts on (1) or an empty arena (0), shadows and trails, flattened small batches.
+// Arguments: escorts on (1) or an empty arena (0); extras: 1 shadows, 2 trails, 3 both;
+// flattened small batches (1) or everything instanced (0).
 void BM_Arena(benchmark::State& state) {
-  Frames(state, state.range(0) != 0, state.range(1) != 0, state.range(2) != 0);
+  Frames(state, state.range(0) != 0, static_cast<int>(state.range(1)), state.range(2) != 0);
 }
 BENCHMARK(BM_Arena)
-    ->ArgNames({"escorts", "shadows_trails", "flat"})
+    ->ArgNames({"escorts", "extras", "flat"})
     ->Args({0, 0, 1})
     ->Args({1, 0, 0})
     ->Args({1, 0, 1})
-    ->Args({1, 1, 0})
     ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 3, 0})
+    ->Args({1, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();

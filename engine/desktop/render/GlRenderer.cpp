@@ -40,7 +40,7 @@ void main() {
   vec4 p = vec4(aPos, 1.0);
   gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
   vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
-  float light = mix(0.5 + 0.6 * max(dot(n, -uLightDir), 0.0), 1.0, uUnlit);
+  float light = mix(0.5 + 0.6 * max(dot(n, -uLightDir), 0.0), 1.0, uUnlit);  // kAmbient, kDiffuse
   vec4 c = aColor * iColor;
   vColor = vec4(c.rgb * light + uEmission, c.a);
 }
@@ -105,6 +105,15 @@ void main() {
 // The model matrix's three affine rows and the colour: llvmpipe fetches per vertex, so keep it small.
 constexpr int kInstanceFloats = 16;
 constexpr int kInstanceAttributes = 4;
+// One light from above and a little behind; the shader and the flat path light alike.
+const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+constexpr float kAmbient = 0.5f, kDiffuse = 0.6f;
+float Lambert(const glm::vec3& normal, const glm::vec3& toLight) {
+  float len = glm::length(normal);
+  float d = len > 0 ? glm::dot(normal, toLight) / len : 0.0f;
+  return kAmbient + kDiffuse * std::max(d, 0.0f);
+}
+
 constexpr int kTextRasterPx = 48;
 constexpr size_t kFlatMaxVertices = 32;
 constexpr size_t kFlatMinInstances = 256;
@@ -166,7 +175,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string* error) {
-  if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !lineProgram_.Build(kLineVs, kColorFs, error) ||
+  if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kLineVs, kColorFs, error) ||
       !particleProgram_.Build(kParticleVs, kParticleFs, error) || !textProgram_.Build(kTextVs, kTextFs, error)) {
     return false;
   }
@@ -204,11 +213,9 @@ bool GlRenderer::Init(std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIndexBuffer_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 7 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
 
   glGenVertexArrays(1, &textVao_);
   glGenBuffers(1, &textBuffer_);
@@ -436,10 +443,14 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
     offset += b.instances.size();
   }
 
-  meshProgram_.Use();
-  glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
-  glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(light));
+  const gl::Program* current = nullptr;
+  auto use = [&](gl::Program& program) {
+    if (current == &program) return;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    if (&program == &meshProgram_) glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
+    current = &program;
+  };
   for (int pass = 0; pass < 2; ++pass) {
     bool transparentPass = pass == 1;
     if (transparentPass) {
@@ -450,25 +461,25 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
     for (size_t i = 0; i < batches_.size(); ++i) {
       auto& b = batches_[i];
       if (b.instances.empty() || !b.mesh || b.transparent != transparentPass) continue;
+      auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
+      ++stats_.drawCalls;
+      stats_.meshInstances += count;
+      if (UseFlat(b)) {
+        use(colorProgram_);
+        DrawFlat(b);
+        continue;
+      }
+      use(meshProgram_);
       glBindVertexArray(b.mesh->vao);
       if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
       auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
       for (GLuint a = 0; a < kInstanceAttributes; ++a) {
-        GLint comps = 4;
         size_t floatOffset = offsets[i] + a * 4;
-        glVertexAttribPointer(3 + a, comps, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(floatOffset * sizeof(float)));
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(floatOffset * sizeof(float)));
       }
       glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
       glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
-      auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
-      if (UseFlat(b)) {
-        DrawFlat(b);
-      } else {
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-      }
-      ++stats_.drawCalls;
-      stats_.meshInstances += count;
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     }
   }
   glDepthMask(GL_TRUE);
@@ -481,31 +492,37 @@ bool GlRenderer::UseFlat(const Batch& b) const {
          b.instances.size() / kInstanceFloats >= kFlatMinInstances;
 }
 
-// llvmpipe runs its vertex pipeline once per instance with a fixed cost each; for thousands
-// of tiny meshes it is cheaper to transform them here and send one plain indexed draw.
+// llvmpipe runs its vertex pipeline once per instance with a fixed cost each, and shades
+// vertices on the calling thread; for thousands of tiny meshes it is cheaper to transform
+// and light them here and send one plain indexed draw of positions and colours.
 void GlRenderer::DrawFlat(const Batch& b) {
   const Mesh* mesh = b.mesh->source.lock().get();
   if (!mesh) return;
   const size_t n = b.instances.size() / kInstanceFloats;
   const size_t verts = mesh->positions.size();
-  flatVertices_.resize(n * verts * 7);
+  flatVertices_.resize(n * verts * 4);
   flatIndices_.resize(n * mesh->indices.size());
   float* out = flatVertices_.data();
   uint32_t* idx = flatIndices_.data();
+  const glm::vec3 toLight = -kLightDir;
   for (size_t i = 0; i < n; ++i) {
     const float* d = &b.instances[i * kInstanceFloats];
     glm::vec4 c(d[12], d[13], d[14], d[15]);
     for (size_t v = 0; v < verts; ++v) {
       const glm::vec3& p = mesh->positions[v];
-      const glm::vec3& nm = mesh->normals[v];
       glm::vec4 vc = mesh->colors.empty() ? c : c * mesh->colors[v];
+      glm::vec3 normal;
       for (int r = 0; r < 3; ++r) {
         out[r] = d[r * 4] * p.x + d[r * 4 + 1] * p.y + d[r * 4 + 2] * p.z + d[r * 4 + 3];
-        out[3 + r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
+        const glm::vec3& nm = mesh->normals[v];
+        normal[r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
       }
-      uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
-      for (int k = 0; k < 4; ++k) packed[k] = static_cast<uint8_t>(std::clamp(vc[k], 0.0f, 1.0f) * 255.0f + 0.5f);
-      out += 7;
+      glm::vec3 rgb = b.unlit ? glm::vec3(vc) : glm::vec3(vc) * Lambert(normal, toLight);
+      rgb += b.emission;
+      uint8_t* packed = reinterpret_cast<uint8_t*>(out + 3);
+      for (int k = 0; k < 3; ++k) packed[k] = static_cast<uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+      packed[3] = static_cast<uint8_t>(std::clamp(vc.w, 0.0f, 1.0f) * 255.0f + 0.5f);
+      out += 4;
     }
     auto base = static_cast<uint32_t>(i * verts);
     for (uint32_t k : mesh->indices) *idx++ = base + k;
@@ -516,11 +533,6 @@ void GlRenderer::DrawFlat(const Batch& b) {
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
                flatIndices_.data(), GL_STREAM_DRAW);
-  // The instance rows become the identity; the colour travels per vertex.
-  glVertexAttrib4f(3, 1, 0, 0, 0);
-  glVertexAttrib4f(4, 0, 1, 0, 0);
-  glVertexAttrib4f(5, 0, 0, 1, 0);
-  glVertexAttrib4f(6, 1, 1, 1, 1);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
@@ -565,8 +577,8 @@ void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, con
   }
   if (scratch_.empty()) return;
   auto vertices = static_cast<GLsizei>(scratch_.size() / 7);
-  lineProgram_.Use();
-  glUniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  colorProgram_.Use();
+  glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glBindVertexArray(trailVao_);
   glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),

@@ -88,7 +88,7 @@ class GlRenderer {
 
   bool ready_ = false;
   bool flatSmallBatches_ = true;
-  gl::Program meshProgram_, lineProgram_, particleProgram_, textProgram_;
+  gl::Program meshProgram_, colorProgram_, particleProgram_, textProgram_;
   GLuint instanceBuffer_ = 0;
   GLuint trailVao_ = 0, trailBuffer_ = 0;
   GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
