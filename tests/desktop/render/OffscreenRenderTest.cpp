@@ -133,6 +133,34 @@ TEST_F(OffscreenRender, ThousandsOfInstancesGoOutInOneDrawPerMeshAndState) {
   EXPECT_EQ(s.drawCalls, 2);
 }
 
+TEST_F(OffscreenRender, FlattenedAndInstancedBatchesDrawTheSamePicture) {
+  TopCamera();
+  auto mesh = engine::Meshes::Craft();
+  auto lit = engine::Material::Create({0.9f, 0.6f, 0.2f, 1});
+  auto glow = engine::Material::Create({0.2f, 0.2f, 0.8f, 1});
+  glow->emission = {0.3f, 0.1f, 0, 0};
+  for (int i = 0; i < 900; ++i) {  // both batches big enough to be flattened
+    auto* r = Place(mesh, i % 3 ? lit : glow, {(i % 30) * 0.35f - 5, 0, (i / 30) * 0.35f - 5}, 0.3f);
+    r->GetTransform().SetLocalEulerAngles({0, i * 17.0f, i % 2 ? 20.0f : 0});
+  }
+  backend_->Renderer().SetFlattenSmallBatches(false);
+  app_->Frame();
+  auto instanced = backend_->ReadPixels();
+  backend_->Renderer().SetFlattenSmallBatches(true);
+  app_->Frame();
+  auto flat = backend_->ReadPixels();
+  ASSERT_EQ(instanced.size(), flat.size());
+  size_t differing = 0, lit_pixels = 0;
+  for (size_t i = 0; i < flat.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(flat[i + c]) - int(instanced[i + c])));
+    if (d > 4) ++differing;
+    if (flat[i] > 100) ++lit_pixels;
+  }
+  EXPECT_GT(lit_pixels, 20000u);
+  EXPECT_LT(differing, flat.size() / 4 / 500);  // edge pixels at most
+}
+
 TEST_F(OffscreenRender, CullingMaskAndInactiveObjectsHideRenderers) {
   engine::Camera* cam = TopCamera({0, 0, 0, 1});
   cam->cullingMask = ~(1u << 5);
