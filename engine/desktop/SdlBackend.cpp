@@ -33,6 +33,19 @@ bool MapKey(SDL_Keycode code, Key& key) {
   }
 }
 
+bool MapEditKey(SDL_Keycode code, EditKey& key) {
+  switch (code) {
+    case SDLK_BACKSPACE: key = EditKey::Backspace; return true;
+    case SDLK_DELETE: key = EditKey::Delete; return true;
+    case SDLK_LEFT: key = EditKey::Left; return true;
+    case SDLK_RIGHT: key = EditKey::Right; return true;
+    case SDLK_HOME: key = EditKey::Home; return true;
+    case SDLK_END: key = EditKey::End; return true;
+    case SDLK_RETURN: case SDLK_KP_ENTER: key = EditKey::Submit; return true;
+    default: return false;
+  }
+}
+
 // The window icon: a light dart on a dark round badge, drawn from code.
 SDL_Surface* MakeIcon() {
   const int n = 64;
@@ -152,6 +165,7 @@ bool SdlBackend::Init(std::string* error) {
   if (!renderer_->Init(error)) return false;
   renderer_->SetFont(options_.fontPath, options_.fontFace);
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
+  Screen::SetSize(options_.logicalSize.x, options_.logicalSize.y);
   UpdateLetterbox();
   OpenController();
   auto haptics = std::make_unique<ControllerHaptics>(*this);
@@ -224,16 +238,15 @@ bool SdlBackend::ToLogical(glm::vec2 windowPoint, glm::vec2& logical) const {
   return local.x >= 0 && local.x <= 1 && local.y >= 0 && local.y <= 1;
 }
 
-void SdlBackend::HandlePointer(PointerEvent::Type type, int id, glm::vec2 windowPoint, bool pressed) {
-  PointerEvent e;
-  e.type = type;
-  e.pointerId = id;
-  e.pressed = pressed;
-  bool inside = ToLogical(windowPoint, e.position);
+void SdlBackend::HandlePointer(PointerPhase phase, int id, glm::vec2 windowPoint) {
+  glm::vec2 logical;
+  bool inside = ToLogical(windowPoint, logical);
   // Presses on the bars around the game are not the game's; moves and releases are clamped to it.
-  if (type == PointerEvent::Type::Down && !inside) return;
-  e.position = glm::clamp(e.position, glm::vec2(0), glm::vec2(options_.logicalSize));
-  if (onPointer) onPointer(e);
+  if (phase == PointerPhase::Down && !inside) {
+    if (id == PointerInput::kMouseId) mouseDown_ = false;
+    return;
+  }
+  PointerInput::Push(phase, glm::clamp(logical, glm::vec2(0), glm::vec2(options_.logicalSize)), id);
 }
 
 bool SdlBackend::PollEvents(App& app) {
@@ -260,31 +273,38 @@ bool SdlBackend::PollEvents(App& app) {
       case SDL_KEYUP: {
         Key k;
         if (MapKey(ev.key.keysym.sym, k)) Keyboard::Set(k, ev.type == SDL_KEYDOWN);
+        EditKey edit;
+        if (ev.type == SDL_KEYDOWN && MapEditKey(ev.key.keysym.sym, edit)) TextInput::PushKey(edit);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT) {
-          mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
-          HandlePointer(mouseDown_ ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
-                        glm::vec2(ev.button.x, ev.button.y), mouseDown_);
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+          bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+          if (!down && !mouseDown_) break;  // the press landed on a bar
+          mouseDown_ = down;
+          HandlePointer(down ? PointerPhase::Down : PointerPhase::Up, PointerInput::kMouseId,
+                        glm::vec2(ev.button.x, ev.button.y));
         }
         break;
       case SDL_MOUSEMOTION:
-        HandlePointer(PointerEvent::Type::Move, 0, glm::vec2(ev.motion.x, ev.motion.y), mouseDown_);
+        if (ev.motion.which != SDL_TOUCH_MOUSEID)
+          HandlePointer(PointerPhase::Move, PointerInput::kMouseId, glm::vec2(ev.motion.x, ev.motion.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        auto type = ev.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
-                    : ev.type == SDL_FINGERUP ? PointerEvent::Type::Up
-                                              : PointerEvent::Type::Move;
-        HandlePointer(type, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), glm::vec2(ev.tfinger.x * w, ev.tfinger.y * h),
-                      ev.type != SDL_FINGERUP);
+        auto phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
+                     : ev.type == SDL_FINGERUP ? PointerPhase::Up
+                                               : PointerPhase::Move;
+        HandlePointer(phase, static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), glm::vec2(ev.tfinger.x * w, ev.tfinger.y * h));
         break;
       }
+      case SDL_TEXTINPUT:
+        TextInput::PushText(ev.text.text);
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         OpenController();
         break;

@@ -3,11 +3,11 @@
 // drawn into a framebuffer of the logical size, overlays (UI) go on top, and the
 // result is scaled into the window. Owns its frame limiter (swap intervals are not
 // dependable, under a virtual X server not at all). Closing the window asks the app
-// to quit; losing focus or being minimised pauses it.
+// to quit; losing focus or being minimised pauses it. Mouse and touch go to the engine's
+// pointer queue in logical pixels, keys to the keyboard state and the text input.
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +15,9 @@
 #include <glm/vec2.hpp>
 
 #include "engine/app/App.h"
-#include "engine/desktop/PointerEvent.h"
 #include "engine/desktop/render/GlRenderer.h"
 #include "engine/desktop/render/Overlay.h"
+#include "engine/input/PointerInput.h"
 
 struct SDL_Window;
 
@@ -58,8 +58,6 @@ class SdlBackend : public AppBackend {
   // Drawn after the scene, in the order added; the backend does not own them.
   void AddOverlay(Overlay* overlay);
   void RemoveOverlay(Overlay* overlay);
-  // Pointer events in logical pixels; until the engine's pointer queue is connected, this sink takes them.
-  std::function<void(const PointerEvent&)> onPointer;
   // Controller rumble; while this backend lives it is also the game's haptics (engine::Haptics).
   // Does nothing without a controller that can.
   void Rumble(float strength, int milliseconds);
@@ -73,7 +71,7 @@ class SdlBackend : public AppBackend {
   explicit SdlBackend(const SdlOptions& options);
   bool Init(std::string* error);
   void UpdateLetterbox();
-  void HandlePointer(PointerEvent::Type type, int id, glm::vec2 windowPoint, bool pressed);
+  void HandlePointer(PointerPhase phase, int id, glm::vec2 windowPoint);
   void OpenController();
 
   SdlOptions options_;

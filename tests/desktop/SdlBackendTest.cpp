@@ -1,15 +1,17 @@
 // The desktop backend's event handling: window events to the app's quit and pause,
-// mouse to pointer events in logical pixels, keys to the keyboard state.
+// mouse to the pointer queue in logical pixels, keys to the keyboard state and text input.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
 #include "support/Probe.h"
 
@@ -28,7 +30,8 @@ class SdlBackendEvents : public ::testing::Test {
     auto backend = engine::SdlBackend::Create(o, &error);
     if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
     backend_ = backend.get();
-    backend_->onPointer = [this](const engine::PointerEvent& e) { pointers.push_back(e); };
+    engine::PointerInput::Clear();
+    engine::TextInput::Clear();
     app_ = std::make_unique<engine::App>(std::move(backend));
     windowId_ = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
   }
@@ -59,7 +62,6 @@ class SdlBackendEvents : public ::testing::Test {
   }
 
   test::Journal journal;  // outlives the app
-  std::vector<engine::PointerEvent> pointers;
   std::unique_ptr<engine::App> app_;
   engine::SdlBackend* backend_ = nullptr;
   Uint32 windowId_ = 0;
@@ -92,12 +94,13 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   PushButton(true, 100, 200);
   PushButton(false, 110, 1270);
   app_->Frame();
+  auto pointers = engine::PointerInput::Drain();
   ASSERT_EQ(pointers.size(), 2u);
-  EXPECT_EQ(pointers[0].type, engine::PointerEvent::Type::Down);
+  EXPECT_EQ(pointers[0].phase, engine::PointerPhase::Down);
+  EXPECT_EQ(pointers[0].id, engine::PointerInput::kMouseId);
   auto near = [](glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
   EXPECT_TRUE(near(pointers[0].position, {100, 1080}));
-  EXPECT_TRUE(pointers[0].pressed);
-  EXPECT_EQ(pointers[1].type, engine::PointerEvent::Type::Up);
+  EXPECT_EQ(pointers[1].phase, engine::PointerPhase::Up);
   EXPECT_TRUE(near(pointers[1].position, {110, 10}));
 
   // The logical area fills the window here; outside it a press is not the game's.
@@ -121,9 +124,11 @@ TEST_F(SdlBackendEvents, AWideWindowLetterboxesTheGameInItsMiddle) {
   ASSERT_TRUE(backend_->ToLogical({540 + 180, 320}, logical));
   EXPECT_NEAR(logical.x, 360, 0.01f);
   EXPECT_NEAR(logical.y, 640, 0.01f);
-  PushButton(true, 100, 320);  // on the bar: not the game's
+  PushButton(true, 100, 320);  // on the bar: not the game's, nor is its release
+  PushButton(false, 100, 320);
   PushButton(true, 550, 0);
   app_->Frame();
+  auto pointers = engine::PointerInput::Drain();
   ASSERT_EQ(pointers.size(), 1u);
   EXPECT_NEAR(pointers[0].position.x, 20, 0.01f);
   EXPECT_NEAR(pointers[0].position.y, 1280, 0.01f);
@@ -131,10 +136,21 @@ TEST_F(SdlBackendEvents, AWideWindowLetterboxesTheGameInItsMiddle) {
   EXPECT_EQ(backend_->ReadPixels().size(), 720u * 1280u * 4u);
 }
 
-TEST_F(SdlBackendEvents, KeysReachTheKeyboardStateAndTheBackendIsTheGamesHaptics) {
+TEST_F(SdlBackendEvents, KeysReachTheKeyboardAndTextInputAndTheBackendIsTheGamesHaptics) {
   PushKey(true, SDLK_ESCAPE);
   PushKey(true, SDLK_a);
+  PushKey(true, SDLK_BACKSPACE);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = windowId_;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xe4\xbd\xa0");
+  SDL_PushEvent(&text);
   app_->Frame();
+  auto typed = engine::TextInput::Drain();
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_TRUE(typed[0].isKey);
+  EXPECT_EQ(typed[0].key, engine::EditKey::Backspace);
+  EXPECT_EQ(typed[1].text, "\xe4\xbd\xa0");
   EXPECT_TRUE(engine::Keyboard::WentDown(engine::Key::Escape));
   EXPECT_EQ(engine::Keyboard::Direction(), glm::vec2(-1, 0));
   PushKey(false, SDLK_a);
