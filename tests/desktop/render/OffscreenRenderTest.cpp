@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -84,7 +86,8 @@ TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlac
   Place(engine::Meshes::Box(), engine::Material::Create({1, 1, 1, 1}), {2.5f, 0, 0}, 0.6f);
   for (int i = 0; i < 3; ++i) app_->Frame();
 
-  auto path = std::filesystem::temp_directory_path() / "skiffs_offscreen_test.png";
+  // Per process: other checkouts may run this test at the same time.
+  auto path = std::filesystem::temp_directory_path() / ("skiffs_offscreen_" + std::to_string(getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(backend_->SaveScreenshot(path.string(), &error)) << error;
   int w = 0, h = 0, n = 0;
