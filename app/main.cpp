@@ -1,9 +1,9 @@
 // skiffs: parses the command line, picks a backend and runs the game loop.
 #include <charconv>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,8 +12,8 @@
 
 #include "content/Content.h"
 #include "engine/app/App.h"
-#include "engine/desktop/SdlBackend.h"
 #include "engine/core/Random.h"
+#include "engine/desktop/SdlBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/platform/NativeMessages.h"
@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
   content::RegisterAll();
 
-  engine::Prefs::Use(engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+  engine::Prefs::Use(
+      engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
 
   engine::SdlBackend* window = nullptr;
   std::unique_ptr<engine::AppBackend> backend;

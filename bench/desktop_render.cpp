@@ -45,8 +45,8 @@ void BuildArena(int skiffs, bool shadows, bool trails) {
   c->SetMain();
   GameObject* ground = GameObject::Create("Ground");
   ground->GetTransform().SetLocalScale(glm::vec3(42, 1, 42));
-  ground->AddComponent<engine::MeshRenderer>(
-      engine::Meshes::Disc(64, 0.02f), engine::Material::Create({0.16f, 0.32f, 0.45f, 1}));
+  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Disc(64, 0.02f),
+                                             engine::Material::Create({0.16f, 0.32f, 0.45f, 1}));
   auto craft = engine::Meshes::Craft();
   auto disc = engine::Meshes::Disc(6);
   auto shadow = engine::Material::Create({0, 0, 0, 0.3f});
@@ -98,7 +98,8 @@ void Frames(benchmark::State& state, bool escorts, int extras, bool flat) {
     glFinish();
   }
   const auto& s = backend->Renderer().LastStats();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = s.drawCalls;
   state.counters["instances"] = s.meshInstances;
   if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);

@@ -18,31 +18,72 @@ namespace {
 
 bool MapKey(SDL_Keycode code, Key& key) {
   switch (code) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: key = Key::Escape; return true;
-    case SDLK_UP: key = Key::Up; return true;
-    case SDLK_DOWN: key = Key::Down; return true;
-    case SDLK_LEFT: key = Key::Left; return true;
-    case SDLK_RIGHT: key = Key::Right; return true;
-    case SDLK_w: key = Key::W; return true;
-    case SDLK_a: key = Key::A; return true;
-    case SDLK_s: key = Key::S; return true;
-    case SDLK_d: key = Key::D; return true;
-    case SDLK_RETURN: case SDLK_KP_ENTER: key = Key::Enter; return true;
-    case SDLK_SPACE: key = Key::Space; return true;
-    default: return false;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      key = Key::Escape;
+      return true;
+    case SDLK_UP:
+      key = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      key = Key::Down;
+      return true;
+    case SDLK_LEFT:
+      key = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      key = Key::Right;
+      return true;
+    case SDLK_w:
+      key = Key::W;
+      return true;
+    case SDLK_a:
+      key = Key::A;
+      return true;
+    case SDLK_s:
+      key = Key::S;
+      return true;
+    case SDLK_d:
+      key = Key::D;
+      return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      key = Key::Enter;
+      return true;
+    case SDLK_SPACE:
+      key = Key::Space;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool MapEditKey(SDL_Keycode code, EditKey& key) {
   switch (code) {
-    case SDLK_BACKSPACE: key = EditKey::Backspace; return true;
-    case SDLK_DELETE: key = EditKey::Delete; return true;
-    case SDLK_LEFT: key = EditKey::Left; return true;
-    case SDLK_RIGHT: key = EditKey::Right; return true;
-    case SDLK_HOME: key = EditKey::Home; return true;
-    case SDLK_END: key = EditKey::End; return true;
-    case SDLK_RETURN: case SDLK_KP_ENTER: key = EditKey::Submit; return true;
-    default: return false;
+    case SDLK_BACKSPACE:
+      key = EditKey::Backspace;
+      return true;
+    case SDLK_DELETE:
+      key = EditKey::Delete;
+      return true;
+    case SDLK_LEFT:
+      key = EditKey::Left;
+      return true;
+    case SDLK_RIGHT:
+      key = EditKey::Right;
+      return true;
+    case SDLK_HOME:
+      key = EditKey::Home;
+      return true;
+    case SDLK_END:
+      key = EditKey::End;
+      return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      key = EditKey::Submit;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -61,7 +102,8 @@ SDL_Surface* MakeIcon() {
       if (r < 0.96f) c[0] = 24, c[1] = 40, c[2] = 72, c[3] = 255;
       // Dart pointing up: inside |u| < (v + 0.7) * 0.55 for v in [-0.7, 0.6], notched tail.
       float halfWidth = (v + 0.7f) * 0.55f;
-      bool inDart = v > -0.7f && v < 0.6f && std::fabs(u) < halfWidth && !(v > 0.25f && std::fabs(u) < (v - 0.25f) * 1.2f);
+      bool inDart = v > -0.7f && v < 0.6f && std::fabs(u) < halfWidth &&
+                    !(v > 0.25f && std::fabs(u) < (v - 0.25f) * 1.2f);
       if (inDart) c[0] = 255, c[1] = 196, c[2] = 64, c[3] = 255;
       std::copy(c, c + 4, p);
     }
@@ -75,9 +117,15 @@ class ControllerHaptics : public Haptics {
   explicit ControllerHaptics(SdlBackend& backend) : backend_(backend) {}
   void Impact(HapticImpact impact) override {
     switch (impact) {
-      case HapticImpact::Light: backend_.Rumble(0.25f, 40); break;
-      case HapticImpact::Medium: backend_.Rumble(0.5f, 60); break;
-      case HapticImpact::Heavy: backend_.Rumble(1.0f, 90); break;
+      case HapticImpact::Light:
+        backend_.Rumble(0.25f, 40);
+        break;
+      case HapticImpact::Medium:
+        backend_.Rumble(0.5f, 60);
+        break;
+      case HapticImpact::Heavy:
+        backend_.Rumble(1.0f, 90);
+        break;
     }
   }
 
@@ -133,7 +181,8 @@ bool SdlBackend::Init(std::string* error) {
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                             size.y, flags);
   if (!window_) return fail("window");
   if (SDL_Surface* icon = MakeIcon()) {
     SDL_SetWindowIcon(window_, icon);
@@ -152,7 +201,8 @@ bool SdlBackend::Init(std::string* error) {
   glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, options_.logicalSize.x, options_.logicalSize.y);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, options_.logicalSize.x, options_.logicalSize.y);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, options_.logicalSize.x,
+                        options_.logicalSize.y);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
@@ -172,8 +222,9 @@ bool SdlBackend::Init(std::string* error) {
   haptics_ = haptics.get();
   Haptics::Use(std::move(haptics));
   start_ = WallClock();
-  Log::Info(std::string("desktop: ") + VideoDriver() + " window, " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-            ", GL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  Log::Info(std::string("desktop: ") + VideoDriver() + " window, " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return true;
 }
 
@@ -203,7 +254,8 @@ void SdlBackend::OpenController() {
     if (SDL_IsGameController(i)) {
       controller_ = SDL_GameControllerOpen(i);
       if (controller_) {
-        Log::Info(std::string("desktop: controller ") + SDL_GameControllerName(static_cast<SDL_GameController*>(controller_)));
+        Log::Info(std::string("desktop: controller ") +
+                  SDL_GameControllerName(static_cast<SDL_GameController*>(controller_)));
         return;
       }
     }
@@ -213,7 +265,8 @@ void SdlBackend::OpenController() {
 void SdlBackend::Rumble(float strength, int milliseconds) {
   if (!controller_ || milliseconds <= 0) return;
   auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
-  SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), level, level, static_cast<Uint32>(milliseconds));
+  SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), level, level,
+                           static_cast<Uint32>(milliseconds));
 }
 
 void SdlBackend::UpdateLetterbox() {
@@ -260,13 +313,27 @@ bool SdlBackend::PollEvents(App& app) {
         break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: keepRunning = false; break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateLetterbox(); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-          case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-          default: break;
+          case SDL_WINDOWEVENT_CLOSE:
+            keepRunning = false;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateLetterbox();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            minimized_ = false;
+            break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -299,7 +366,8 @@ bool SdlBackend::PollEvents(App& app) {
         auto phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
                      : ev.type == SDL_FINGERUP ? PointerPhase::Up
                                                : PointerPhase::Move;
-        HandlePointer(phase, static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), glm::vec2(ev.tfinger.x * w, ev.tfinger.y * h));
+        HandlePointer(phase, static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
+                      glm::vec2(ev.tfinger.x * w, ev.tfinger.y * h));
         break;
       }
       case SDL_TEXTINPUT:
@@ -324,7 +392,8 @@ bool SdlBackend::PollEvents(App& app) {
                     -SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
     float len = std::min(1.0f, std::sqrt(stick.x * stick.x + stick.y * stick.y));
     constexpr float kDeadZone = 0.2f;
-    stick = len < kDeadZone ? glm::vec2(0) : stick / std::max(len, 1e-6f) * ((len - kDeadZone) / (1 - kDeadZone));
+    stick =
+        len < kDeadZone ? glm::vec2(0) : stick / std::max(len, 1e-6f) * ((len - kDeadZone) / (1 - kDeadZone));
     Gamepad::Set(true, stick);
   } else {
     Gamepad::Set(false, glm::vec2(0));
@@ -339,15 +408,16 @@ double SdlBackend::Now() { return WallClock() - start_; }
 float SdlBackend::FrameDelta() {
   double now = Now();
   float dt = options_.fixedDelta > 0 ? options_.fixedDelta
-             : lastFrame_ < 0       ? 1.0f / static_cast<float>(targetFps_)
-                                    : static_cast<float>(now - lastFrame_);
+             : lastFrame_ < 0        ? 1.0f / static_cast<float>(targetFps_)
+                                     : static_cast<float>(now - lastFrame_);
   lastFrame_ = now;
   // A long stall (a dragged window, a debugger) must not turn into a burst of fixed steps.
   return std::clamp(dt, 0.0f, 0.1f);
 }
 
 void SdlBackend::AddOverlay(Overlay* overlay) {
-  if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end()) overlays_.push_back(overlay);
+  if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+    overlays_.push_back(overlay);
 }
 
 void SdlBackend::RemoveOverlay(Overlay* overlay) { std::erase(overlays_, overlay); }
@@ -366,8 +436,8 @@ void SdlBackend::Render(App& app) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glm::ivec4 lb = letterbox_;
-  glBlitFramebuffer(0, 0, options_.logicalSize.x, options_.logicalSize.y, lb.x, lb.y, lb.x + lb.z, lb.y + lb.w,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, options_.logicalSize.x, options_.logicalSize.y, lb.x, lb.y, lb.x + lb.z,
+                    lb.y + lb.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(window_);
 }

@@ -8,11 +8,10 @@
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/app/App.h"
 #include "engine/desktop/render/GlRenderer.h"
@@ -76,8 +75,8 @@ class SdlBackend : public AppBackend {
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;  // SDL_GLContext
-  void* controller_ = nullptr;  // SDL_GameController
+  void* context_ = nullptr;           // SDL_GLContext
+  void* controller_ = nullptr;        // SDL_GameController
   class Haptics* haptics_ = nullptr;  // the one this backend made current
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   std::unique_ptr<GlRenderer> renderer_;

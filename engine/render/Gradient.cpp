@@ -1,7 +1,6 @@
 #include "engine/render/Gradient.h"
 
 #include <algorithm>
-
 #include <glm/common.hpp>
 
 namespace engine {

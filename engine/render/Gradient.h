@@ -2,10 +2,9 @@
 // held flat beyond the first and last), as trails and particles use it.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 namespace engine {
 

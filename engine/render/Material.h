@@ -2,10 +2,9 @@
 // colour of a shared material recolours all of them at once.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec4.hpp>
 
 namespace engine {
 

@@ -4,7 +4,8 @@ namespace engine {
 
 MeshRenderer::MeshRenderer() { RenderList<MeshRenderer>::Add(this, renderSlot_); }
 
-MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material) : Renderer(std::move(material)), mesh(std::move(m)) {
+MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material)
+    : Renderer(std::move(material)), mesh(std::move(m)) {
   RenderList<MeshRenderer>::Add(this, renderSlot_);
 }
 

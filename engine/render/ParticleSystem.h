@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/render/Gradient.h"
 #include "engine/render/RenderList.h"
@@ -40,10 +39,10 @@ class ParticleSystem : public Renderer {
   float startSpeed = 1.0f;
   float startSize = 0.3f;
   glm::vec4 startColor{1, 1, 1, 1};
-  Gradient colorOverLifetime;     // multiplies startColor
-  float endSizeFactor = 1.0f;     // size at the end of life relative to startSize
-  float coneAngle = 25.0f;        // degrees around forward; 180 sprays in all directions
-  float shapeRadius = 0.0f;       // spawn points within this distance of the object
+  Gradient colorOverLifetime;  // multiplies startColor
+  float endSizeFactor = 1.0f;  // size at the end of life relative to startSize
+  float coneAngle = 25.0f;     // degrees around forward; 180 sprays in all directions
+  float shapeRadius = 0.0f;    // spawn points within this distance of the object
   glm::vec3 gravity{0, 0, 0};
   int maxParticles = 256;
 

@@ -2,9 +2,8 @@
 // and turned to face the camera. Its height in world units is fontSize * characterSize.
 #pragma once
 
-#include <string>
-
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "engine/object/Component.h"
 #include "engine/render/RenderList.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-
 #include <glm/vec3.hpp>
 
 #include "engine/render/Gradient.h"

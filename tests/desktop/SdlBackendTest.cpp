@@ -1,8 +1,7 @@
 // The desktop backend's event handling: window events to the app's quit and pause,
 // mouse to the pointer queue in logical pixels, keys to the keyboard state and text input.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -98,7 +97,9 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   ASSERT_EQ(pointers.size(), 2u);
   EXPECT_EQ(pointers[0].phase, engine::PointerPhase::Down);
   EXPECT_EQ(pointers[0].id, engine::PointerInput::kMouseId);
-  auto near = [](glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
+  auto near = [](glm::vec2 a, glm::vec2 b) {
+    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
+  };
   EXPECT_TRUE(near(pointers[0].position, {100, 1080}));
   EXPECT_EQ(pointers[1].phase, engine::PointerPhase::Up);
   EXPECT_TRUE(near(pointers[1].position, {110, 10}));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -164,8 +163,8 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, trailBuffer_,  particleCorners_, particleBuffer_,
-                      textBuffer_,     flatBuffer_, flatIndexBuffer_};
+  GLuint buffers[] = {instanceBuffer_, trailBuffer_, particleCorners_, particleBuffer_,
+                      textBuffer_,     flatBuffer_,  flatIndexBuffer_};
   GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_};
   if (ready_) {
     glDeleteBuffers(7, buffers);
@@ -176,7 +175,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string* error) {
   if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kLineVs, kColorFs, error) ||
-      !particleProgram_.Build(kParticleVs, kParticleFs, error) || !textProgram_.Build(kTextVs, kTextFs, error)) {
+      !particleProgram_.Build(kParticleVs, kParticleFs, error) ||
+      !textProgram_.Build(kTextVs, kTextFs, error)) {
     return false;
   }
   glGenBuffers(1, &instanceBuffer_);
@@ -188,7 +188,8 @@ bool GlRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
 
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleCorners_);
@@ -202,7 +203,8 @@ bool GlRenderer::Init(std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   for (GLuint a = 1; a <= 2; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
     glVertexAttribDivisor(a, 1);
   }
 
@@ -215,7 +217,8 @@ bool GlRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
 
   glGenVertexArrays(1, &textVao_);
   glGenBuffers(1, &textBuffer_);
@@ -224,7 +227,8 @@ bool GlRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
@@ -271,7 +275,8 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
 // existing object).
 std::vector<Camera*> GlRenderer::CamerasOf(Scene& scene) {
   constexpr int64_t kCameraRescanFrames = 30;
-  if (&scene != cameraScene_ || scene.ObjectCount() != cameraObjectCount_ || frame_ - cameraScanFrame_ >= kCameraRescanFrames) {
+  if (&scene != cameraScene_ || scene.ObjectCount() != cameraObjectCount_ ||
+      frame_ - cameraScanFrame_ >= kCameraRescanFrames) {
     cameras_.clear();
     for (GameObject* root : scene.Roots()) {
       for (Camera* c : root->GetComponentsInChildren<Camera>(true)) cameras_.emplace_back(c);
@@ -363,7 +368,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   auto s = static_cast<GLsizei>(stride * sizeof(float));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, nullptr);
@@ -448,7 +454,8 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
     if (current == &program) return;
     program.Use();
     glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    if (&program == &meshProgram_) glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
+    if (&program == &meshProgram_)
+      glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
     current = &program;
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -475,7 +482,8 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
       auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
       for (GLuint a = 0; a < kInstanceAttributes; ++a) {
         size_t floatOffset = offsets[i] + a * 4;
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(floatOffset * sizeof(float)));
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(floatOffset * sizeof(float)));
       }
       glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
       glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
@@ -520,7 +528,8 @@ void GlRenderer::DrawFlat(const Batch& b) {
       glm::vec3 rgb = b.unlit ? glm::vec3(vc) : glm::vec3(vc) * Lambert(normal, toLight);
       rgb += b.emission;
       uint8_t* packed = reinterpret_cast<uint8_t*>(out + 3);
-      for (int k = 0; k < 3; ++k) packed[k] = static_cast<uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+      for (int k = 0; k < 3; ++k)
+        packed[k] = static_cast<uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255.0f + 0.5f);
       packed[3] = static_cast<uint8_t>(std::clamp(vc.w, 0.0f, 1.0f) * 255.0f + 0.5f);
       out += 4;
     }
@@ -529,14 +538,15 @@ void GlRenderer::DrawFlat(const Batch& b) {
   }
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)),
+               flatVertices_.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
                flatIndices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
-void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t mask) {
+void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene,
+                            uint32_t mask) {
   scratch_.clear();
   auto put = [&](const glm::vec3& p, const glm::vec4& c) {
     scratch_.insert(scratch_.end(), {p.x, p.y, p.z, c.x, c.y, c.z, c.w});
@@ -630,12 +640,14 @@ GlRenderer::TextTexture* GlRenderer::TextFor(const std::string& text) {
     }
     font_ = TTF_OpenFontIndex(fontPath_.c_str(), kTextRasterPx, fontFace_);
     if (!font_) {
-      Log::Warning("renderer: cannot open font " + fontPath_ + ": " + TTF_GetError() + "; 3D texts are not drawn");
+      Log::Warning("renderer: cannot open font " + fontPath_ + ": " + TTF_GetError() +
+                   "; 3D texts are not drawn");
       fontFailed_ = true;
     }
   }
   if (!font_) return nullptr;
-  SDL_Surface* raw = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* raw =
+      TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!raw) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(raw);

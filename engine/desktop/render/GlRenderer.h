@@ -6,16 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/desktop/render/Gl.h"
 #include "engine/desktop/render/GlProgram.h"
@@ -76,8 +75,8 @@ class GlRenderer {
   void DrawCamera(Camera& camera, glm::ivec2 size);
   void DrawMeshes(const glm::mat4& viewProj, uint32_t cullingMask, const Scene& scene);
   void DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t cullingMask);
-  void DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const Scene& scene,
-                     uint32_t cullingMask);
+  void DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
+                     const Scene& scene, uint32_t cullingMask);
   void DrawTexts(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const Scene& scene,
                  uint32_t cullingMask);
   GpuMesh* Upload(const MeshPtr& mesh);

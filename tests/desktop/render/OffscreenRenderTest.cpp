@@ -1,14 +1,12 @@
 // Renders small scenes through the desktop backend (offscreen driver when there is
 // no display) and checks the pixels that come out.
 #include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
-
-#include <stb_image.h>
 
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
@@ -87,7 +85,8 @@ TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlac
   for (int i = 0; i < 3; ++i) app_->Frame();
 
   // Per process: other checkouts may run this test at the same time.
-  auto path = std::filesystem::temp_directory_path() / ("skiffs_offscreen_" + std::to_string(getpid()) + ".png");
+  auto path =
+      std::filesystem::temp_directory_path() / ("skiffs_offscreen_" + std::to_string(getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(backend_->SaveScreenshot(path.string(), &error)) << error;
   int w = 0, h = 0, n = 0;
@@ -128,7 +127,8 @@ TEST_F(OffscreenRender, ThousandsOfInstancesGoOutInOneDrawPerMeshAndState) {
   auto mat = engine::Material::Create({1, 1, 1, 1});
   auto unlit = engine::Material::Create({1, 0.5f, 0, 1});
   unlit->unlit = true;
-  for (int i = 0; i < 2000; ++i) Place(mesh, i % 2 ? mat : unlit, {(i % 50) * 0.2f - 5, 0, (i / 50) * 0.2f - 4}, 0.15f);
+  for (int i = 0; i < 2000; ++i)
+    Place(mesh, i % 2 ? mat : unlit, {(i % 50) * 0.2f - 5, 0, (i / 50) * 0.2f - 4}, 0.15f);
   Place(mesh, mat, {0, 0, 0})->SetEnabled(false);
   app_->Frame();
   const auto& s = backend_->Renderer().LastStats();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/render/Mesh.h"
@@ -22,11 +21,15 @@ struct Shape {
 
 TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
   const Shape shapes[] = {
-      {"box", Meshes::Box(), true},          {"sphere0", Meshes::Sphere(0), true},
-      {"sphere1", Meshes::Sphere(1), true},  {"cylinder", Meshes::Cylinder(7), true},
-      {"coin", Meshes::Coin(10), true},      {"disc", Meshes::Disc(16), false},
+      {"box", Meshes::Box(), true},
+      {"sphere0", Meshes::Sphere(0), true},
+      {"sphere1", Meshes::Sphere(1), true},
+      {"cylinder", Meshes::Cylinder(7), true},
+      {"coin", Meshes::Coin(10), true},
+      {"disc", Meshes::Disc(16), false},
       {"rimmed disc", Meshes::Disc(16, 0.2f, glm::vec4(1, 0, 0, 1)), false},
-      {"craft", Meshes::Craft(), false},     {"quad", Meshes::Quad(), false},
+      {"craft", Meshes::Craft(), false},
+      {"quad", Meshes::Quad(), false},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);

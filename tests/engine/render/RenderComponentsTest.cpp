@@ -26,7 +26,7 @@ TEST(Gradient, InterpolatesColourAndAlphaKeysSeparatelyAndHoldsTheEnds) {
     float t;
     glm::vec4 want;
   } cases[] = {
-      {-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}}, {0.25f, {1, 0.25f, 0.25f, 0.5f}},
+      {-1, {1, 0, 0, 1}},         {0, {1, 0, 0, 1}}, {0.25f, {1, 0.25f, 0.25f, 0.5f}},
       {0.5f, {1, 0.5f, 0.5f, 0}}, {1, {1, 1, 1, 0}}, {2, {1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(RenderComponents, OneShotSystemStopsAfterItsDurationAndLeavesTheGameRando
   ps->coneAngle = 0;
   ps->startSpeed = 2;
   app.Frame();
-  ASSERT_EQ(ps->Particles().size(), 12u);  // capped
+  ASSERT_EQ(ps->Particles().size(), 12u);                                        // capped
   for (const auto& p : ps->Particles()) EXPECT_NEAR(p.velocity.z, 2.0f, 1e-4f);  // straight along forward
   for (int i = 0; i < 10; ++i) app.Frame();
   EXPECT_FALSE(ps->IsEmitting());
