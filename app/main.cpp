@@ -103,26 +103,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   return o;
 }
 
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wl && *wl);
-}
-
-// Screenshots: a hidden window of exactly the logical size on a fixed clock, as fast as it renders.
-std::unique_ptr<engine::AppBackend> ScreenshotBackend(std::string& error) {
-  if (!HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::SdlOptions so;
-  so.windowAtLogicalSize = true;
-  so.hidden = true;
-  so.unpaced = true;
-  so.fixedDelta = 1.0f / 60;
-  return engine::SdlBackend::Create(so, &error);
-}
-
 // The game's window, or null (with a log line) when there is no display to put it on.
 std::unique_ptr<engine::AppBackend> WindowBackend() {
-  if (!HasDisplay()) {
+  if (!engine::SdlBackend::HasDisplay()) {
     engine::Log::Info("no display; running headless (--screenshot renders offscreen)");
     return nullptr;
   }
@@ -151,7 +134,7 @@ int main(int argc, char** argv) {
   engine::SdlBackend* window = nullptr;
   std::unique_ptr<engine::AppBackend> backend;
   if (!o.screenshot.empty()) {
-    backend = ScreenshotBackend(error);
+    backend = engine::SdlBackend::CreateOffscreen(&error);
     if (!backend) {
       std::fprintf(stderr, "skiffs: cannot render: %s\n", error.c_str());
       return 1;

@@ -23,14 +23,8 @@ constexpr int kSkiffs = 10;
 constexpr int kEscortsPerSkiff = 1128;
 
 std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::SdlOptions o;
-  o.windowAtLogicalSize = true;
-  o.hidden = true;
-  o.unpaced = true;
-  o.fixedDelta = 1.0f / 60;
   std::string error;
-  auto b = engine::SdlBackend::Create(o, &error);
+  auto b = engine::SdlBackend::CreateOffscreen(&error);
   if (!b) return nullptr;
   backend = b.get();
   return std::make_unique<engine::App>(std::move(b));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/input/Keyboard.h"
@@ -146,6 +147,22 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
   std::unique_ptr<SdlBackend> b(new SdlBackend(options));
   if (!b->Init(error)) return nullptr;
   return b;
+}
+
+bool SdlBackend::HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::CreateOffscreen(std::string* error, float fixedDelta) {
+  if (!HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SdlOptions o;
+  o.windowAtLogicalSize = true;
+  o.hidden = true;
+  o.unpaced = true;
+  o.fixedDelta = fixedDelta;
+  return Create(o, error);
 }
 
 bool SdlBackend::Init(std::string* error) {

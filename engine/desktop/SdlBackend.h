@@ -40,6 +40,11 @@ class SdlBackend : public AppBackend {
  public:
   // Null with a reason in `error` when no window or GL 3.3 core context can be made.
   static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error);
+  // A hidden window of exactly the logical size on a fixed clock with no frame limiter, for
+  // screenshots, tests and benchmarks; without a display it asks SDL for the offscreen driver.
+  static std::unique_ptr<SdlBackend> CreateOffscreen(std::string* error, float fixedDelta = 1.0f / 60);
+  // An X or Wayland display is named in the environment.
+  static bool HasDisplay();
   ~SdlBackend() override;
 
   bool PollEvents(App& app) override;

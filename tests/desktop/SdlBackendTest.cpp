@@ -19,14 +19,8 @@ namespace {
 class SdlBackendEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlOptions o;
-    o.windowAtLogicalSize = true;
-    o.hidden = true;
-    o.unpaced = true;
-    o.fixedDelta = 1.0f / 50;
     std::string error;
-    auto backend = engine::SdlBackend::Create(o, &error);
+    auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 50);
     if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
     backend_ = backend.get();
     engine::PointerInput::Clear();

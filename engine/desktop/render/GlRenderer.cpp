@@ -49,7 +49,7 @@ in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
-constexpr const char* kLineVs = R"(#version 330 core
+constexpr const char* kColorVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -174,7 +174,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string* error) {
-  if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kLineVs, kColorFs, error) ||
+  if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kColorVs, kColorFs, error) ||
       !particleProgram_.Build(kParticleVs, kParticleFs, error) ||
       !textProgram_.Build(kTextVs, kTextFs, error)) {
     return false;

@@ -28,14 +28,8 @@ struct Rgba {
 class OffscreenRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlOptions o;
-    o.windowAtLogicalSize = true;
-    o.hidden = true;
-    o.unpaced = true;
-    o.fixedDelta = 1.0f / 60;
     std::string error;
-    auto backend = engine::SdlBackend::Create(o, &error);
+    auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 60);
     if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
     backend_ = backend.get();
     app_ = std::make_unique<engine::App>(std::move(backend));
