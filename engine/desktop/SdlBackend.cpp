@@ -324,6 +324,8 @@ bool SdlBackend::PollEvents(App& app) {
   bool keepRunning = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT) keepRunning = false;
+    if (eventFilter_ && eventFilter_(ev)) continue;
     switch (ev.type) {
       case SDL_QUIT:
         keepRunning = false;

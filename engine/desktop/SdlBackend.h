@@ -9,6 +9,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/input/PointerInput.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,6 +61,9 @@ class SdlBackend : public AppBackend {
   std::vector<uint8_t> ReadPixels() const;
 
   GlRenderer& Renderer() { return *renderer_; }
+  // Sees every SDL event before the game does (the developer panel's GUI); returning true
+  // keeps the event from the game.
+  void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
   // Drawn after the scene, in the order added; the backend does not own them.
   void AddOverlay(Overlay* overlay);
   void RemoveOverlay(Overlay* overlay);
@@ -86,6 +91,7 @@ class SdlBackend : public AppBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
   std::vector<Overlay*> overlays_;
+  std::function<bool(const SDL_Event&)> eventFilter_;
   glm::ivec4 letterbox_{0};  // x, y, w, h in drawable pixels, GL origin
   glm::ivec2 drawable_{0};
   glm::vec2 pixelsPerPoint_{1};

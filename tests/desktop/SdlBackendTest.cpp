@@ -98,6 +98,13 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   EXPECT_EQ(pointers[1].phase, engine::PointerPhase::Up);
   EXPECT_TRUE(near(pointers[1].position, {110, 10}));
 
+  // A filter in front of the game (the developer panel) can keep events from it.
+  backend_->SetEventFilter([](const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN; });
+  PushButton(true, 100, 200);
+  app_->Frame();
+  EXPECT_EQ(engine::PointerInput::Drain().size(), 0u);
+  backend_->SetEventFilter(nullptr);
+
   // The logical area fills the window here; outside it a press is not the game's.
   glm::vec2 logical;
   EXPECT_FALSE(backend_->ToLogical({-5, 10}, logical));
