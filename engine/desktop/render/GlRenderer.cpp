@@ -253,13 +253,21 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   stats_ = {};
   if (!ready_) return;
   ++frame_;
+  std::vector<Camera*> cameras = CamerasOf(scene);
+  // Software GL pays for every cleared pixel: skip the black clear when the first camera
+  // clears the whole frame anyway.
+  bool covered = !cameras.empty() && cameras.front()->clearColor &&
+                 glm::all(glm::lessThanEqual(cameras.front()->viewportRect, glm::vec4(0, 0, 1, 1))) &&
+                 glm::all(glm::greaterThanEqual(cameras.front()->viewportRect, glm::vec4(0, 0, 1, 1)));
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* cam : CamerasOf(scene)) {
+  if (!covered) {
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* cam : cameras) {
     DrawCamera(*cam, size);
     ++stats_.cameras;
   }
