@@ -1,24 +1,10 @@
 #include "net/ChannelLog.h"
 
-#include <string>
-
-#include "engine/log/Log.h"
+#include "game/core/XDebug.h"
 
 namespace TarvoBasic::Common {
-namespace {
 
-std::string Line(uint32_t channel, std::string_view text) {
-  const char* name = channel == LogChannel::Net ? "net" : channel == LogChannel::Sys ? "sys" : "NoName";
-  std::string line = "[";
-  line += name;
-  line += "]";
-  line += text;
-  return line;
-}
-
-}  // namespace
-
-void ChannelLogError(uint32_t channel, std::string_view text) { engine::Log::Error(Line(channel, text)); }
-void ChannelLog(uint32_t channel, std::string_view text) { engine::Log::Info(Line(channel, text)); }
+void ChannelLogError(uint32_t channel, std::string_view text) { XDebug::LogError(text, channel); }
+void ChannelLog(uint32_t channel, std::string_view text) { XDebug::Log(text, channel); }
 
 }  // namespace TarvoBasic::Common

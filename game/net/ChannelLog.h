@@ -12,7 +12,7 @@ inline constexpr uint32_t Net = 0x10000;
 inline constexpr uint32_t Sys = 0x40000;
 }  // namespace LogChannel
 
-// Writes "[channel name]text" as an error when the channel is on.
+// Writes "[channel name]text" as an error when the channel is on (XDebug).
 void ChannelLogError(uint32_t channel, std::string_view text);
 // Writes "[channel name]text" as an info line when the channel is on.
 void ChannelLog(uint32_t channel, std::string_view text);

@@ -1,13 +1,9 @@
 #include "net/MessageID.h"
 
-#include "engine/platform/DeviceId.h"
-#include "engine/platform/Digest.h"
+#include "game/core/CommonTool.h"
 
 namespace Tarvo::Base {
 
-const std::string& MachineID() {
-  static const std::string id = engine::Md5Hex(engine::DeviceId());
-  return id;
-}
+const std::string& MachineID() { return TarvoBasic::Common::CommonTool::GetMachineID(); }
 
 }  // namespace Tarvo::Base

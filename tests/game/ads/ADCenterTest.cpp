@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
+#include "game/net/LogChannels.h"
 #include "support/LogCapture.h"
 #include "game/net/LoopbackServer.h"
 
@@ -51,6 +52,7 @@ class ADCenterTest : public ::testing::Test {
   }
   static ADBase& Unit(ADCenter& c, const std::string& id) { return *c.GetADOByADId(id)->ADPlayer; }
 
+  test::LibraryChannels channels;
   std::vector<std::string> said;
 };
 

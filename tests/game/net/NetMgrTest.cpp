@@ -4,8 +4,9 @@
 #include <mutex>
 #include <set>
 
-#include "support/LogCapture.h"
+#include "game/net/LogChannels.h"
 #include "game/net/LoopbackServer.h"
+#include "support/LogCapture.h"
 #include "net/NetMgr.h"
 #include "net/RankConnect.h"
 
@@ -49,6 +50,7 @@ struct Board : JsonMessage {
 };
 
 TEST(JsonMessageTest, FieldsInDeclarationOrderAndReadBack) {
+  test::LibraryChannels channels;
   Board b;
   b.Rows = {{1, "ann"}, {2, "bo"}};
   EXPECT_EQ(Text(b.GetBytes()), R"({"Title":"t","Rows":[{"Rank":1,"Name":"ann"},{"Rank":2,"Name":"bo"}],"Score":1.5})");
@@ -89,6 +91,7 @@ class NetMgrHttpTest : public ::testing::Test {
     return PumpUntil(done, [&] { net.OnUpdate(); }, seconds);
   }
 
+  test::LibraryChannels channels;
   LoopbackServer server;
   std::mutex mutex;
   std::vector<std::string> paths, bodies;  // what the server received
@@ -280,6 +283,7 @@ TEST_F(NetMgrHttpTest, RankClientTalksToRankServer) {
 }
 
 TEST(RankConnectTest, ListenersLiveAsLongAsTheClient) {
+  test::LibraryChannels channels;
   NetMgr net("http://127.0.0.1:1/");
   { RankConnect rank(net, 1, "a"); }
   RankConnect again(net, 1, "a");  // registers cleanly: the first unregistered
