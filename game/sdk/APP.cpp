@@ -37,7 +37,9 @@ std::string Api::companyName() { return Text("CompanyName"); }
 std::string Api::productName() { return Text("ProductName"); }
 std::string Api::packageName() { return Text("PackageName"); }
 std::string Api::versionName() { return Text("VersionName"); }
-int32_t Api::versionCode() { return SdkPlatform::IsAndroid() ? Java().CallStatic<int32_t>("VersionCode") : 0; }
+int32_t Api::versionCode() {
+  return SdkPlatform::IsAndroid() ? Java().CallStatic<int32_t>("VersionCode") : 0;
+}
 std::string Api::channel() { return Text("Channel", "test"); }
 
 void Api::UserAgreement() { ShowPage("UserAgreement"); }

@@ -4,9 +4,9 @@
 
 namespace TJ {
 namespace {
-constexpr std::array<const char*, 12> kNames = {"Click",    "Close",   "Expose",  "NoAds",
-                                                "Reward",   "NoReward", "Success", "Failure",
-                                                "Error",    "Cancel",  "Complete", "Statistic"};
+constexpr std::array<const char*, 12> kNames = {"Click",  "Close",    "Expose",   "NoAds",
+                                                "Reward", "NoReward", "Success",  "Failure",
+                                                "Error",  "Cancel",   "Complete", "Statistic"};
 }  // namespace
 
 const char* EventTypeName(EventType type) {

@@ -39,8 +39,7 @@ bool IsConfigKey(const std::string& key) {
   std::string prefix = std::string(ICMgr::kConfigFolder) + "/";
   if (key.rfind(prefix, 0) != 0) return false;
   auto kind = engine::Assets::KindOf(key);
-  return kind == engine::AssetKind::Config ||
-         (kind == engine::AssetKind::Text && key.size() > 5 && key.ends_with(".json"));
+  return kind == engine::AssetKind::Config || (kind == engine::AssetKind::Text && key.ends_with(".json"));
 }
 
 // The configuration asset of `key`, or null (logged) when it is none of a known type.

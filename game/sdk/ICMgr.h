@@ -22,7 +22,12 @@ class ICMgr : public engine::Behaviour {
   static constexpr const char* kObjectName = "ICMgr";
   static constexpr const char* kConfigFolder = "InformationCollection";
 
-  enum class FunctionStructEnum : int32_t { SendEvent_KEY = 0, SendEvent_KEY_VALUE = 1, SendEvent_DICT = 2, BuyEvent = 3 };
+  enum class FunctionStructEnum : int32_t {
+    SendEvent_KEY = 0,
+    SendEvent_KEY_VALUE = 1,
+    SendEvent_DICT = 2,
+    BuyEvent = 3
+  };
 
   struct FunctionStruct {
     IcSdkEnum icSdkEnum = IcSdkEnum::All;
@@ -45,7 +50,8 @@ class ICMgr : public engine::Behaviour {
   void SendEvent(const std::string& key, IcSdkEnum icSdkEnum);
   void SendEvent(const std::string& key, const std::string& value, IcSdkEnum icSdkEnum);
   void SendEvent(const std::string& eventName, const EventDict& dict, IcSdkEnum icSdkEnum);
-  void BuyEvent(const std::string& commodityName, float price, IcSdkEnum icSdkEnum, CurrencyEnum currencyEnum);
+  void BuyEvent(const std::string& commodityName, float price, IcSdkEnum icSdkEnum,
+                CurrencyEnum currencyEnum);
   // Closes every back-end (also done when the app quits).
   void Close();
 

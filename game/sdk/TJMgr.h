@@ -16,7 +16,9 @@ class TJMgr : public InformationCollection::ICMgrBase {
  public:
   static constexpr const char* kClassName = "TJ.TJMgr";
 
-  InformationCollection::IcSdkEnum GetIcSdkEnum() const override { return InformationCollection::IcSdkEnum::TJ; }
+  InformationCollection::IcSdkEnum GetIcSdkEnum() const override {
+    return InformationCollection::IcSdkEnum::TJ;
+  }
   void Init(const InformationCollection::ICConfigBase&) override {}
   void SendEvent(const std::string& key) override;
   // The native analytics take no value: only the key is sent.

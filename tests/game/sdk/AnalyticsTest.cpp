@@ -38,7 +38,9 @@ class RecordingMgr : public InformationCollection::ICMgrBase {
     bits_ = c.bits;
   }
   void SendEvent(const std::string& key) override { Add("key " + key); }
-  void SendEvent(const std::string& key, const std::string& value) override { Add("kv " + key + "=" + value); }
+  void SendEvent(const std::string& key, const std::string& value) override {
+    Add("kv " + key + "=" + value);
+  }
   void SendEvent(const std::string& eventName, const InformationCollection::EventDict& dict) override {
     Add("dict " + eventName + " " + std::to_string(dict.size()));
   }
@@ -88,7 +90,8 @@ class AnalyticsTest : public test::SdkFixture {
   // The enabled native back-end, from the game's own data file.
   void GameConfig() {
     keys_.push_back("InformationCollection/TJConfig.json");
-    engine::Assets::RegisterFile(keys_.back(), SKIFFS_SOURCE_DIR "/content/data/InformationCollection/TJConfig.json");
+    engine::Assets::RegisterFile(keys_.back(),
+                                 SKIFFS_SOURCE_DIR "/content/data/InformationCollection/TJConfig.json");
   }
   Journal seen;
   std::vector<std::string> keys_;

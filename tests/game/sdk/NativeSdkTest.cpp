@@ -62,8 +62,9 @@ TEST_F(AndroidSdk, AnalyticsAndPurchaseTextsKeepTheirKeyOrder) {
   auto calls = native->CallsOf("LevelFinish");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].className, "tj.GSA.ExApi");
-  EXPECT_EQ(*calls[0].arg,
-            R"({"id":"LEVEL","dic":{"map":"2","skin":"red"},"cash":0.1,"coin":0.0,"amount":3,"price":1.5,"source":2})");
+  EXPECT_EQ(
+      *calls[0].arg,
+      R"({"id":"LEVEL","dic":{"map":"2","skin":"red"},"cash":0.1,"coin":0.0,"amount":3,"price":1.5,"source":2})");
 
   TJ::IAP::Param buy;
   buy.product.id = "p1";
@@ -111,7 +112,8 @@ TEST_F(AndroidSdk, AnswerWithoutArgumentRunsTheArgumentlessHandlersOfItsEvent) {
   std::vector<std::string> seen;
   TJ::ADS::Param param;
   param.cbi->Add(EventType::Reward, [&] { seen.push_back("reward"); });
-  param.cbi->Add<std::string>(EventType::Reward, [&](const std::string& a) { seen.push_back("reward:" + a); });
+  param.cbi->Add<std::string>(EventType::Reward,
+                              [&](const std::string& a) { seen.push_back("reward:" + a); });
   param.cbi->Add(EventType::Close, [&] { seen.push_back("close"); });
   AnswerWith("tj.ADS.ExApi", "ShowReward", "Reward");
 
@@ -131,10 +133,11 @@ TEST_F(AndroidSdk, QueryAllHandsTheCallerTheDecodedOwnedProducts) {
   std::vector<TJ::IAP::Param> owned;
   int calls = 0;
   TJ::IAP::Param query;
-  query.cbi->Add<std::vector<TJ::IAP::Param>>(EventType::Complete, [&](const std::vector<TJ::IAP::Param>& list) {
-    owned = list;
-    ++calls;
-  });
+  query.cbi->Add<std::vector<TJ::IAP::Param>>(EventType::Complete,
+                                              [&](const std::vector<TJ::IAP::Param>& list) {
+                                                owned = list;
+                                                ++calls;
+                                              });
 
   TJ::IAP::Api::QueryAll(query);
   app.Frame();
@@ -200,7 +203,8 @@ TEST(CallbackInfoTest, EachArityHasItsOwnTableAndClonesAreIndependent) {
   std::vector<std::string> seen;
   CallbackInfo info;
   info.Add<std::string>(EventType::Complete, [&](const std::string& s) { seen.push_back("1:" + s); });
-  info.Add<int, int>(EventType::Complete, [&](const int& a, const int& b) { seen.push_back(std::to_string(a + b)); });
+  info.Add<int, int>(EventType::Complete,
+                     [&](const int& a, const int& b) { seen.push_back(std::to_string(a + b)); });
   info.Run(EventType::Complete);  // no argument-less handler
   info.Run(EventType::Complete, std::string("x"));
   info.Run(EventType::Complete, 2, 3);
@@ -252,7 +256,8 @@ TEST_F(DesktopSdk, ShowsAnswerAtOnceWithoutTheNativeSide) {
 
 TEST_F(DesktopSdk, ReadinessIsAnsweredBothWays) {
   int yes = 0;
-  for (int i = 0; i < 64; ++i) yes += TJ::ADS::Api::exist() + TJ::ADS::Api::RewardReady({}) + TJ::IAP::Api::exist();
+  for (int i = 0; i < 64; ++i)
+    yes += TJ::ADS::Api::exist() + TJ::ADS::Api::RewardReady({}) + TJ::IAP::Api::exist();
   EXPECT_GT(yes, 0);
   EXPECT_LT(yes, 3 * 64);
 }
