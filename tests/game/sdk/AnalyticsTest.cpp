@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Assets.h"
+#include "game/core/XDebug.h"
 #include "sdk/ICMgr.h"
 #include "sdk/StatisticsManager.h"
 #include "sdk/TJMgr.h"
@@ -66,7 +68,9 @@ void Register(const std::string& key, engine::Json value) {
 
 class AnalyticsTest : public test::SdkFixture {
  protected:
-  AnalyticsTest() {
+  AnalyticsTest() : savedChannels_(XDebug::keyDic), savedState_(XDebug::curState) {
+    XDebug::AddKeyInfo(StatisticsManager::kStatisticsChannel, "Statistics");
+    XDebug::SetLogActive(0xFFFFFFFFu);
     journal = &seen;
     ICMgr::RegisterBackend("Test.RecordingMgr", [] { return std::make_unique<RecordingMgr>(); });
     ICMgr::RegisterConfigType("Test.RecordingConfig", [](const engine::Json& j) {
@@ -79,6 +83,8 @@ class AnalyticsTest : public test::SdkFixture {
   ~AnalyticsTest() override {
     for (const std::string& key : keys_) engine::Assets::Unregister(key);
     journal = nullptr;
+    XDebug::keyDic = savedChannels_;
+    XDebug::curState = savedState_;
   }
   void Backend(const std::string& key, const std::string& name, IcSdkEnum bits, bool enabled = true) {
     keys_.push_back("InformationCollection/" + key);
@@ -95,6 +101,10 @@ class AnalyticsTest : public test::SdkFixture {
   }
   Journal seen;
   std::vector<std::string> keys_;
+
+ private:
+  std::unordered_map<uint32_t, std::string> savedChannels_;
+  uint32_t savedState_;
 };
 
 TEST_F(AnalyticsTest, BackendsComeFromEnabledAssetsInKeyOrder) {
