@@ -52,7 +52,8 @@ class FileConfigAssetLoader : public ConfigAssetLoader {
 
   template <class T>
   void RegisterAsset(const std::string& path, T prototype) {
-    assets_[path] = {std::type_index(typeid(T)), std::make_shared<const T>(std::move(prototype))};
+    assets_.insert_or_assign(path, std::pair{std::type_index(typeid(T)),
+                                             std::shared_ptr<const void>(std::make_shared<const T>(std::move(prototype)))});
   }
 
   std::optional<std::string> LoadText(const std::string& path) override;
