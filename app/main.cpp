@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "engine/net/Http.h"
+#include "engine/platform/NativeMessages.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 
 namespace {
 
@@ -110,7 +114,12 @@ int main(int argc, char** argv) {
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
   content::RegisterAll();
 
+  engine::Prefs::Use(engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+
   engine::App app(std::make_unique<engine::HeadlessBackend>(60, o.speed));
+  engine::InstallHttpPolling(app);
+  engine::InstallNativeMessageDelivery(app);
   app.Run(o.frames >= 0 ? o.frames : 600);
+  engine::Prefs::Save();
   return 0;
 }

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class App;
+
 struct HttpResponse {
   // 0 when no answer came (connection refused, time-out, bad address); see `error`.
   int status = 0;
@@ -23,7 +25,7 @@ struct HttpRequest {
   std::string url;
   std::string body;
   std::map<std::string, std::string> headers;
-  float timeoutSeconds = 10.0f;
+  float timeoutSeconds = 10.0f;  // 0 or less: no limit
 };
 
 using HttpRequestId = uint64_t;
@@ -42,5 +44,8 @@ class Http {
   static void Poll();
   static size_t InFlight();
 };
+
+// Registers Http::Poll as an AfterUpdate hook of `app` (once per app); returns the hook id.
+int InstallHttpPolling(App& app);
 
 }  // namespace engine
