@@ -1,15 +1,10 @@
 // Start-up loading and checking of the authored configuration records.
 #include "content/ConfigData.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "config/ConfigJson.h"
+#include "engine/core/Json.h"
 
 namespace content {
 
@@ -128,18 +123,11 @@ void Validate(const SkiffAIConfig& c) {
 template <class Record>
 void LoadFile(const std::string& dir, const char* name, Record& out) {
   const std::string path = dir + "/" + name;
+  // The file reader's and parser's messages already name the file.
+  engine::Parsed<engine::Json> doc = engine::ReadJsonFile(path);
+  if (!doc) throw ConfigJsonError(doc.error);
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigJsonError(std::string("cannot open the file (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc;
-    try {
-      doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-      throw ConfigJsonError(std::string("not valid JSON: ") + e.what());
-    }
-    ReadConfig(doc, out);
+    ReadConfig(*doc, out);
     Validate(out);
   } catch (const ConfigJsonError& e) {
     throw ConfigJsonError(path + ": " + e.what());

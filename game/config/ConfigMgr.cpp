@@ -4,10 +4,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "config/ConfigLog.h"
+#include "engine/core/TextFile.h"
 
 namespace TarvoBasic::Common {
 
@@ -20,12 +19,10 @@ std::string TypeName(const std::type_info& type) {
 }
 
 std::optional<std::string> FileConfigAssetLoader::LoadText(const std::string& path) {
-  std::ifstream in(root_.empty() ? path : root_ + "/" + path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
+  engine::Parsed<std::string> text = engine::ReadTextFile(root_.empty() ? path : root_ + "/" + path);
+  if (!text) return std::nullopt;
   ++loaded_;
-  return text.str();
+  return std::move(*text.value);
 }
 
 std::shared_ptr<const void> FileConfigAssetLoader::LoadAsset(const std::string& path, std::type_index type) {

@@ -20,8 +20,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
+#include "engine/core/Json.h"
+#include "engine/core/Xml.h"
 
 namespace TarvoBasic::Common {
 
@@ -157,14 +157,13 @@ std::shared_ptr<T> ConfigMgr::LoadRes(const std::string& path) {
       obj = std::make_shared<T>();
       if (isXml) {
         if constexpr (requires(const pugi::xml_node& n, T& o) { FromXml(n, o); }) {
-          pugi::xml_document doc;
-          const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size());
-          if (!parsed) {
-            LogError(path + ": XML error at offset " + std::to_string(parsed.offset) + ": " + parsed.description());
+          engine::Parsed<pugi::xml_document> doc = engine::ParseXml(*text);
+          if (!doc) {
+            LogError(path + ": " + doc.error);
             obj.reset();
           } else {
             try {
-              FromXml(doc.document_element(), *obj);
+              FromXml(doc->document_element(), *obj);
             } catch (const std::exception& e) {
               LogError(path + ": " + e.what());
               obj.reset();
@@ -176,8 +175,10 @@ std::shared_ptr<T> ConfigMgr::LoadRes(const std::string& path) {
         }
       } else {
         if constexpr (requires(const nlohmann::json& j, T& o) { from_json(j, o); }) {
+          engine::Parsed<engine::Json> doc = engine::ParseJson(*text);
           try {
-            from_json(nlohmann::json::parse(*text), *obj);
+            if (!doc) throw std::runtime_error(doc.error);
+            from_json(*doc, *obj);
           } catch (const std::exception& e) {
             LogError(path + ": " + e.what());
             obj.reset();

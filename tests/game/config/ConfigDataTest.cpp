@@ -102,11 +102,11 @@ struct BrokenData : ::testing::Test {
 
 TEST_F(BrokenData, MissingAndMalformedFiles) {
   std::filesystem::remove(dir / "MapConfig.json");
-  EXPECT_EQ(Load(), (dir / "MapConfig.json").string() + ": cannot open the file (No such file or directory)");
+  EXPECT_EQ(Load(), "cannot read \"" + (dir / "MapConfig.json").string() + "\": No such file or directory");
 
   std::ofstream(dir / "MapConfig.json") << "{\n  \"MapStructs\": [\n    {\"UnlockLevel\": 0,,\n";
   const std::string error = Load();
-  EXPECT_EQ(error.rfind((dir / "MapConfig.json").string() + ": not valid JSON: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("\"" + (dir / "MapConfig.json").string() + "\": invalid JSON: ", 0), 0u) << error;
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
 }
 

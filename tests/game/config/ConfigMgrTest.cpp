@@ -192,7 +192,7 @@ TEST_F(ConfigMgrTest, BadFilesLogAndKeepWhatWasLoaded) {
   EXPECT_EQ(mgr.Get<JsonCfg>(), nullptr);
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[0].find("Cfg/Json.json"), std::string::npos);
-  EXPECT_NE(errors[1].find("Cfg/Xml.xml: XML error"), std::string::npos);
+  EXPECT_NE(errors[1].find("Cfg/Xml.xml: invalid XML at line 1"), std::string::npos);
   EXPECT_NE(errors[2].find("Cfg/Json.json: no such text asset"), std::string::npos);
   EXPECT_EQ(loader.LoadedCount(), 0);
 }

@@ -1,11 +1,18 @@
 // Stored progress, rewards, level-ups and offline earnings.
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "ConfigTestSupport.h"
 #include "ai/SkiffAIConfig.h"
+#include "config/MapConfig.h"
 #include "config/OfflineEarnings.h"
 #include "config/ShopSkillConfig.h"
 #include "config/UserConfig.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "shell/EventConst.h"
 
 using engine::Prefs;
@@ -194,6 +201,52 @@ TEST(OfflineTicks, CountFromYearOneInLocalTime) {
                                                        local.tm_hour, local.tm_min, local.tm_sec);
   EXPECT_NEAR(static_cast<double>(OfflineEarnings::LocalNowTicks() - expected), 0.0,
               2.0 * OfflineEarnings::kTicksPerSecond);
+}
+
+}  // namespace
+
+namespace {
+
+// Progress written through the records survives closing and reopening the SQLite store.
+TEST(ProgressOnDisk, SurvivesReopeningTheSqliteStore) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("skiffs_progress_" + std::to_string(::getpid()) + ".sqlite");
+  std::filesystem::remove(file);
+  std::string error;
+  auto open = [&] {
+    auto store = engine::SqlitePrefsStore::Open(file, error);
+    ASSERT_TRUE(store) << error;
+    engine::Prefs::Use(std::move(store));
+  };
+  UserConfig u;
+  ShopSkillConfig shop;
+  shop.SkillAttackRates.resize(5);
+  MapConfig maps;
+  maps.MapStructs.resize(2);
+  maps.RenumberKeys();
+
+  open();
+  u.SetGold(12'345'678'901LL);
+  u.SetUserName("Skipper");
+  u.SetIsMusic(true);
+  u.SetEXLevel(4);
+  shop.UpgradeShopSkill(ShopSkillType::SkillAttackRate);
+  maps.SetMapSelectIndex(1);
+  maps.SetRecordBestChildCount(33);
+  OfflineEarnings(&shop, [] { return int64_t{638'700'000'000'000'000}; }).SetOfflineTime();
+  engine::Prefs::Save();
+  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());  // closes the file
+
+  open();
+  EXPECT_EQ(u.Gold(), 12'345'678'901LL);
+  EXPECT_EQ(u.UserName(), "Skipper");
+  EXPECT_TRUE(u.IsMusic());
+  EXPECT_EQ(u.EXLevel(), 4);
+  EXPECT_EQ(shop.SkillAttackRateIndex(), 1);
+  EXPECT_EQ(maps.GetCurrentMapStruct()->BestRecord(), 33);
+  EXPECT_EQ(OfflineEarnings().GetOfflineTime(), 638'700'000'000'000'000);
+  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+  std::filesystem::remove(file);
 }
 
 }  // namespace
