@@ -147,55 +147,48 @@ template <class T>
 std::shared_ptr<T> ConfigMgr::LoadRes(const std::string& path) {
   std::shared_ptr<T> obj;
   const bool isXml = EndsWith(path, TYPE_XML);
-  const bool isJson = EndsWith(path, TYPE_JSON);
-  if (isXml || isJson) {
-    std::optional<std::string> text = m_assets.LoadText(path);
-    if (!text) {
-      LogError(path + ": no such text asset");
-    } else {
+  if (isXml || EndsWith(path, TYPE_JSON)) {
+    if (std::optional<std::string> text = m_assets.LoadText(path)) {
       resQeuue.push(path);
       obj = std::make_shared<T>();
-      if (isXml) {
-        if constexpr (requires(const pugi::xml_node& n, T& o) { FromXml(n, o); }) {
-          engine::Parsed<pugi::xml_document> doc = engine::ParseXml(*text);
-          if (!doc) {
-            LogError(path + ": " + doc.error);
-            obj.reset();
-          } else {
-            try {
-              FromXml(doc->document_element(), *obj);
-            } catch (const std::exception& e) {
-              LogError(path + ": " + e.what());
-              obj.reset();
-            }
+      // Reads the text into `obj`; returns the reason it could not.
+      auto read = [&]() -> std::string {
+        if (isXml) {
+          if constexpr (requires(const pugi::xml_node& n, T& o) { FromXml(n, o); }) {
+            engine::Parsed<pugi::xml_document> doc = engine::ParseXml(*text);
+            if (!doc) return doc.error;
+            FromXml(doc->document_element(), *obj);
+            return {};
           }
-        } else {
-          LogError(path + ": " + TypeName(typeid(T)) + " cannot be read from XML");
-          obj.reset();
+          return TypeName(typeid(T)) + " cannot be read from XML";
         }
-      } else {
         if constexpr (requires(const nlohmann::json& j, T& o) { from_json(j, o); }) {
           engine::Parsed<engine::Json> doc = engine::ParseJson(*text);
-          try {
-            if (!doc) throw std::runtime_error(doc.error);
-            from_json(*doc, *obj);
-          } catch (const std::exception& e) {
-            LogError(path + ": " + e.what());
-            obj.reset();
-          }
-        } else {
-          LogError(path + ": " + TypeName(typeid(T)) + " cannot be read from JSON");
-          obj.reset();
+          if (!doc) return doc.error;
+          from_json(*doc, *obj);
+          return {};
         }
+        return TypeName(typeid(T)) + " cannot be read from JSON";
+      };
+      std::string error;
+      try {
+        error = read();
+      } catch (const std::exception& e) {
+        error = e.what();
       }
+      if (!error.empty()) {
+        LogError(path + ": " + error);
+        obj.reset();
+      }
+    } else {
+      LogError(path + ": no such text asset");
     }
   } else if (EndsWith(path, TYPE_ASSET)) {
-    std::shared_ptr<const void> asset = m_assets.LoadAsset(path, std::type_index(typeid(T)));
-    if (!asset) {
-      LogError(path + ": no " + TypeName(typeid(T)) + " asset");
-    } else {
+    if (std::shared_ptr<const void> asset = m_assets.LoadAsset(path, std::type_index(typeid(T)))) {
       resQeuue.push(path);
       obj = std::make_shared<T>(*static_cast<const T*>(asset.get()));
+    } else {
+      LogError(path + ": no " + TypeName(typeid(T)) + " asset");
     }
   } else {
     obj = std::make_shared<T>();

@@ -113,3 +113,11 @@ bool UserConfig::ADDEX(int rank, int killICount) const {
   }
   return gained;
 }
+
+void UserConfig::ApplyMatchLevel(int rankIndex, bool playerActiveAtEnd) const {
+  if (rankIndex == 0) {
+    SetLevel(Level() + 1);
+  } else if (!playerActiveAtEnd) {
+    SetLevel(Level() - 1);
+  }
+}

@@ -70,4 +70,7 @@ class UserConfig {
   // Adds a match's experience and applies level-ups; true when a level was gained.
   bool ADDEX(int rank, int killICount) const;
   bool ByRankSaveEX() const { return ADDEX(CurrentRankIndex, CurrentKillNum); }
+  // The difficulty after a match: up one for a win, down one when the player's skiff was
+  // destroyed without winning, otherwise unchanged (each through the clamped property).
+  void ApplyMatchLevel(int rankIndex, bool playerActiveAtEnd) const;
 };

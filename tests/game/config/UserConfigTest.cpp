@@ -69,6 +69,13 @@ TEST_F(Progress, LevelClampsToTheBotTableAndAnnouncesEveryWrite) {
     EXPECT_EQ(u.Level(), stored) << written;
   }
   EXPECT_EQ(events, (Events{{109, 0}, {109, 5}, {109, 3}, {109, 3}}));
+
+  events.clear();
+  u.ApplyMatchLevel(0, false);  // a win counts even when destroyed at the end
+  u.ApplyMatchLevel(4, true);   // survived, not first: unchanged, no event
+  u.ApplyMatchLevel(4, false);
+  EXPECT_EQ(events, (Events{{109, 4}, {109, 3}}));
+
   u.aiConfig = nullptr;  // before the shell exists: no upper bound
   u.SetLevel(40);
   EXPECT_EQ(u.Level(), 40);
