@@ -1,9 +1,463 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
+
 namespace engine {
+namespace {
+
+constexpr uint8_t kTrigger = 1;
+constexpr uint8_t kIgnores = 2;
+// A collider covering more cells than this skips the grid.
+constexpr int64_t kBigCells = 64;
+constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
+constexpr float kCoordLimit = 1.0e9f;
+constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
+
+// Floor for cell coordinates (bounded by kCoordLimit / cell size) without a library call.
+inline int32_t FloorToInt(float v) {
+  const int32_t i = static_cast<int32_t>(v);
+  return v < static_cast<float>(i) ? i - 1 : i;
+}
+
+uint64_t CellKey(int32_t x, int32_t z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+// Within the limit, which also rules out NaN and infinity (their comparisons fail).
+bool Finite(const WorldShape& s) {
+  const glm::vec3 lo = s.aabbMin, hi = s.aabbMax;
+  return lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit && hi.x <= kCoordLimit &&
+         hi.y <= kCoordLimit && hi.z <= kCoordLimit;
+}
+
+float Median(std::vector<float>& v) {
+  if (v.empty()) return 0.0f;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld() = default;
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step() {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Proxy& p : proxies_) {
+    if (p.collider) p.collider->world_ = nullptr;
+  }
+}
+
+// ---- registration ----
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.world_) return;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+  }
+  proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
+  c.world_ = this;
+  c.proxy_ = slot;
+  ++live_;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (c.world_ != this) return;
+  const uint32_t slot = c.proxy_;
+  if (proxies_[slot].contacts > 0) {
+    size_t out = 0;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+      const Contact k = contacts_[i];
+      if (k.a != slot && k.b != slot) {
+        contacts_[out++] = k;
+        continue;
+      }
+      --proxies_[k.a].contacts;
+      --proxies_[k.b].contacts;
+      PushExit(k);
+    }
+    contacts_.resize(out);
+    ++removals_;
+  }
+  proxies_[slot] = Proxy{};
+  freeSlots_.push_back(slot);
+  --live_;
+  c.world_ = nullptr;
+  Drain();
+}
+
+void PhysicsWorld::PushExit(const Contact& k) {
+  queue_.push_back(Event{EventKind::Exit, k.key, k.a, k.b, proxies_[k.a].collider, proxies_[k.b].collider});
+}
+
+void PhysicsWorld::EndContact(Collider& a, Collider& b) {
+  if (a.world_ != this || b.world_ != this) return;
+  const Contact key{PairKey(proxies_[a.proxy_].seq, proxies_[b.proxy_].seq), 0, 0};
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+  if (it == contacts_.end() || it->key != key.key) return;
+  const Contact k = *it;
+  contacts_.erase(it);
+  --proxies_[k.a].contacts;
+  --proxies_[k.b].contacts;
+  ++removals_;
+  PushExit(k);
+  Drain();
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  const int64_t ida = a.GetInstanceID(), idb = b.GetInstanceID();
+  if (!ignore) {
+    std::erase_if(a.ignored_, [idb](const Collider::IgnoreLink& l) { return l.id == idb; });
+    std::erase_if(b.ignored_, [ida](const Collider::IgnoreLink& l) { return l.id == ida; });
+    return;
+  }
+  if (a.Ignores(idb)) return;
+  a.ignored_.push_back({idb, &b});
+  b.ignored_.push_back({ida, &a});
+  if (a.world_) a.world_->EndContact(a, b);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) {
+  return a.Ignores(b.GetInstanceID());
+}
+
+void PhysicsWorld::SetCellSize(float size) {
+  fixedCellSize_ = std::isfinite(size) && size > 0 ? size : 0.0f;
+  stepsSinceSizing_ = -1;
+}
+
+bool PhysicsWorld::HasContact(uint64_t key) const {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), Contact{key, 0, 0});
+  return it != contacts_.end() && it->key == key;
+}
+
+bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
+  if (a.world_ != this || b.world_ != this) return false;
+  return HasContact(PairKey(proxies_[a.proxy_].seq, proxies_[b.proxy_].seq));
+}
+
+void PhysicsWorld::Renumber() {
+  // Only after four billion registrations; the order is kept, so contacts stay sorted.
+  std::vector<uint32_t> order;
+  for (uint32_t s = 0; s < proxies_.size(); ++s) {
+    if (proxies_[s].collider) order.push_back(s);
+  }
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t x, uint32_t y) { return proxies_[x].seq < proxies_[y].seq; });
+  nextSeq_ = 1;
+  for (uint32_t s : order) proxies_[s].seq = nextSeq_++;
+  for (Contact& k : contacts_) k.key = PairKey(proxies_[k.a].seq, proxies_[k.b].seq);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Step() {
+  if (draining_) return;  // a callback cannot run a step inside a step
+  if (nextSeq_ >= kSeqLimit) Renumber();
+  UpdateShapes();
+  ChooseCellSize();
+  BuildGrid();
+  FindPairs();
+  std::sort(current_.begin(), current_.end());
+
+  // Old and new contacts are both sorted: one merge gives exits, stays and enters in order.
+  size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < current_.size()) {
+    const bool takeOld = j == current_.size() || (i < contacts_.size() && contacts_[i] < current_[j]);
+    const bool takeNew = i == contacts_.size() || (j < current_.size() && current_[j] < contacts_[i]);
+    if (takeOld) {
+      const Contact& k = contacts_[i++];
+      --proxies_[k.a].contacts;
+      --proxies_[k.b].contacts;
+      PushExit(k);
+    } else if (takeNew) {
+      const Contact& k = current_[j++];
+      ++proxies_[k.a].contacts;
+      ++proxies_[k.b].contacts;
+      queue_.push_back(Event{EventKind::Enter, k.key, k.a, k.b, {}, {}});
+    } else {
+      const Contact& k = current_[j++];
+      ++i;
+      queue_.push_back(Event{EventKind::Stay, k.key, k.a, k.b, {}, {}});
+    }
+  }
+  contacts_.swap(current_);
+  removals_ = 0;
+  Drain();
+}
+
+void PhysicsWorld::UpdateShapes() {
+  shapes_.resize(proxies_.size());
+  bounds_.resize(proxies_.size());
+  flags_.resize(proxies_.size());
+  active_.clear();
+  const uint32_t count = static_cast<uint32_t>(proxies_.size());
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    // Colliders and transforms live all over the heap: ask for the ones a few slots on early.
+    if (slot + 8 < count && proxies_[slot + 8].collider) {
+      __builtin_prefetch(proxies_[slot + 8].collider);
+      __builtin_prefetch(proxies_[slot + 8].transform);
+    }
+    const Proxy& p = proxies_[slot];
+    if (!p.collider || p.collider->IsDestroying()) continue;
+    WorldShape& s = shapes_[slot];
+    p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
+    if (!Finite(s)) continue;  // a collider placed at infinity touches nothing
+    bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
+    flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
+                                        (p.collider->ignored_.empty() ? 0 : kIgnores));
+    active_.push_back(slot);
+  }
+}
+
+void PhysicsWorld::ChooseCellSize() {
+  if (fixedCellSize_ > 0) {
+    cellSize_ = fixedCellSize_;
+    invCell_ = 1.0f / cellSize_;
+    return;
+  }
+  size_t triggers = 0;
+  for (uint32_t s : active_) triggers += flags_[s] & kTrigger;
+  if (stepsSinceSizing_ >= 0 && stepsSinceSizing_ < kResizeEvery && triggers == triggersAtSizing_) {
+    ++stepsSinceSizing_;
+    return;
+  }
+  stepsSinceSizing_ = 0;
+  triggersAtSizing_ = triggers;
+  // A cell about the size of a typical trigger, and never much smaller than a typical
+  // collider, keeps both the cells per trigger and the lookups per collider small.
+  auto extent = [this](uint32_t s) {
+    const WorldShape& w = shapes_[s];
+    return std::max(w.aabbMax.x - w.aabbMin.x, w.aabbMax.z - w.aabbMin.z);
+  };
+  sizeScratch_.clear();
+  for (uint32_t s : active_) {
+    if (flags_[s] & kTrigger) sizeScratch_.push_back(extent(s));
+  }
+  const float triggerSize = Median(sizeScratch_);
+  sizeScratch_.clear();
+  for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
+  const float typicalSize = Median(sizeScratch_);
+  // Cells stay big enough that coordinates within kCoordLimit fit the cell numbers.
+  cellSize_ = std::max({triggerSize, typicalSize, 1e-3f});
+  invCell_ = 1.0f / cellSize_;
+}
+
+void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
+  const Bounds& b = bounds_[slot];
+  x0 = FloorToInt(b.minX * invCell_);
+  z0 = FloorToInt(b.minZ * invCell_);
+  x1 = FloorToInt(b.maxX * invCell_);
+  z1 = FloorToInt(b.maxZ * invCell_);
+}
+
+PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) {
+  const size_t mask = cells_.size() - 1;
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  for (;;) {
+    Cell& c = cells_[i];
+    if (c.stamp != stamp_) return nullptr;
+    if (c.key == key) return &c;
+    i = (i + 1) & mask;
+  }
+}
+
+PhysicsWorld::Cell& PhysicsWorld::InsertCell(uint64_t key) {
+  const size_t mask = cells_.size() - 1;
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  for (;;) {
+    Cell& c = cells_[i];
+    if (c.stamp != stamp_) {
+      c = Cell{key, stamp_, 0, 0, 0};
+      usedCells_.push_back(static_cast<uint32_t>(i));
+      return c;
+    }
+    if (c.key == key) return c;
+    i = (i + 1) & mask;
+  }
+}
+
+void PhysicsWorld::BuildGrid() {
+  smallTriggers_.clear();
+  bigTriggers_.clear();
+  usedCells_.clear();
+  size_t entries = 0;
+  for (uint32_t s : active_) {
+    if (!(flags_[s] & kTrigger)) continue;
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (n > kBigCells) {
+      bigTriggers_.push_back(s);
+    } else {
+      smallTriggers_.push_back(s);
+      entries += static_cast<size_t>(n);
+    }
+  }
+  size_t want = 64;
+  while (want < entries * 2) want *= 2;
+  if (cells_.size() < want) {
+    cells_.assign(want, Cell{0, 0, 0, 0, 0});
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {  // the stamp wrapped: forget every old cell for real
+    for (Cell& c : cells_) c.stamp = 0;
+    stamp_ = 1;
+  }
+  for (uint32_t s : smallTriggers_) {
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) ++InsertCell(CellKey(x, z)).count;
+    }
+  }
+  uint32_t offset = 0;
+  for (uint32_t i : usedCells_) {
+    cells_[i].begin = offset;
+    offset += cells_[i].count;
+  }
+  cellItems_.resize(offset);
+  for (uint32_t s : smallTriggers_) {
+    int32_t x0, z0, x1, z1;
+    CellRange(s, x0, z0, x1, z1);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        Cell* c = FindCell(CellKey(x, z));
+        cellItems_[c->begin + c->fill++] = s;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::FindPairs() {
+  current_.clear();
+  if (smallTriggers_.empty() && bigTriggers_.empty()) return;
+  const float inv = invCell_;
+  for (uint32_t q : active_) {
+    const bool trigger = flags_[q] & kTrigger;
+    const uint64_t seqQ = proxies_[q].seq;
+    int32_t x0, z0, x1, z1;
+    CellRange(q, x0, z0, x1, z1);
+    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (n > kBigCells) {
+      // Too big for lookups. A big trigger meets the small colliders through their own
+      // lookups, so it only tests the other big triggers.
+      if (!trigger) {
+        for (uint32_t t : smallTriggers_) TestPair(q, t);
+      }
+      for (uint32_t t : bigTriggers_) {
+        if (t != q && (!trigger || seqQ < proxies_[t].seq)) TestPair(q, t);
+      }
+      continue;
+    }
+    const Bounds bq = bounds_[q];
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        const Cell* c = FindCell(CellKey(x, z));
+        if (!c) continue;
+        for (uint32_t k = c->begin, end = c->begin + c->count; k < end; ++k) {
+          const uint32_t t = cellItems_[k];
+          if (t == q) continue;
+          if (trigger && proxies_[t].seq < seqQ) continue;  // two triggers: the earlier one reports
+          const Bounds& bt = bounds_[t];
+          if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) continue;
+          // Both share several cells; only the cell holding the corner of their overlap reports.
+          const int32_t cx = FloorToInt(std::max(bq.minX, bt.minX) * inv);
+          const int32_t cz = FloorToInt(std::max(bq.minZ, bt.minZ) * inv);
+          if (cx != x || cz != z) continue;
+          TestPair(q, t);
+        }
+      }
+    }
+    for (uint32_t t : bigTriggers_) {
+      if (t != q) TestPair(q, t);
+    }
+  }
+}
+
+void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
+  if ((flags_[a] | flags_[b]) & kIgnores) {
+    if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
+  }
+  if (!ShapesOverlap(shapes_[a], shapes_[b])) return;
+  AddPair(a, b);
+}
+
+void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
+  if (proxies_[a].seq > proxies_[b].seq) std::swap(a, b);
+  current_.push_back(Contact{PairKey(proxies_[a].seq, proxies_[b].seq), a, b});
+}
+
+// ---- delivery ----
+
+void PhysicsWorld::Drain() {
+  if (draining_) return;  // the running drain picks up what was queued
+  draining_ = true;
+  while (cursor_ < queue_.size()) {
+    const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
+    Collider* a;
+    Collider* b;
+    if (e.kind == EventKind::Exit) {
+      a = e.exitA.Get();
+      b = e.exitB.Get();
+      if (!a || !b) continue;
+    } else {
+      // Dropped once the contact has ended during this delivery; while it lasts, both
+      // colliders are registered at their slots.
+      if (removals_ != 0 && !HasContact(e.key)) continue;
+      a = proxies_[e.a].collider;
+      b = proxies_[e.b].collider;
+    }
+    // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
+    Deliver(*a, *b, e.kind);
+    Deliver(*b, *a, e.kind);
+  }
+  queue_.clear();
+  cursor_ = 0;
+  draining_ = false;
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
+  if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
+  GameObject& go = self.GetGameObject();
+  if (go.IsDestroying()) return;
+  const auto& components = go.Components();
+  const size_t count = components.size();  // behaviours added by a callback wait for the next event
+  bool cached = self.listenerHandles_.size() == count;
+  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == self.listenerHandles_[i];
+  if (!cached) {
+    self.listenerHandles_.resize(count);
+    self.listenerIsBehaviour_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      self.listenerHandles_[i] = components[i]->Handle();
+      self.listenerIsBehaviour_[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
+    }
+  }
+  for (size_t i = 0; i < count && i < components.size(); ++i) {
+    if (!self.listenerIsBehaviour_[i]) continue;
+    auto* b = static_cast<Behaviour*>(components[i].get());
+    if (!b->HasAwoken() || b->IsDestroying()) continue;
+    switch (kind) {
+      case EventKind::Enter:
+        b->OnTriggerEnter(other);
+        break;
+      case EventKind::Stay:
+        b->OnTriggerStay(other);
+        break;
+      case EventKind::Exit:
+        b->OnTriggerExit(other);
+        break;
+    }
+  }
+}
 
 }  // namespace engine

@@ -1,8 +1,29 @@
-// The scene's trigger world: after each fixed step it finds overlapping trigger
-// colliders and delivers enter / stay / exit to the behaviours of their objects.
+// The scene's trigger world: after each fixed step it finds overlapping colliders where
+// at least one is a trigger and delivers enter (first step of a contact), stay (each
+// following step) and exit (when they part) to every behaviour on both objects.
+//
+// A collider that is disabled or whose object is deactivated ends its contacts at once
+// with exits on both sides; one that is destroyed ends them silently on its own side.
+// Order is fixed: contacts sorted by the colliders' registration order. Callbacks may
+// destroy, deactivate or add colliders; what they end is never delivered afterwards.
+//
+// Broadphase: a uniform hash grid on the ground plane (x, z) holding the triggers; every
+// collider looks up the cells its bounds cover. The cell edge follows the typical sizes;
+// colliders far larger than a cell skip the grid and are tested against the triggers
+// (or every collider) directly.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/object/Object.h"
+
 namespace engine {
+
+class Collider;
+class Transform;
+struct WorldShape;
 
 class PhysicsWorld {
  public:
@@ -13,6 +34,104 @@ class PhysicsWorld {
 
   // Runs once after every fixed step's FixedUpdate calls.
   void Step();
+
+  // Stops (or resumes) contacts between two colliders; a current contact ends with exits.
+  static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+  static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+
+  // Grid cell edge in world units; 0 (the default) chooses it from the colliders' sizes.
+  void SetCellSize(float size);
+  float CellSize() const { return cellSize_; }
+
+  size_t ColliderCount() const { return live_; }
+  size_t ContactCount() const { return contacts_.size(); }
+  // Whether the two are in contact as of the last step.
+  bool IsTouching(const Collider& a, const Collider& b) const;
+
+ private:
+  friend class Collider;
+
+  struct Proxy {
+    Collider* collider = nullptr;  // null: free slot
+    Transform* transform = nullptr;
+    uint32_t seq = 0;  // registration order
+    uint32_t contacts = 0;
+  };
+  // The two registration numbers, earlier one high: sorting keys sorts contacts in order.
+  static uint64_t PairKey(uint32_t seqA, uint32_t seqB) {
+    return seqA < seqB ? (uint64_t{seqA} << 32) | seqB : (uint64_t{seqB} << 32) | seqA;
+  }
+  struct Contact {
+    uint64_t key;
+    uint32_t a, b;  // proxy slots, a registered first
+    bool operator<(const Contact& o) const { return key < o.key; }
+  };
+  enum class EventKind : uint8_t { Enter, Stay, Exit };
+  // Enter and stay name proxy slots, valid while their contact lasts; an exit outlives
+  // its contact and holds references instead.
+  struct Event {
+    EventKind kind;
+    uint64_t key;
+    uint32_t a, b;
+    Ref<Collider> exitA, exitB;
+  };
+  struct Cell {
+    uint64_t key;
+    uint32_t stamp;
+    uint32_t begin, count, fill;
+  };
+
+  void Register(Collider& c);
+  void Unregister(Collider& c);
+  void EndContact(Collider& a, Collider& b);
+  void PushExit(const Contact& k);
+  void Drain();
+  void Deliver(Collider& self, Collider& other, EventKind kind);
+
+  void UpdateShapes();
+  void ChooseCellSize();
+  void BuildGrid();
+  void FindPairs();
+  void TestPair(uint32_t a, uint32_t b);
+  void AddPair(uint32_t a, uint32_t b);
+  void CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
+  Cell* FindCell(uint64_t key);
+  Cell& InsertCell(uint64_t key);
+  bool HasContact(uint64_t key) const;
+  void Renumber();
+
+  std::vector<Proxy> proxies_;
+  std::vector<uint32_t> freeSlots_;
+  size_t live_ = 0;
+  uint32_t nextSeq_ = 1;
+
+  // Per-step data, indexed by slot; kept between steps so a step allocates nothing.
+  struct Bounds {  // ground-plane bounds, kept apart from the shapes for a compact grid pass
+    float minX, minZ, maxX, maxZ;
+  };
+  std::vector<WorldShape> shapes_;
+  std::vector<Bounds> bounds_;
+  std::vector<uint8_t> flags_;
+  std::vector<uint32_t> active_;  // slots taking part this step
+  std::vector<uint32_t> smallTriggers_;
+  std::vector<uint32_t> bigTriggers_;
+  std::vector<Cell> cells_;  // open addressing, power-of-two size
+  std::vector<uint32_t> usedCells_;
+  std::vector<uint32_t> cellItems_;
+  std::vector<float> sizeScratch_;
+  uint32_t stamp_ = 0;
+  float cellSize_ = 1.0f;
+  float invCell_ = 1.0f;
+  float fixedCellSize_ = 0.0f;
+  int64_t stepsSinceSizing_ = -1;
+  size_t triggersAtSizing_ = 0;
+
+  std::vector<Contact> contacts_;  // sorted
+  std::vector<Contact> current_;
+  std::vector<Event> queue_;
+  size_t cursor_ = 0;
+  bool draining_ = false;
+  uint64_t removals_ = 0;  // contacts ended outside a step's merge
 };
 
 }  // namespace engine

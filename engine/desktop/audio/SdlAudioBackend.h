@@ -1,0 +1,69 @@
+// Sound on the desktop through SDL2_mixer: each voice takes a mixer channel (more are
+// made when all are busy) and each clip is decoded once into a chunk kept while a clip
+// object holds it. Without a sound device it plays on SDL's dummy driver; failing that,
+// the app gets the null backend. Either fallback says so in one log line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudioBackend : public AudioBackend {
+ public:
+  // The device, the dummy driver, or (when neither opens) a NullAudioBackend.
+  static std::unique_ptr<AudioBackend> Open();
+  ~SdlAudioBackend() override;
+
+  const char* Name() const override { return name_.c_str(); }
+  // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk", ...).
+  const std::string& Driver() const { return driver_; }
+
+  VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) override;
+  void Stop(VoiceId voice) override;
+  void SetPaused(VoiceId voice, bool paused) override;
+  void SetVolume(VoiceId voice, float volume) override;
+  bool IsPlaying(VoiceId voice) override;
+  bool IsPaused(VoiceId voice) override;
+  float Time(VoiceId voice) override;
+  void SetMasterVolume(float volume) override;
+  void SetAllPaused(bool paused) override;
+  void Update() override;
+  int ChannelCount() const;
+
+ private:
+  explicit SdlAudioBackend(std::string driver);
+  struct Voice {
+    std::shared_ptr<const AudioClip> clip;
+    int channel = -1;
+    bool loop = false;
+    bool paused = false;
+    double start = 0;
+    double pausedSince = 0;
+    float length = 0;
+  };
+  struct Chunk {
+    std::weak_ptr<const AudioClip> clip;
+    Mix_Chunk* chunk = nullptr;  // null: could not be decoded (reported once)
+    float length = 0;
+  };
+  Voice* Owned(VoiceId id);  // the voice while its channel is still its own
+  Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+  double Elapsed(const Voice& v) const;
+
+  std::string driver_;
+  std::string name_;
+  std::unordered_map<VoiceId, Voice> voices_;
+  std::vector<VoiceId> channelOwner_;
+  std::unordered_map<const AudioClip*, Chunk> chunks_;
+  bool allPaused_ = false;
+  double allPausedSince_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+// The SDL2_mixer backend on SDL's dummy and disk drivers (the machines have no sound card).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/audio/SdlAudioBackend.h"
+#include "engine/log/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// A square wave, loud enough to find in the mixed output.
+std::shared_ptr<const AudioClip> Tone(float seconds, bool asWavFile) {
+  int freq = 22050;
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * freq));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 ? 12000 : -12000;
+  if (asWavFile)
+    return std::make_shared<const AudioClip>(AudioClip::FromEncoded("tone", EncodeWav(samples, freq, 1)));
+  return std::make_shared<const AudioClip>(AudioClip::FromSamples("tone", std::move(samples), freq, 1));
+}
+
+struct DriverScope {
+  explicit DriverScope(const char* driver) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~DriverScope() {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  std::string saved;
+};
+
+struct LogLines {
+  LogLines() {
+    id = Log::AddCallback([this](LogSeverity s, std::string_view m) {
+      if (s >= LogSeverity::Warning) lines.emplace_back(m);
+    });
+  }
+  ~LogLines() { Log::RemoveCallback(id); }
+  std::vector<std::string> lines;
+  int id;
+};
+
+// Opens the backend and checks that SDL (not the null fallback) came up on `driver`.
+SdlAudioBackend* OpenOn(std::unique_ptr<AudioBackend>& holder, const std::string& driver) {
+  holder = SdlAudioBackend::Open();
+  auto* sdl = dynamic_cast<SdlAudioBackend*>(holder.get());
+  EXPECT_NE(sdl, nullptr);
+  if (sdl) {
+    EXPECT_EQ(sdl->Driver(), driver);
+  }
+  return sdl;
+}
+
+TEST(SdlAudio, PlaysGeneratedAndWavClipsOnTheDummyDriver) {
+  DriverScope driver("dummy");
+  LogLines log;
+  std::unique_ptr<AudioBackend> backend;
+  SdlAudioBackend* sdl = OpenOn(backend, "dummy");
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_TRUE(log.lines.empty());
+
+  VoiceId a = backend->Play(Tone(0.2f, true), 1, false);
+  VoiceId b = backend->Play(Tone(0.2f, false), 0.5f, true);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_TRUE(backend->IsPlaying(a));
+  backend->SetPaused(b, true);
+  EXPECT_TRUE(backend->IsPaused(b));
+  EXPECT_FALSE(backend->IsPlaying(b));
+  backend->SetPaused(b, false);
+
+  // More voices than channels: the mixer makes more.
+  std::vector<VoiceId> many;
+  for (int i = 0; i < 40; ++i) many.push_back(backend->Play(Tone(1, false), 0.1f, false));
+  for (VoiceId v : many) EXPECT_TRUE(backend->IsPlaying(v));
+  EXPECT_GE(sdl->ChannelCount(), 42);
+
+  SDL_Delay(600);
+  backend->Update();
+  EXPECT_FALSE(backend->IsPlaying(a));  // ran out
+  EXPECT_TRUE(backend->IsPlaying(b));   // looped
+  backend->Stop(b);
+  EXPECT_FALSE(backend->IsPlaying(b));
+}
+
+TEST(SdlAudio, UndecodableClipIsReportedAndDoesNotPlay) {
+  DriverScope driver("dummy");
+  auto backend = SdlAudioBackend::Open();
+  LogLines log;
+  auto junk = std::make_shared<const AudioClip>(AudioClip::FromEncoded("junk", std::vector<uint8_t>(64, 7)));
+  EXPECT_EQ(backend->Play(junk, 1, false), 0u);
+  EXPECT_EQ(backend->Play(junk, 1, false), 0u);
+  ASSERT_EQ(log.lines.size(), 1u);  // once per clip
+  EXPECT_NE(log.lines[0].find("junk"), std::string::npos);
+}
+
+TEST(SdlAudio, NoDeviceFallsBackToTheDummyDriverWithOneLine) {
+  DriverScope driver("no-such-driver");
+  LogLines log;
+  std::unique_ptr<AudioBackend> backend;
+  ASSERT_NE(OpenOn(backend, "dummy"), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("dummy"), std::string::npos);
+}
+
+TEST(SdlAudio, DiskDriverOutputIsNotSilent) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("skiffs_mix_" + std::to_string(::getpid()) + ".raw");
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  {
+    DriverScope driver("disk");
+    std::unique_ptr<AudioBackend> backend;
+    ASSERT_NE(OpenOn(backend, "disk"), nullptr);
+    ASSERT_NE(backend->Play(Tone(0.3f, true), 1, false), 0u);
+    SDL_Delay(500);
+  }  // closing the device flushes the file
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(out);
+  ASSERT_GT(bytes.size(), 1000u);
+  const auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
+  size_t loud = 0;
+  for (size_t i = 0; i < bytes.size() / 2; ++i)
+    if (std::abs(samples[i]) > 2000) ++loud;
+  EXPECT_GT(loud, 1000u);
+}
+
+}  // namespace

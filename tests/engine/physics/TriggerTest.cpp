@@ -1,0 +1,275 @@
+// Trigger contacts through the real loop: enter / stay / exit on both objects, their order,
+// shapes under rotation and scale, ending contacts by disabling, deactivating, destroying
+// or ignoring, and callbacks that change the world while it delivers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "engine/app/App.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "support/Probe.h"
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::GameObject;
+using engine::PhysicsWorld;
+using engine::SphereCollider;
+using test::Journal;
+
+namespace {
+
+class TriggerProbe : public engine::Behaviour {
+ public:
+  TriggerProbe(Journal& j, std::string tag) : journal(j), tag(std::move(tag)) {}
+  Journal& journal;
+  std::string tag;
+  std::function<void(Collider&)> onEnter;
+  void OnTriggerEnter(Collider& o) override {
+    journal.Add(tag + ".Enter:" + o.Name());
+    if (onEnter) onEnter(o);
+  }
+  void OnTriggerStay(Collider& o) override { journal.Add(tag + ".Stay:" + o.Name()); }
+  void OnTriggerExit(Collider& o) override { journal.Add(tag + ".Exit:" + o.Name()); }
+};
+
+using Lines = std::vector<std::string>;
+
+struct TriggerFixture : ::testing::Test {
+  Journal j;
+  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};  // one fixed step a frame
+  PhysicsWorld& world = app.GetScene().Physics();
+
+  template <class T = SphereCollider>
+  T* Make(const std::string& name, glm::vec3 pos, bool trigger, float size = 0.5f, bool probe = true) {
+    GameObject* go = GameObject::Create(name);
+    go->GetTransform().SetPosition(pos);
+    T* c;
+    if constexpr (std::is_same_v<T, SphereCollider>) {
+      c = go->AddComponent<SphereCollider>(size, trigger);
+    } else {
+      c = go->AddComponent<BoxCollider>(glm::vec3(size), trigger);
+    }
+    if (probe) go->AddComponent<TriggerProbe>(j, name);
+    return c;
+  }
+  Lines Step() {
+    j.Clear();
+    app.Frame();
+    return j.lines;
+  }
+};
+
+TEST_F(TriggerFixture, EnterThenStayThenExitOnBothObjectsInRegistrationOrder) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true, 1.0f);
+  SphereCollider* a = Make("A", {5, 0, 0}, false);
+  SphereCollider* b = Make("B", {0, 0, 1.2f}, false);  // non-triggers touching each other: nothing
+  Make("C", {0.2f, 0, 1.2f}, false);
+  t->GetGameObject().AddComponent<TriggerProbe>(j, "T2");  // every behaviour on the object hears it
+  EXPECT_EQ(Step(), (Lines{"T.Enter:B", "T2.Enter:B", "B.Enter:T", "T.Enter:C", "T2.Enter:C", "C.Enter:T"}));
+
+  a->GetTransform().SetPosition({1.4f, 0, 0});
+  EXPECT_EQ(Step(), (Lines{"T.Enter:A", "T2.Enter:A", "A.Enter:T", "T.Stay:B", "T2.Stay:B", "B.Stay:T",
+                           "T.Stay:C", "T2.Stay:C", "C.Stay:T"}));
+  b->GetTransform().SetPosition({0, 0, 9});
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "T2.Stay:A", "A.Stay:T", "T.Exit:B", "T2.Exit:B", "B.Exit:T",
+                           "T.Stay:C", "T2.Stay:C", "C.Stay:T"}));
+  EXPECT_TRUE(world.IsTouching(*t, *a));
+  EXPECT_FALSE(world.IsTouching(*t, *b));
+  EXPECT_EQ(world.ContactCount(), 2u);
+}
+
+TEST_F(TriggerFixture, TwoTriggersTouchOnceAndStayUntilApart) {
+  SphereCollider* a = Make("A", {0, 0, 0}, true);
+  Make("B", {0.9f, 0, 0}, true);
+  EXPECT_EQ(Step(), (Lines{"A.Enter:B", "B.Enter:A"}));
+  EXPECT_EQ(Step(), (Lines{"A.Stay:B", "B.Stay:A"}));
+  a->GetTransform().SetPosition({-0.2f, 0, 0});  // 1.1 apart, radii sum 1
+  EXPECT_EQ(Step(), (Lines{"A.Exit:B", "B.Exit:A"}));
+  EXPECT_TRUE(Step().empty());
+}
+
+// Shapes are placed by position, rotation and lossy scale; touching counts.
+TEST_F(TriggerFixture, ShapesFollowRotationAndScale) {
+  struct Case {
+    const char* what;
+    std::function<Collider*(TriggerFixture&)> a, b;
+    bool touching;
+  };
+  auto sphere = [](glm::vec3 p, float r, glm::vec3 parentScale = glm::vec3(1)) {
+    return [=](TriggerFixture&) -> Collider* {
+      GameObject* parent = GameObject::Create("P");
+      parent->GetTransform().SetLocalScale(parentScale);
+      GameObject* go = GameObject::Create("S", &parent->GetTransform());
+      go->GetTransform().SetPosition(p);
+      return go->AddComponent<SphereCollider>(r, true);
+    };
+  };
+  auto box = [](glm::vec3 p, glm::vec3 size, float yaw, glm::vec3 scale = glm::vec3(1), bool trigger = true) {
+    return [=](TriggerFixture&) -> Collider* {
+      GameObject* go = GameObject::Create("B");
+      go->GetTransform().SetPosition(p);
+      go->GetTransform().SetEulerAngles({0, yaw, 0});
+      go->GetTransform().SetLocalScale(scale);
+      return go->AddComponent<BoxCollider>(size, trigger);
+    };
+  };
+  const Case cases[] = {
+      {"spheres exactly touching", sphere({0, 0, 0}, 0.5f), sphere({1, 0, 0}, 0.5f), true},
+      {"spheres apart", sphere({0, 0, 0}, 0.5f), sphere({1.01f, 0, 0}, 0.5f), false},
+      {"spheres apart in height only", sphere({0, 0, 0}, 1), sphere({0, 3, 0}, 0.5f), false},
+      {"parent scale grows the radius", sphere({0, 0, 0}, 0.5f, glm::vec3(1, 3, 1)),
+       sphere({1.9f, 0, 0}, 0.5f), true},
+      {"box corner turned 45 degrees reaches out", box({0, 0, 0}, glm::vec3(2), 45),
+       sphere({1.45f, 0, 0}, 0.1f), true},
+      {"unturned box does not", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.45f, 0, 0}, 0.1f), false},
+      {"sphere near a box corner", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.3f, 0, 1.3f}, 0.5f), true},
+      {"sphere just off a box corner", box({0, 0, 0}, glm::vec3(2), 0), sphere({1.4f, 0, 1.4f}, 0.5f), false},
+      {"scaled range box turned to +x reaches along x", box({0, 0, 0}, glm::vec3(1), 90, {2, 2, 10}),
+       sphere({4.5f, 0, 0}, 0.1f), true},
+      {"but not along z", box({0, 0, 0}, glm::vec3(1), 90, {2, 2, 10}), sphere({0, 0, 4.5f}, 0.1f), false},
+      {"turned boxes whose bounds overlap but not they", box({0, 0, 0}, glm::vec3(2), 45),
+       box({1.6f, 0, 1.6f}, glm::vec3(2), 45), false},
+      {"turned boxes overlapping", box({0, 0, 0}, glm::vec3(2), 45), box({1.3f, 0, 1.3f}, glm::vec3(2), 45),
+       true},
+      {"box edge against a turned box", box({0, 0, 0}, glm::vec3(2), 0), box({2.3f, 0, 0}, glm::vec3(2), 45),
+       true},
+      {"two non-triggers never touch", box({0, 0, 0}, glm::vec3(2), 0, glm::vec3(1), false),
+       box({0.5f, 0, 0}, glm::vec3(2), 0, glm::vec3(1), false), false},
+  };
+  for (const Case& c : cases) {
+    Collider* a = c.a(*this);
+    Collider* b = c.b(*this);
+    app.Frame();
+    EXPECT_EQ(world.IsTouching(*a, *b), c.touching) << c.what;
+    if (a->isTrigger || b->isTrigger) {
+      EXPECT_EQ(a->Overlaps(*b), c.touching) << c.what;
+    }
+    app.GetScene().Clear();
+  }
+}
+
+TEST_F(TriggerFixture, EndingAContactByDisablingDeactivatingOrDestroying) {
+  enum class End { Disable, Deactivate, DestroyObject, DestroyCollider };
+  struct Case {
+    End how;
+    Lines atOnce;    // right after the action
+    Lines endFrame;  // during the next frame
+  };
+  const Case cases[] = {
+      {End::Disable, {"T.Exit:O", "O.Exit:T"}, {}},
+      {End::Deactivate, {"T.Exit:O", "O.Exit:T"}, {}},
+      {End::DestroyObject, {}, {"T.Exit:O"}},    // the destroyed side stays silent
+      {End::DestroyCollider, {}, {"T.Exit:O"}},  // so does an object that only loses its collider
+  };
+  for (const Case& c : cases) {
+    SphereCollider* t = Make("T", {0, 0, 0}, true);
+    SphereCollider* o = Make("O", {0.5f, 0, 0}, false);
+    engine::Ref<Collider> ref(o);
+    Step();
+    ASSERT_TRUE(world.IsTouching(*t, *o));
+    j.Clear();
+    switch (c.how) {
+      case End::Disable:
+        o->SetEnabled(false);
+        break;
+      case End::Deactivate:
+        o->GetGameObject().SetActive(false);
+        break;
+      case End::DestroyObject:
+        engine::Destroy(&o->GetGameObject());
+        break;
+      case End::DestroyCollider:
+        engine::Destroy(o);
+        break;
+    }
+    EXPECT_EQ(j.lines, c.atOnce) << static_cast<int>(c.how);
+    EXPECT_EQ(Step(), c.endFrame) << static_cast<int>(c.how);
+    EXPECT_EQ(world.ContactCount(), 0u);
+    EXPECT_TRUE(Step().empty());
+    if (Collider* still = ref.Get()) {  // disabled or deactivated: back on, it enters again
+      still->SetEnabled(true);
+      still->GetGameObject().SetActive(true);
+      EXPECT_EQ(Step(), (Lines{"T.Enter:O", "O.Enter:T"}));
+    }
+    app.GetScene().Clear();
+  }
+}
+
+TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true);
+  SphereCollider* a = Make("A", {0.5f, 0, 0}, false);
+  SphereCollider* b = Make("B", {0, 0, 0.5f}, false);
+  PhysicsWorld::IgnoreCollision(*t, *a);
+  EXPECT_TRUE(PhysicsWorld::GetIgnoreCollision(*a, *t));
+  EXPECT_EQ(Step(), (Lines{"T.Enter:B", "B.Enter:T"}));
+  j.Clear();
+  PhysicsWorld::IgnoreCollision(*b, *t);
+  EXPECT_EQ(j.lines, (Lines{"T.Exit:B", "B.Exit:T"}));
+  EXPECT_TRUE(Step().empty());
+  b->GetGameObject().SetActive(false);  // the ignore belongs to the pair, not to the registration
+  b->GetGameObject().SetActive(true);
+  EXPECT_TRUE(Step().empty());
+  PhysicsWorld::IgnoreCollision(*t, *a, false);
+  EXPECT_EQ(Step(), (Lines{"T.Enter:A", "A.Enter:T"}));
+}
+
+TEST_F(TriggerFixture, CallbacksMayDestroyDeactivateAndAddColliders) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true, 2.0f);
+  SphereCollider* o1 = Make("O1", {0.5f, 0, 0}, false);
+  SphereCollider* o2 = Make("O2", {0, 0, 0.5f}, false);
+  Make("O3", {-0.5f, 0, 0}, false);
+  auto* probe = t->GetGameObject().GetComponent<TriggerProbe>();
+  probe->onEnter = [&](Collider& other) {
+    if (&other == o1) engine::Destroy(&o1->GetGameObject());
+    if (&other == o2) {
+      o2->GetGameObject().SetActive(false);
+      Make("N", {0, 0, -0.5f}, false);
+    }
+  };
+  // O1 is destroyed before its own side hears of it; O2 hears its enter, then both sides
+  // hear the exit after the step's remaining events; O1's exit comes with its destruction.
+  EXPECT_EQ(Step(), (Lines{"T.Enter:O1", "T.Enter:O2", "O2.Enter:T", "T.Enter:O3", "O3.Enter:T", "T.Exit:O2",
+                           "O2.Exit:T", "T.Exit:O1"}));
+  probe->onEnter = nullptr;
+  EXPECT_EQ(Step(), (Lines{"T.Stay:O3", "O3.Stay:T", "T.Enter:N", "N.Enter:T"}));
+}
+
+// The grid must find exactly the pairs a test of every pair finds, whatever the cell size,
+// with colliders much larger and much smaller than a cell.
+TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-30, 30), unit(0, 1), angle(0, 360);
+  std::vector<Collider*> all;
+  for (int i = 0; i < 400; ++i) {
+    GameObject* go = GameObject::Create("c");
+    go->GetTransform().SetPosition({pos(rng), pos(rng) * 0.05f, pos(rng)});
+    go->GetTransform().SetEulerAngles({angle(rng) * 0.1f, angle(rng), 0});
+    const bool trigger = i % 3 == 0;
+    float size = unit(rng) < 0.9f ? 0.2f + unit(rng) : 5 + 25 * unit(rng);  // a few very large ones
+    if (i % 2) {
+      go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 4 * unit(rng)});
+      all.push_back(go->AddComponent<BoxCollider>(glm::vec3(size, 1, size), trigger));
+    } else {
+      all.push_back(go->AddComponent<SphereCollider>(size * 0.5f, trigger));
+    }
+  }
+  for (float cell : {0.0f, 0.05f, 1.0f, 1000.0f}) {
+    world.SetCellSize(cell);
+    app.Frame();
+    size_t expected = 0;
+    for (size_t a = 0; a < all.size(); ++a) {
+      for (size_t b = a + 1; b < all.size(); ++b) {
+        const bool touch = (all[a]->isTrigger || all[b]->isTrigger) && all[a]->Overlaps(*all[b]);
+        expected += touch;
+        ASSERT_EQ(world.IsTouching(*all[a], *all[b]), touch) << "cell " << cell << " pair " << a << "," << b;
+      }
+    }
+    EXPECT_EQ(world.ContactCount(), expected) << "cell " << cell;
+    EXPECT_GT(expected, 50u);
+  }
+}
+
+}  // namespace
