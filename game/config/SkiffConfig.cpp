@@ -39,10 +39,11 @@ const std::string& SkiffConfig::GetSkinPath() const {
 Material& SkiffConfig::GetMaterial(int skinIndex, int colorIndex) {
   if (skinIndex >= 0 && skinIndex < static_cast<int>(SkiffConfigStructs.size())) {
     auto& mats = SkiffConfigStructs[static_cast<size_t>(skinIndex)].materials;
-    if (colorIndex >= 0 && colorIndex < static_cast<int>(mats.size())) return mats[static_cast<size_t>(colorIndex)];
+    if (colorIndex >= 0 && colorIndex < static_cast<int>(mats.size()))
+      return mats[static_cast<size_t>(colorIndex)];
   }
-  ConfigLog::Error("SkiffConfig.GetMaterial: no material for skin " + std::to_string(skinIndex) + ", colour " +
-                   std::to_string(colorIndex));
+  ConfigLog::Error("SkiffConfig.GetMaterial: no material for skin " + std::to_string(skinIndex) +
+                   ", colour " + std::to_string(colorIndex));
   static Material fallback;
   return fallback;
 }

@@ -2,12 +2,12 @@
 // journal of the events the records announce.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "config/ConfigEvents.h"
 #include "engine/prefs/MemoryPrefsStore.h"
