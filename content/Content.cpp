@@ -1,6 +1,12 @@
 // Registers the game's templates and data with the engine's asset loader.
 #include "content/Content.h"
 
+#include "content/Audio.h"
+#include "content/Sprites.h"
+
 namespace content {
-void RegisterAll() {}
+void RegisterAll() {
+  RegisterAudio(ContentDir());
+  RegisterSprites(ContentDir());
+}
 }  // namespace content
