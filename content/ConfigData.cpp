@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/ConfigJson.h"
+#include "content/Sprites.h"
 #include "engine/core/Json.h"
 
 namespace content {
@@ -138,7 +139,7 @@ void LoadFile(const std::string& dir, const char* name, Record& out) {
 
 }  // namespace
 
-std::string DataDir() { return std::string(SKIFFS_CONTENT_DIR) + "/data"; }
+std::string DataDir() { return (ContentDir() / "data").string(); }
 
 std::string LoadConfigData(const std::string& dir, ConfigData& out) {
   try {

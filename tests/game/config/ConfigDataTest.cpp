@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <numeric>
 
 #include "content/ConfigData.h"
+#include "content/SpriteKeys.h"
 
 namespace {
 
@@ -74,6 +76,14 @@ TEST(ConfigData, AuthoredDataLoadsAndMeetsTheGamesExpectations) {
     EXPECT_GE(sum, previous);
     previous = sum;
   }
+  // Every skin and map picture is a sprite the game registers.
+  auto isSprite = [](const std::string& key) {
+    return std::any_of(std::begin(content::sprite_keys::All), std::end(content::sprite_keys::All),
+                       [&](const auto& info) { return key == info.key; });
+  };
+  for (const auto& s : skins) EXPECT_TRUE(isSprite(s.airSkinCfg.shopSprite)) << s.airSkinCfg.shopSprite;
+  for (const auto& m : d.map.MapStructs) EXPECT_TRUE(isSprite(m.shopSprite)) << m.shopSprite;
+
   // The difficulty level is bounded by the loaded bot table.
   d.user.SetLevel(1000);
   EXPECT_EQ(d.user.Level(), static_cast<int>(d.ai.AiLevelIndexStructs.size()) - 1);
