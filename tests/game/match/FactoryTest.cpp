@@ -16,7 +16,7 @@ TEST_F(MatchFactory, DeathFoodRingFliesOutOverTheNextFrames) {
   EXPECT_TRUE(factory->FoodFactory.ActiveList.empty());
   app.Frame();  // 0.02 s of timer time: the first two
   EXPECT_EQ(factory->FoodFactory.ActiveList.size(), 2u);
-  Frames(8);  // all within 0.18 s
+  Frames(9);  // the rest 0.02 s apart (summed frame times may land just short of 0.18)
   ASSERT_EQ(factory->FoodFactory.ActiveList.size(), 10u);
   for (auto& ref : factory->FoodFactory.ActiveList) {
     FoodBase* food = ref.Get();
