@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
+#include "match/MatchLayers.h"
 #include "match/ParsystemRes.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffBase.h"
@@ -78,6 +79,7 @@ GameObject* BuildBullet(Transform* parent) {
 GameObject* BuildFood(Transform* parent) {
   // Skiffs recognise food by this name.
   GameObject* root = GameObject::Create("Food", parent);
+  root->SetLayer(MatchLayers::Food);
   FoodBase* food = root->AddComponent<FoodBase>();
   root->AddComponent<engine::SphereCollider>(kFoodRadius);
   GameObject* coin = Child("Coin", root->GetTransform());
