@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "match/Event_OnContact.h"
 #include "match/FactoryMgr.h"
@@ -35,6 +36,7 @@ constexpr float kChaseApproach = 0.1f;  // share of the gap to chase speed close
 constexpr int kRangeGrowEvery = 10;
 constexpr int kCloseRangeMinEscorts = 9;  // more than this many: the close-range rule applies
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+constexpr float kNameFontSize = 2.8f;
 
 engine::Transform* FirstChild(const engine::Component& c) {
   engine::Transform& t = c.GetTransform();
@@ -86,6 +88,7 @@ void SkiffBase::Awake() {
     };
     shootterColliderScale = range->GetTransform().LocalScale();
   }
+  if (engine::TextMesh* label = texNickName.Get()) label->fontSize = kNameFontSize;
   if (MatchHooks::SkiffCfg) childSpeed = MatchHooks::SkiffCfg->skiffChildSpeed;
   SetScore();
 }
