@@ -29,7 +29,7 @@ namespace {
 constexpr int kSkiffs = 10;
 constexpr int kFood = 500;
 constexpr int kBullets = 100;
-constexpr float kRing = 30.0f;  // begin points, inside the 50-unit arena
+constexpr float kRing = 38.0f;  // begin points, inside the 50-unit arena: neighbouring swarms just touch
 
 class LiveStepper : public engine::Behaviour {
  public:
@@ -45,6 +45,7 @@ struct Match {
   std::vector<SkiffBase*> skiffs;
   int escorts;
   int next = 0;
+  double realNow = 0;
 
   explicit Match(int n) : escorts(n) {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
@@ -86,6 +87,10 @@ struct Match {
   // What the rest of the match does between steps: steering turns the leads, swarms that
   // lost escorts eat again, scattered food and fire keep coming.
   void TopUp() {
+    // One 0.02 s frame of clock and routines (the escorts' trail waits) per step.
+    realNow += 0.02;
+    engine::Time::BeginFrame(0.02f, realNow);
+    engine::Scene::Current().Routines().RunFramePhase();
     for (SkiffBase* s : skiffs) {
       s->GetTransform().Rotate(glm::vec3(0, 1, 0), 1.5f, engine::Space::World);
       while (s->childAirPlaneCount() < escorts) s->AddSkiffChild();
