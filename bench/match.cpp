@@ -101,12 +101,14 @@ struct Match {
       food->GetTransform().SetLocalScale(glm::vec3(1));
       food->foodStatus = FoodBase::FoodStatus::OnGround;
     }
-    for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets; ++guard) {
+    for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets;
+         ++guard) {
       SkiffBase* from = skiffs[static_cast<size_t>(next % kSkiffs)];
       SkiffBase* to = skiffs[static_cast<size_t>((next + 3) % kSkiffs)];
       ++next;
       TargetTransform t = to->OnGetTransform();
-      if (t.Target && from->childAirPlaneCount() > 0) from->ShotBullet(t, from->skiffChildrenList[0]->GetTransform().Position());
+      if (t.Target && from->childAirPlaneCount() > 0)
+        from->ShotBullet(t, from->skiffChildrenList[0]->GetTransform().Position());
     }
   }
 
@@ -178,7 +180,8 @@ void BM_FormationKernel(benchmark::State& state) {
     const int k = static_cast<int>(std::floor(rad * 4));
     for (int i = 1; i <= k; ++i) {
       const float a = 2 * 3.14159265f / static_cast<float>(k) * static_cast<float>(i);
-      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.2f, 0.2f),
+      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f),
+                         engine::Random::Range(-0.2f, 0.2f),
                          std::sin(a) * rad + engine::Random::Range(-0.8f, 0.8f));
     }
   }
