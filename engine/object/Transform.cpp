@@ -21,8 +21,10 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  local = glm::scale(local, localScale_);
+  // T * R * S written out: the rotation's columns scaled, the position as the last column.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                  glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
   if (parent_) {
     world_ = parent_->LocalToWorldMatrix() * local;
     worldRotation_ = parent_->worldRotation_ * localRotation_;
