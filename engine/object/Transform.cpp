@@ -1,7 +1,6 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -174,7 +173,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-    localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
+    localPosition_ =
+        parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
     localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
                             parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
