@@ -3,10 +3,12 @@
 
 #include "content/Audio.h"
 #include "content/Sprites.h"
+#include "content/templates/MatchTemplates.h"
 
 namespace content {
 void RegisterAll() {
   RegisterAudio(ContentDir());
   RegisterSprites(ContentDir());
+  RegisterMatchTemplates();
 }
 }  // namespace content
