@@ -1,7 +1,7 @@
 // The match factory and the small pooled parts.
 #include "core/EventDispatch.h"
 #include "match/Event_OnContact.h"
-#include "match/Event_OnUIEvent.h"
+#include "ui/Event_OnUIEvent.h"
 #include "shell/EventConst.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -102,8 +102,8 @@ TEST(UIEventRelay, ForwardsEachPointerEventToItsCallbackOnce) {
   Event_OnUIEvent* relay = Event_OnUIEvent::Add(*go);
   EXPECT_EQ(Event_OnUIEvent::Add(*go), relay);
   std::vector<std::string> got;
-  relay->OnPointerDownEvent = [&](engine::PointerEventData&) { got.push_back("down"); };
-  relay->OnDragEvent = [&](engine::PointerEventData& e) {
+  relay->OnPointerDownEvent += [&](engine::PointerEventData&) { got.push_back("down"); };
+  relay->OnDragEvent += [&](engine::PointerEventData& e) {
     got.push_back("drag" + std::to_string(e.pointerId));
   };
   engine::PointerEventData e;
