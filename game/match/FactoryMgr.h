@@ -4,6 +4,7 @@
 // the newest live one is `Current()`, which the match objects reach it through.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,14 @@ class FactoryMgr {
   void DestroySkiff(SkiffBase* skiff);
   void ClearAll();
 
+  // One fixed step of every live food item, then every live bullet. Items that give
+  // themselves back during the walk leave their list at once and no other is skipped.
+  void FixedUpdateLive();
+
  private:
   SkiffBase* CreatSkiffBase(const std::string& path);
   static const std::string& PlayerPath();
   static const std::string& AIPath();
-  // Count-down timers of pending death food, cancelled with the factory.
-  std::vector<int> pendingFoodTimers_;
+  // Pending death-food timers hold a weak view of this: they do nothing once it is gone.
+  std::shared_ptr<FactoryMgr*> self_;
 };

@@ -54,4 +54,6 @@ class FoodBase : public ResMonoBase {
 
  private:
   void GiveBack();
+  void RememberDefaultLooks();
+  void ResetGlowScale();
 };

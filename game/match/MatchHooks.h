@@ -1,7 +1,7 @@
 // The match's seam to the game shell and its configuration. The shell fills these in when
 // it starts; until then (and in tests) the defaults keep the match self-contained:
-// SwitchToGameStatus stores the status and publishes UpGameStatus, PlayAudio goes to the
-// AudioMgr, Haptic does nothing. Configuration pointers are borrowed and must outlive the
+// SwitchToGameStatus stores the status and publishes UpGameStatus; without PlayAudio or
+// Haptic the match plays no sound and no pulse. Configuration pointers are borrowed and must outlive the
 // match; a missing one is a set-up error of the caller.
 #pragma once
 

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "config/MainConfig.h"
+#include "config/ShopSkillConfig.h"
 #include "config/SkiffConfig.h"
 #include "engine/object/Component.h"
 #include "engine/physics/Collider.h"
@@ -103,6 +104,9 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   virtual void GrowShooterCollider();
   virtual void OnCirclePercentageReturn();
   virtual void CloseAllComponet();
+  // Start speed (value) and acceleration (value2) of this skiff's bullets: the player's
+  // attack-rate shop skill here; a bot returns its own fire skill. Null: keep the defaults.
+  virtual const SkillProperty* GetFireSkill() const;
 
   // ---- movement and looks ----
   void UpdateSpeed();
@@ -123,10 +127,11 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   float GetChildRadius() const;
   void SetChampion(bool isChampionIcon);
 
-  // World position of slot `index` with the current swarm shift.
+  // World position of slot `index`: the slot point through the lead's pose.
   glm::vec3 SlotWorldPosition(int index) const;
   // Takes an escort out of the list (it was destroyed); the ones behind move up a slot.
-  void RemoveSkiffChild(SkiffChild* child);
+  // `recount` false skips the score and range update (tear-down).
+  void RemoveSkiffChild(SkiffChild* child, bool recount = true);
 
  private:
   // Lays the swarm out for this step: one interpolation and one turn per escort.

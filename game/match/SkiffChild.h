@@ -40,4 +40,7 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
 
  private:
   void ReleaseLooks();
+  // Trail in the lead's colour, drawn again only 0.5 s after joining.
+  void SetTrail(int matIndex);
+  void ClearTrail();
 };
