@@ -47,6 +47,7 @@ class SkiffAI : public SkiffBase {
   void OnDisable() override;
   void OnDestroy() override;
   void OnCirclePercentageReturn() override;
+  const SkillProperty* GetFireSkill() const override;
   void OnBeDestroy(SkiffBase* killer, const std::string& killerName) override;
   void CloseAllComponet() override;
 
