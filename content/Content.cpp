@@ -1,8 +1,18 @@
 // Registers the game's templates and data with the engine's asset loader.
 #include "content/Content.h"
 
+#include "content/Audio.h"
+#include "content/Sprites.h"
+#include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
+#include "content/templates/UIRadar.h"
 
 namespace content {
-void RegisterAll() { RegisterMatchTemplates(); }
+void RegisterAll() {
+  RegisterAudio(ContentDir());
+  RegisterSprites(ContentDir());
+  RegisterMatchTemplates();
+  RegisterMatchSkiffs();
+  RegisterUIRadarTemplate();
+}
 }  // namespace content
