@@ -361,6 +361,9 @@ TargetTransform SkiffBase::OnGetTransform() {
 }
 
 void SkiffBase::OnShooterStay(engine::Collider& collider) {
+  // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
+  // a craft in range (it would have skiffs shoot at each other's reach).
+  if (collider.isTrigger) return;
   ICanBeShooted* shooted = nullptr;
   for (engine::Transform* t = &collider.GetTransform(); t && !shooted; t = t->Parent()) {
     shooted = t->GetGameObject().GetComponent<ICanBeShooted>();
