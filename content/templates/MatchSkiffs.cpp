@@ -8,22 +8,22 @@
 
 namespace content {
 
-void RegisterMatchSkiffs() {
-  static ConfigData data;  // only the two template keys are read
-  static bool loaded = false;
-  if (!loaded) {
-    if (std::string error = LoadConfigData(DataDir(), data); !error.empty()) {
-      engine::Log::Error("match skiffs: " + error);
-      return;
-    }
-    loaded = true;
-  }
-  SetSkiffComponentMaker(data.skiff.PlayerPath, [](engine::GameObject& root) -> SkiffBase* {
+void RegisterMatchSkiffs(const SkiffConfig& skiffs) {
+  SetSkiffComponentMaker(skiffs.PlayerPath, [](engine::GameObject& root) -> SkiffBase* {
     return root.AddComponent<SkiffPlayer>();
   });
-  SetSkiffComponentMaker(data.skiff.AIPath, [](engine::GameObject& root) -> SkiffBase* {
+  SetSkiffComponentMaker(skiffs.AIPath, [](engine::GameObject& root) -> SkiffBase* {
     return root.AddComponent<SkiffAI>();
   });
+}
+
+void RegisterMatchSkiffs() {
+  static ConfigData data;  // only the two template keys are read
+  if (std::string error = LoadConfigData(DataDir(), data); !error.empty()) {
+    engine::Log::Error("match skiffs: " + error);
+    return;
+  }
+  RegisterMatchSkiffs(data.skiff);
 }
 
 }  // namespace content

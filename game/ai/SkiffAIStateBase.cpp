@@ -69,7 +69,8 @@ bool SkiffAIStateBase::IsListed(const SkiffBase& s) const {
 void SkiffAIStateBase::UpdateOtherSkiff() {
   if (!comColliderSkiffList || !host) return;
   double now = engine::Time::RealtimeSinceStartup();
-  if (now - timer < kSenseInterval) return;
+  // A hair of slack: a clock that advances in steps of exactly the interval still senses every step.
+  if (now - timer < kSenseInterval - 1e-6) return;
   FactoryMgr* f = FactoryMgr::Current();
   if (f) {
     for (size_t i = 0; i < f->skiffPoolList.size(); ++i) {
