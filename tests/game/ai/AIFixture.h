@@ -37,6 +37,7 @@ struct AIFixture : MatchFixture {
     entry.EatFoodChildCount = 0;
     entry.RunRadius = 0.0f;
     entry.RangeSkill = {3.0f, 8.0f, 0, ""};
+    entry.FireSkill = {6.0f, 10.0f, 0, ""};
     cfg.main.currentTime = 50;
   }
 
