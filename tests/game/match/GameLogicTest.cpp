@@ -189,8 +189,9 @@ struct WholeMatchTest : GameLogicFixture {
 };
 
 TEST_F(WholeMatchTest, EndsWhenTheClockRunsOut) {
-  // The player is out of reach: the match can only end by the clock or by the bots.
-  Player()->GetGameObject().SetActive(false);
+  // A lead already marked as targeted is never aimed at again: the player cannot be shot
+  // down, so only the clock or the bots can end this match.
+  Player()->shootedStatus = ShootedStatus::Deading;
   clock->length = 90.0f;
   const int frames = RunUntil(GameStatus::OverLoading, 90 * 50 + 10);
   EXPECT_EQ(MatchHooks::Status, GameStatus::OverLoading);
