@@ -106,14 +106,11 @@ float SkiffPlayer::FieldOfViewFor(int escorts) const {
 void SkiffPlayer::DotweenCamera() {
   const int n = childAirPlaneCount();
   const int64_t id = GetInstanceID();
-  engine::Tweens::Kill(id);
-  engine::Ref<SkiffPlayer> self(this);
+  engine::Tweens::Kill(id);  // a newer swarm size replaces the move under way
+  // Tweens tied to a target are dropped with it, so the setters may hold plain pointers.
   engine::Tweens::To<float>(
-      this, [self] { return self ? self->cameraYoffset : 0.0f; },
-      [self](float v) {
-        if (SkiffPlayer* p = self.Get()) p->cameraYoffset = v;
-      },
-      CameraHeightFor(n), kCameraTweenTime)
+      this, [this] { return cameraYoffset; }, [this](float v) { cameraYoffset = v; }, CameraHeightFor(n),
+      kCameraTweenTime)
       .SetId(id);
   if (engine::Camera* cam = m_Camera.Get()) {
     engine::Tweens::To<float>(

@@ -102,15 +102,16 @@ TEST_F(SkiffRadarTest, MarkerFollowsAnOffScreenBotAndHidesOnScreen) {
 TEST_F(SkiffRadarTest, MarkerClosesWithTheMatchAndWithTheBot) {
   SkiffAI* a = MakeBot({0, 0, 0}, 0, 6);
   SkiffAI* b = MakeBot({5, 0, 0}, 0, 0);
-  engine::GameObject* ma = &Marker(*a)->GetGameObject();
+  MakeBot({-5, 0, 0}, 0, 6);  // a third skiff, so one death does not end the match
+  engine::Ref<engine::GameObject> ma(&Marker(*a)->GetGameObject());
   engine::Ref<engine::GameObject> mb(&Marker(*b)->GetGameObject());
   b->OnBeDestroy(nullptr, "");
   Frames(1);
   EXPECT_FALSE(mb);
-  engine::Ref<engine::GameObject> refA(ma);
+  EXPECT_TRUE(ma);
   MatchHooks::SwitchStatus(GameStatus::OverLoading);
   Frames(1);
-  EXPECT_FALSE(refA);
+  EXPECT_FALSE(ma);
 }
 
 }  // namespace
