@@ -1,8 +1,9 @@
 // skiffs: parses the command line, picks a backend and runs the game loop.
 #include <charconv>
-#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "content/Content.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
+#include "engine/desktop/SdlBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/platform/NativeMessages.h"
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
     "  --seed S           seed of the run's random generator\n"
     "  --prefs PATH       stored preferences file\n"
     "  --speed            run as fast as possible\n"
-    "  --screenshot PATH  render frames, write a PNG of the window and exit\n";
+    "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n";
 
 struct Options {
   bool headless = false;
@@ -101,6 +103,18 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   return o;
 }
 
+// The game's window, or null (with a log line) when there is no display to put it on.
+std::unique_ptr<engine::AppBackend> WindowBackend() {
+  if (!engine::SdlBackend::HasDisplay()) {
+    engine::Log::Info("no display; running headless (--screenshot renders offscreen)");
+    return nullptr;
+  }
+  std::string error;
+  auto window = engine::SdlBackend::Create(engine::SdlOptions{}, &error);
+  if (!window) engine::Log::Warning("no window (" + error + "); running headless");
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,12 +128,38 @@ int main(int argc, char** argv) {
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
   content::RegisterAll();
 
-  engine::Prefs::Use(engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+  engine::Prefs::Use(
+      engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
 
-  engine::App app(std::make_unique<engine::HeadlessBackend>(60, o.speed));
+  engine::SdlBackend* window = nullptr;
+  std::unique_ptr<engine::AppBackend> backend;
+  if (!o.screenshot.empty()) {
+    backend = engine::SdlBackend::CreateOffscreen(&error);
+    if (!backend) {
+      std::fprintf(stderr, "skiffs: cannot render: %s\n", error.c_str());
+      return 1;
+    }
+  } else if (!o.headless) {
+    backend = WindowBackend();
+  }
+  window = dynamic_cast<engine::SdlBackend*>(backend.get());
+  if (!backend) backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+
+  engine::App app(std::move(backend));
   engine::InstallHttpPolling(app);
   engine::InstallNativeMessageDelivery(app);
-  app.Run(o.frames >= 0 ? o.frames : 600);
+  // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
+  int64_t frames = o.frames >= 0 ? o.frames : !o.screenshot.empty() ? 120 : window ? -1 : 600;
+  app.Run(frames);
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    if (window->SaveScreenshot(o.screenshot, &error)) {
+      engine::Log::Info("screenshot written to " + o.screenshot);
+    } else {
+      std::fprintf(stderr, "skiffs: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   engine::Prefs::Save();
-  return 0;
+  return status;
 }

@@ -1,0 +1,122 @@
+// Frame rate of the GL renderer at 720x1280 on a full arena: 10 leads with 1,128
+// escorts each (11,280), all on screen, optionally with a blob shadow and a trail
+// per escort. Each iteration is one whole app frame plus glFinish, so the time is
+// what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app/App.h"
+#include "engine/desktop/SdlBackend.h"
+#include "engine/desktop/render/Gl.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace {
+
+using engine::GameObject;
+
+constexpr int kSkiffs = 10;
+constexpr int kEscortsPerSkiff = 1128;
+
+std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
+  std::string error;
+  auto b = engine::SdlBackend::CreateOffscreen(&error);
+  if (!b) return nullptr;
+  backend = b.get();
+  return std::make_unique<engine::App>(std::move(b));
+}
+
+void BuildArena(int skiffs, bool shadows, bool trails) {
+  GameObject* cam = GameObject::Create("Cam");
+  cam->GetTransform().SetPosition({0, 95, -25});
+  cam->GetTransform().LookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, 1));
+  auto* c = cam->AddComponent<engine::Camera>();
+  c->fieldOfView = 50;
+  c->SetMain();
+  GameObject* ground = GameObject::Create("Ground");
+  ground->GetTransform().SetLocalScale(glm::vec3(42, 1, 42));
+  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Disc(64, 0.02f),
+                                             engine::Material::Create({0.16f, 0.32f, 0.45f, 1}));
+  auto craft = engine::Meshes::Craft();
+  auto disc = engine::Meshes::Disc(6);
+  auto shadow = engine::Material::Create({0, 0, 0, 0.3f});
+  for (int s = 0; s < skiffs; ++s) {
+    float a = 2 * 3.14159265f * s / kSkiffs;
+    glm::vec3 lead(std::sin(a) * 28, 0.5f, std::cos(a) * 28);
+    auto mat = engine::Material::Create({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a), 0.8f, 1});
+    GameObject* l = GameObject::Create("Lead");
+    l->GetTransform().SetPosition(lead);
+    l->GetTransform().SetLocalScale(glm::vec3(2.0f));
+    l->AddComponent<engine::MeshRenderer>(craft, mat);
+    // Escorts in rings behind the lead, as the formation packs them.
+    for (int i = 0; i < kEscortsPerSkiff; ++i) {
+      float ring = std::floor(std::sqrt(static_cast<float>(i)));
+      float slot = static_cast<float>(i) - ring * ring;
+      float angle = slot / (2 * ring + 1) * 2 * 3.14159265f;
+      glm::vec3 p = lead + glm::vec3(std::sin(angle), 0, std::cos(angle)) * (0.6f + ring * 0.3f);
+      GameObject* e = GameObject::Create("Escort");
+      e->GetTransform().SetPosition(p);
+      e->GetTransform().SetLocalScale(glm::vec3(0.5f));
+      e->AddComponent<engine::MeshRenderer>(craft, mat);
+      if (trails) {
+        auto* t = e->AddComponent<engine::TrailRenderer>();
+        t->time = 0.08f;
+      }
+      if (shadows) {
+        GameObject* sh = GameObject::Create("Shadow", &e->GetTransform());
+        sh->GetTransform().SetLocalPosition({0, -0.9f, 0});
+        sh->GetTransform().SetLocalScale(glm::vec3(0.8f));
+        sh->AddComponent<engine::MeshRenderer>(disc, shadow);
+      }
+    }
+  }
+}
+
+void Frames(benchmark::State& state, bool escorts, int extras, bool flat) {
+  engine::SdlBackend* backend = nullptr;
+  auto app = MakeApp(backend);
+  if (!app) {
+    state.SkipWithError("no OpenGL 3.3 core context");
+    return;
+  }
+  backend->Renderer().SetFlattenSmallBatches(flat);
+  BuildArena(escorts ? kSkiffs : 0, extras & 1, extras & 2);
+  for (int i = 0; i < 5; ++i) app->Frame();  // uploads, caches
+  glFinish();
+  for (auto _ : state) {
+    app->Frame();
+    glFinish();
+  }
+  const auto& s = backend->Renderer().LastStats();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = s.drawCalls;
+  state.counters["instances"] = s.meshInstances;
+  if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);
+}
+
+// Arguments: escorts on (1) or an empty arena (0); extras: 1 shadows, 2 trails, 3 both;
+// flattened small batches (1) or everything instanced (0).
+void BM_Arena(benchmark::State& state) {
+  Frames(state, state.range(0) != 0, static_cast<int>(state.range(1)), state.range(2) != 0);
+}
+BENCHMARK(BM_Arena)
+    ->ArgNames({"escorts", "extras", "flat"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 3, 0})
+    ->Args({1, 3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// The desktop backend: an SDL2 window with an OpenGL 3.3 core context, portrait
+// 720x1280 logical pixels scaled to fit the window with letterboxing. The scene is
+// drawn into a framebuffer of the logical size, overlays (UI) go on top, and the
+// result is scaled into the window. Owns its frame limiter (swap intervals are not
+// dependable, under a virtual X server not at all). Closing the window asks the app
+// to quit; losing focus or being minimised pauses it. Mouse and touch go to the engine's
+// pointer queue in logical pixels, keys to the keyboard state and the text input.
+// With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/desktop/render/GlRenderer.h"
+#include "engine/desktop/render/Overlay.h"
+#include "engine/input/PointerInput.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct SdlOptions {
+  std::string title = "Skiffs";
+  glm::ivec2 logicalSize{720, 1280};
+  // The window exactly the logical size (screenshots), otherwise sized to the display.
+  bool windowAtLogicalSize = false;
+  bool hidden = false;
+  // Seconds each frame advances; 0 follows the real clock.
+  float fixedDelta = 0;
+  // Skip the frame limiter (benchmarks, screenshots).
+  bool unpaced = false;
+  std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  int fontFace = 0;
+};
+
+class SdlBackend : public AppBackend {
+ public:
+  // Null with a reason in `error` when no window or GL 3.3 core context can be made.
+  static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error);
+  // A hidden window of exactly the logical size on a fixed clock with no frame limiter, for
+  // screenshots, tests and benchmarks; without a display it asks SDL for the offscreen driver.
+  static std::unique_ptr<SdlBackend> CreateOffscreen(std::string* error, float fixedDelta = 1.0f / 60);
+  // An X or Wayland display is named in the environment.
+  static bool HasDisplay();
+  ~SdlBackend() override;
+
+  bool PollEvents(App& app) override;
+  double Now() override;
+  float FrameDelta() override;
+  void Render(App& app) override;
+  void Pace() override;
+
+  // Writes the last rendered frame (logical size) as a PNG.
+  bool SaveScreenshot(const std::string& path, std::string* error) const;
+  // The last rendered frame, RGBA rows from the top.
+  std::vector<uint8_t> ReadPixels() const;
+
+  GlRenderer& Renderer() { return *renderer_; }
+  // Sees every SDL event before the game does (the developer panel's GUI); returning true
+  // keeps the event from the game.
+  void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
+  // Drawn after the scene, in the order added; the backend does not own them.
+  void AddOverlay(Overlay* overlay);
+  void RemoveOverlay(Overlay* overlay);
+  // Controller rumble; while this backend lives it is also the game's haptics (engine::Haptics).
+  // Does nothing without a controller that can.
+  void Rumble(float strength, int milliseconds);
+
+  glm::ivec2 LogicalSize() const { return options_.logicalSize; }
+  const char* VideoDriver() const;
+  // Window pixels -> logical pixels (bottom-left origin); false outside the letterboxed area.
+  bool ToLogical(glm::vec2 windowPixels, glm::vec2& logical) const;
+
+ private:
+  explicit SdlBackend(const SdlOptions& options);
+  bool Init(std::string* error);
+  void UpdateLetterbox();
+  void HandlePointer(PointerPhase phase, int id, glm::vec2 windowPoint);
+  void OpenController();
+
+  SdlOptions options_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;           // SDL_GLContext
+  void* controller_ = nullptr;        // SDL_GameController
+  class Haptics* haptics_ = nullptr;  // the one this backend made current
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::vector<Overlay*> overlays_;
+  std::function<bool(const SDL_Event&)> eventFilter_;
+  glm::ivec4 letterbox_{0};  // x, y, w, h in drawable pixels, GL origin
+  glm::ivec2 drawable_{0};
+  glm::vec2 pixelsPerPoint_{1};
+  double start_ = 0;
+  double lastFrame_ = -1;
+  double nextDue_ = 0;
+  int targetFps_ = 60;
+  bool mouseDown_ = false;
+  bool minimized_ = false;
+  bool focused_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <map>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextMeshId{1};
+}
+
+Mesh::Mesh() : id_(g_nextMeshId++) {}
+
+bool Mesh::IsValid() const {
+  if (normals.size() != positions.size()) return false;
+  if (!colors.empty() && colors.size() != positions.size()) return false;
+  if (indices.size() % 3 != 0) return false;
+  for (uint32_t i : indices) {
+    if (i >= positions.size()) return false;
+  }
+  return true;
+}
+
+void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+  glm::vec3 n = math::NormalizedOrZero(glm::cross(b - a, c - a));
+  auto base = static_cast<uint32_t>(positions.size());
+  for (const glm::vec3& p : {a, b, c}) {
+    positions.push_back(p);
+    normals.push_back(n);
+  }
+  indices.insert(indices.end(), {base, base + 1, base + 2});
+}
+
+namespace Meshes {
+namespace {
+
+MeshPtr Named(const char* name) {
+  auto m = std::make_shared<Mesh>();
+  m->name = name;
+  return m;
+}
+
+void PadColors(Mesh& m, const glm::vec4& c) { m.colors.resize(m.positions.size(), c); }
+
+// A ring of quads between two circles in the xz plane at heights y0 (radius r0) and y1 (r1).
+void AddBand(Mesh& m, int segments, float r0, float y0, float r1, float y1) {
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * math::kPi * i / segments, a1 = 2 * math::kPi * (i + 1) / segments;
+    glm::vec3 p00(r0 * std::sin(a0), y0, r0 * std::cos(a0)), p01(r0 * std::sin(a1), y0, r0 * std::cos(a1));
+    glm::vec3 p10(r1 * std::sin(a0), y1, r1 * std::cos(a0)), p11(r1 * std::sin(a1), y1, r1 * std::cos(a1));
+    auto base = static_cast<uint32_t>(m.positions.size());
+    glm::vec3 n0 = glm::normalize(glm::vec3(std::sin(a0), 0, std::cos(a0)));
+    glm::vec3 n1 = glm::normalize(glm::vec3(std::sin(a1), 0, std::cos(a1)));
+    m.positions.insert(m.positions.end(), {p00, p01, p10, p11});
+    m.normals.insert(m.normals.end(), {n0, n1, n0, n1});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+  }
+}
+
+// A fan disc in the xz plane at height y facing up (+y) or down.
+void AddCap(Mesh& m, int segments, float r, float y, bool up) {
+  auto center = static_cast<uint32_t>(m.positions.size());
+  glm::vec3 n(0, up ? 1 : -1, 0);
+  m.positions.push_back({0, y, 0});
+  m.normals.push_back(n);
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * math::kPi * i / segments;
+    m.positions.push_back({r * std::sin(a), y, r * std::cos(a)});
+    m.normals.push_back(n);
+  }
+  for (int i = 0; i < segments; ++i) {
+    uint32_t a = center + 1 + i, b = center + 1 + (i + 1) % segments;
+    // Counter-clockwise seen from the side the normal points to.
+    if (up)
+      m.indices.insert(m.indices.end(), {center, a, b});
+    else
+      m.indices.insert(m.indices.end(), {center, b, a});
+  }
+}
+
+}  // namespace
+
+MeshPtr Box() {
+  auto m = Named("Box");
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a) {
+    for (float s : {1.0f, -1.0f}) {
+      glm::vec3 n = axes[a] * s;
+      glm::vec3 u = axes[(a + 1) % 3] * 0.5f, v = axes[(a + 2) % 3] * 0.5f;
+      if (s < 0) std::swap(u, v);
+      glm::vec3 c = n * 0.5f;
+      auto base = static_cast<uint32_t>(m->positions.size());
+      m->positions.insert(m->positions.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
+      m->normals.insert(m->normals.end(), 4, n);
+      m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  return m;
+}
+
+MeshPtr Disc(int segments, float rimWidth, const glm::vec4& rimColor) {
+  segments = std::max(segments, 3);
+  auto m = Named("Disc");
+  float inner = rimWidth > 0 ? std::max(0.0f, 1.0f - rimWidth) : 1.0f;
+  AddCap(*m, segments, inner, 0, true);
+  PadColors(*m, glm::vec4(1));
+  if (rimWidth > 0) {
+    // A flat ring from the inner radius to 1, slightly raised so it never fights the disc.
+    auto base = static_cast<uint32_t>(m->positions.size());
+    for (int i = 0; i < segments; ++i) {
+      float a = 2 * math::kPi * i / segments;
+      m->positions.push_back({inner * std::sin(a), 0.001f, inner * std::cos(a)});
+      m->positions.push_back({std::sin(a), 0.001f, std::cos(a)});
+      m->normals.insert(m->normals.end(), 2, glm::vec3(0, 1, 0));
+    }
+    for (int i = 0; i < segments; ++i) {
+      uint32_t i0 = base + 2 * i, o0 = i0 + 1;
+      uint32_t i1 = base + 2 * ((i + 1) % segments), o1 = i1 + 1;
+      m->indices.insert(m->indices.end(), {i0, o0, o1, i0, o1, i1});
+    }
+    PadColors(*m, rimColor);
+  }
+  return m;
+}
+
+MeshPtr Cylinder(int segments) {
+  segments = std::max(segments, 3);
+  auto m = Named("Cylinder");
+  AddBand(*m, segments, 0.5f, -0.5f, 0.5f, 0.5f);
+  AddCap(*m, segments, 0.5f, 0.5f, true);
+  AddCap(*m, segments, 0.5f, -0.5f, false);
+  return m;
+}
+
+MeshPtr Sphere(int subdivisions) {
+  auto m = Named("Sphere");
+  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+  std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  for (auto& p : v) p = glm::normalize(p);
+  std::vector<uint32_t> f = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                             4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                             6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+  for (int s = 0; s < std::clamp(subdivisions, 0, 3); ++s) {
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> mids;
+    auto mid = [&](uint32_t a, uint32_t b) {
+      auto key = std::minmax(a, b);
+      auto it = mids.find(key);
+      if (it != mids.end()) return it->second;
+      v.push_back(glm::normalize(v[a] + v[b]));
+      return mids[key] = static_cast<uint32_t>(v.size() - 1);
+    };
+    std::vector<uint32_t> next;
+    for (size_t i = 0; i < f.size(); i += 3) {
+      uint32_t a = f[i], b = f[i + 1], c = f[i + 2];
+      uint32_t ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+      next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+    }
+    f = std::move(next);
+  }
+  for (auto& p : v) {
+    m->positions.push_back(p * 0.5f);
+    m->normals.push_back(p);
+  }
+  m->indices = std::move(f);
+  return m;
+}
+
+MeshPtr Craft() {
+  auto m = Named("Craft");
+  // A dart: nose, two wing tips, a notched tail and a raised spine. Nine vertices (escorts
+  // come by the ten thousand): the top shares smoothed normals, the flat bottom faces down.
+  glm::vec3 nose(0, 0, 0.55f), left(-0.4f, 0, -0.45f), right(0.4f, 0, -0.45f), tail(0, 0, -0.2f);
+  glm::vec3 top(0, 0.18f, -0.1f);
+  m->positions = {nose, left, right, tail, top, nose, left, right, tail};
+  m->normals.assign(9, glm::vec3(0, -1, 0));
+  // Top faces (counter-clockwise from above): nose-top-left, nose-right-top, left-top-tail, tail-top-right.
+  m->indices = {0, 4, 1, 0, 2, 4, 1, 4, 3, 3, 4, 2,
+                // Bottom: nose-left-tail and nose-tail-right, seen from below.
+                5, 6, 8, 5, 8, 7};
+  for (size_t i = 0; i < 5; ++i) m->normals[i] = glm::vec3(0);
+  for (size_t t = 0; t < 12; t += 3) {
+    uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+    glm::vec3 n = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+    for (uint32_t v : {a, b, c}) m->normals[v] += n;
+  }
+  for (size_t i = 0; i < 5; ++i) m->normals[i] = math::NormalizedOrZero(m->normals[i]);
+  return m;
+}
+
+MeshPtr Coin(int segments) {
+  segments = std::max(segments, 3);
+  auto m = Cylinder(segments);
+  m->name = "Coin";
+  // Lie the cylinder on its side: its axis becomes z, thickness 0.12.
+  for (auto& p : m->positions) p = glm::vec3(p.x, -p.z, p.y * 0.12f);
+  for (auto& n : m->normals) n = glm::vec3(n.x, -n.z, n.y);
+  return m;
+}
+
+MeshPtr Quad() {
+  auto m = Named("Quad");
+  m->positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  m->normals.assign(4, glm::vec3(0, 0, 1));
+  m->indices = {0, 1, 2, 0, 2, 3};
+  return m;
+}
+
+}  // namespace Meshes
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Triangle meshes as plain data (positions, normals, optional vertex colours,
+// indices) and a small library of low-poly procedural shapes. Meshes are shared:
+// renderers hold a shared_ptr, and the GL side uploads each mesh once per version.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Mesh {
+ public:
+  Mesh();
+  std::string name;
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;  // one per position
+  std::vector<glm::vec4> colors;   // empty, or one per position (multiplied with the material)
+  std::vector<uint32_t> indices;   // triangles
+
+  // Unique per mesh for the whole run; the GPU cache keys on it.
+  uint64_t Id() const { return id_; }
+  // Bump after editing the arrays so the GPU copy is refreshed.
+  uint64_t Version() const { return version_; }
+  void MarkChanged() { ++version_; }
+
+  size_t VertexCount() const { return positions.size(); }
+  size_t TriangleCount() const { return indices.size() / 3; }
+  // Sizes agree and every index names a vertex.
+  bool IsValid() const;
+
+  // Adds a flat-shaded triangle (own vertices, face normal), counter-clockwise seen from outside.
+  void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
+
+ private:
+  uint64_t id_;
+  uint64_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// Procedural shapes, built once per call; callers share the result.
+namespace Meshes {
+// Unit cube centred on the origin.
+MeshPtr Box();
+// Flat disc in the xz plane facing +y, radius 1; a rim of `rimWidth` (0 for none) drawn in `rimColor`.
+MeshPtr Disc(int segments = 48, float rimWidth = 0.0f, const glm::vec4& rimColor = glm::vec4(1));
+// Cylinder of radius 0.5 and height 1 around the y axis, capped.
+MeshPtr Cylinder(int segments = 12);
+// Sphere of radius 0.5, subdivided icosahedron (0: 20 faces, 1: 80 faces).
+MeshPtr Sphere(int subdivisions = 1);
+// Arrow-like craft pointing along +z, about 1 long and 0.8 wide, a few vertices only.
+MeshPtr Craft();
+// Coin: a short cylinder standing up in the xy plane (faces along z), radius 0.5.
+MeshPtr Coin(int segments = 12);
+// Unit quad in the xy plane facing +z.
+MeshPtr Quad();
+}  // namespace Meshes
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+TextMesh::TextMesh() {
+  SetLoopCalls(0);
+  RenderList<TextMesh>::Add(this, renderSlot_);
+}
+TextMesh::TextMesh(std::string t) : text(std::move(t)) {
+  SetLoopCalls(0);
+  RenderList<TextMesh>::Add(this, renderSlot_);
+}
+TextMesh::~TextMesh() { RenderList<TextMesh>::Remove(renderSlot_); }
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// A fading ribbon behind a moving object: keeps the world positions it passed in
+// the last `time` seconds of game time (sampled in LateUpdate) and the renderer
+// draws them as a camera-facing strip from `startWidth` (head) to `endWidth`.
+#pragma once
+
+#include <deque>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Gradient.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class TrailRenderer : public Renderer {
+ public:
+  TrailRenderer();
+  ~TrailRenderer() override;
+
+  struct Point {
+    glm::vec3 position;
+    float time;  // game time it was recorded
+  };
+
+  float time = 0.5f;  // seconds a point lives; 0 draws nothing
+  float startWidth = 0.2f;
+  float endWidth = 0.0f;
+  float minVertexDistance = 0.1f;
+  Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
+  bool emitting = true;
+  static constexpr size_t kMaxPoints = 64;
+
+  // Forgets every recorded point (an object reused from a pool must not streak from its old place).
+  void Clear();
+  const std::deque<Point>& Points() const { return points_; }
+  // The current head position (where the object was at its last LateUpdate).
+  const glm::vec3& Head() const { return head_; }
+  bool HasHead() const { return hasHead_; }
+  float Width(float t) const { return startWidth + (endWidth - startWidth) * t; }
+
+  void LateUpdate() override;
+
+ private:
+  friend class RenderList<TrailRenderer>;
+  int32_t renderSlot_ = -1;
+  std::deque<Point> points_;
+  glm::vec3 head_{0};
+  bool hasHead_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The procedural meshes: consistent arrays, unit normals, and outward winding on the
+// closed shapes (the renderer culls back faces, so a flipped triangle is a hole).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace {
+
+using engine::MeshPtr;
+namespace Meshes = engine::Meshes;
+
+struct Shape {
+  const char* name;
+  MeshPtr mesh;
+  bool closedConvex;
+};
+
+TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
+  const Shape shapes[] = {
+      {"box", Meshes::Box(), true},
+      {"sphere0", Meshes::Sphere(0), true},
+      {"sphere1", Meshes::Sphere(1), true},
+      {"cylinder", Meshes::Cylinder(7), true},
+      {"coin", Meshes::Coin(10), true},
+      {"disc", Meshes::Disc(16), false},
+      {"rimmed disc", Meshes::Disc(16, 0.2f, glm::vec4(1, 0, 0, 1)), false},
+      {"craft", Meshes::Craft(), false},
+      {"quad", Meshes::Quad(), false},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    const engine::Mesh& m = *s.mesh;
+    ASSERT_TRUE(m.IsValid());
+    ASSERT_GT(m.TriangleCount(), 0u);
+    for (const glm::vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    glm::vec3 centre(0);
+    for (const glm::vec3& p : m.positions) centre += p;
+    centre /= static_cast<float>(m.positions.size());
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+      const glm::vec3 &a = m.positions[m.indices[t]], &b = m.positions[m.indices[t + 1]],
+                      &c = m.positions[m.indices[t + 2]];
+      glm::vec3 face = glm::cross(b - a, c - a);
+      ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << t / 3;
+      // The stored normals agree with the winding.
+      EXPECT_GT(glm::dot(face, m.normals[m.indices[t]]), 0) << "triangle " << t / 3;
+      if (s.closedConvex) {
+        EXPECT_GT(glm::dot(face, (a + b + c) / 3.0f - centre), 0) << "triangle " << t / 3;
+      }
+    }
+  }
+}
+
+TEST(Meshes, FlatShapesFaceUpAndTheCraftPointsForward) {
+  MeshPtr disc = Meshes::Disc(12);
+  for (const glm::vec3& n : disc->normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+  MeshPtr craftMesh = Meshes::Craft();
+  const engine::Mesh& craft = *craftMesh;
+  float front = -1e9f, back = 1e9f, width = 0;
+  for (const glm::vec3& p : craft.positions) {
+    front = std::max(front, p.z);
+    back = std::min(back, p.z);
+    width = std::max(width, std::abs(p.x));
+  }
+  EXPECT_GT(front, 0.4f);
+  EXPECT_LT(back, -0.4f);
+  EXPECT_LT(width * 2, front - back);
+  EXPECT_LE(craft.VertexCount(), 12u);  // drawn ten thousand times a frame
+}
+
+TEST(Meshes, InvalidArraysAreReported) {
+  auto m = Meshes::Quad();
+  m->indices.push_back(99);
+  m->indices.push_back(0);
+  m->indices.push_back(1);
+  EXPECT_FALSE(m->IsValid());
+  m = Meshes::Quad();
+  m->colors.resize(2);
+  EXPECT_FALSE(m->IsValid());
+  EXPECT_NE(Meshes::Quad()->Id(), Meshes::Quad()->Id());
+}
+
+}  // namespace
