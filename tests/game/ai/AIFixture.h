@@ -41,6 +41,13 @@ struct AIFixture : MatchFixture {
     cfg.main.currentTime = 50;
   }
 
+  void TearDown() override {
+    MatchFixture::TearDown();
+    // The templates are process-wide: later tests get plain lead craft again.
+    content::SetSkiffComponentMaker(cfg.skiff.PlayerPath, nullptr);
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
+  }
+
   // A started bot (one frame has run) at `pos` facing `yaw`.
   SkiffAI* MakeBot(glm::vec3 pos, float yaw, int escorts) {
     auto* bot = static_cast<SkiffAI*>(MakeSkiff(pos, yaw, escorts));
