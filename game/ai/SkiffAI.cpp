@@ -9,6 +9,7 @@
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
 #include "match/ShadowBase.h"
+#include "match/SkiffPlayer.h"
 #include "match/SkiffRadar.h"
 #include "shell/AudioConst.h"
 #include "shell/EventConst.h"
@@ -68,7 +69,7 @@ void SkiffAI::Start() {
   stateMachine->GoState(SkiffAIState::Idle);
 }
 
-void SkiffAI::SetRandomNickName() { UserName = MonoToolEx::GenerateSurname(); }
+void SkiffAI::SetRandomNickName() { ShowNickName(*this, MonoToolEx::GenerateSurname()); }
 
 void SkiffAI::FixedUpdate() {
   SkiffBase::FixedUpdate();

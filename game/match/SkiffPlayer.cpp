@@ -10,6 +10,8 @@
 #include "core/TweenManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "match/MatchHooks.h"
@@ -148,7 +150,12 @@ void SkiffPlayer::OnSkiffChildCountChange() {
   if (n > 0 && n % 10 == 0) DotweenCamera();
 }
 
-void SkiffPlayer::OnShooterEnterOrExit(bool isStay) { catchColor = isStay ? kCatchColor : kNoCatchColor; }
+void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
+  catchColor = isStay ? kCatchColor : kNoCatchColor;
+  if (engine::Transform* sprite = catchColorSP.Get()) {
+    if (auto* r = sprite->GetGameObject().GetComponent<engine::Renderer>()) r->OwnMaterial().color = catchColor;
+  }
+}
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
   const SkillProperty* skill =
@@ -178,7 +185,15 @@ void SkiffPlayer::OnGameStatus(GameStatus status) {
   if (status == GameStatus::Play) speed = cfg.moveStructs.speed;
 }
 
-void SkiffPlayer::SetNickName(const std::string& name) { UserName = name; }
+void ShowNickName(SkiffBase& skiff, const std::string& name) {
+  skiff.UserName = name;
+  if (engine::TextMesh* label = skiff.texNickName.Get()) {
+    label->text = name;
+    label->color = skiff.uIColor.LightColor;
+  }
+}
+
+void SkiffPlayer::SetNickName(const std::string& name) { ShowNickName(*this, name); }
 
 void SkiffPlayer::SetPlayerTurnAngle() {
   if (playerTurn) playerTurn->Angle = GetTransform().EulerAngles().y;

@@ -20,6 +20,9 @@ class Transform;
 }
 class PlayerTurn;
 
+// Names a skiff and shows the name on its label in the skiff's bright colour.
+void ShowNickName(SkiffBase& skiff, const std::string& name);
+
 class SkiffPlayer : public SkiffBase {
  public:
   static constexpr float kCameraTweenTime = 2.0f;

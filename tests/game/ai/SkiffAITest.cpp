@@ -6,6 +6,7 @@
 
 #include "AIFixture.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/TextMesh.h"
 #include "match/SkiffRadar.h"
 #include "shell/AudioConst.h"
 
@@ -26,6 +27,9 @@ TEST_F(SkiffAITest, StartsIdleNamedAndAlive) {
   EXPECT_EQ(fresh->AIState(), State::Idle);
   ASSERT_GE(fresh->UserName.size(), 2u);
   EXPECT_TRUE(std::isupper(static_cast<unsigned char>(fresh->UserName[0]))) << fresh->UserName;
+  ASSERT_TRUE(fresh->texNickName);
+  EXPECT_EQ(fresh->texNickName->text, fresh->UserName);
+  EXPECT_EQ(fresh->texNickName->color, fresh->uIColor.LightColor);
   EXPECT_GE(fresh->Level, 0);
   EXPECT_LE(fresh->Level, 14);
   EXPECT_EQ(fresh->status, SkiffStatus::Alive);

@@ -9,6 +9,7 @@
 
 #include "GameLogicFixture.h"
 #include "engine/object/Scene.h"
+#include "engine/render/TextMesh.h"
 #include "match/FoodBase.h"
 #include "match/UIRadar.h"
 
@@ -84,6 +85,7 @@ TEST_F(GameLogicTest, PlayAddsNineBotsInBeginPointOrder) {
   }
   EXPECT_EQ(Player()->status, SkiffStatus::Alive);
   EXPECT_EQ(Player()->UserName, cfg.user.UserName());
+  EXPECT_EQ(Player()->texNickName->text, cfg.user.UserName());
   Frames(1);
   for (SkiffAI* bot : bots) EXPECT_EQ(bot->AIState(), SkiffAIState::Idle);
   // Nine markers: one per bot, none for the player.
