@@ -84,11 +84,13 @@ void SkiffAI::LateUpdate() {
 }
 
 void SkiffAI::OnEnable() {
-  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffAI::OnGameStatus));
+  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                              engine::Bind(this, &SkiffAI::OnGameStatus));
 }
 
 void SkiffAI::OnDisable() {
-  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffAI::OnGameStatus));
+  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                                engine::Bind(this, &SkiffAI::OnGameStatus));
 }
 
 void SkiffAI::OnGameStatus(GameStatus status) {

@@ -2,10 +2,9 @@
 // player level, which entry each of a match's nine bots uses.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "config/ShopSkillConfig.h"
 

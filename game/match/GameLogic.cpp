@@ -30,7 +30,9 @@ MainConfig& Main() {
   return MatchHooks::mainCfg ? *MatchHooks::mainCfg : fallback;
 }
 
-MapStruct* CurrentMap() { return MatchHooks::mapConfig ? MatchHooks::mapConfig->GetCurrentMapStruct() : nullptr; }
+MapStruct* CurrentMap() {
+  return MatchHooks::mapConfig ? MatchHooks::mapConfig->GetCurrentMapStruct() : nullptr;
+}
 
 }  // namespace
 
@@ -123,7 +125,8 @@ void GameLogic::CreatBots() {
   const std::vector<int>& row = ai->AiLevelIndexStructs[static_cast<size_t>(level)].AiLevelIndex;
   int colour = MatchHooks::UserCfg ? MatchHooks::UserCfg->UserColorIndex() : 0;
   const int unlocked = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->GetSkiffSkinLengh() : 1;
-  const int skins = MatchHooks::SkiffCfg ? static_cast<int>(MatchHooks::SkiffCfg->SkiffConfigStructs.size()) : 1;
+  const int skins =
+      MatchHooks::SkiffCfg ? static_cast<int>(MatchHooks::SkiffCfg->SkiffConfigStructs.size()) : 1;
 
   int k = 0;
   for (int j = 0; j < kBeginPoints; ++j) {
@@ -198,13 +201,15 @@ void GameLogic::CreatIngFoodLoopTimer() {
 int GameLogic::LiveFoodCount() const {
   if (!factoryMgr) return 0;
   const auto& list = factoryMgr->FoodFactory.ActiveList;
-  return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); }));
+  return static_cast<int>(
+      std::count_if(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); }));
 }
 
 void GameLogic::OnLoopFoodComplete() {
   foodTimeCount += kFoodPeriod;
-  const int wanted = foodTimeCount >= kLateFoodAfter ? kLateFoodTarget
-                                                     : static_cast<int>(std::floor(foodRadio * Main().currentRadius));
+  const int wanted = foodTimeCount >= kLateFoodAfter
+                         ? kLateFoodTarget
+                         : static_cast<int>(std::floor(foodRadio * Main().currentRadius));
   const int live = LiveFoodCount();
   if (wanted > live) CreatSceneFood(wanted - live);
 }

@@ -36,19 +36,27 @@ SkiffPlayer::~SkiffPlayer() = default;
 void SkiffPlayer::RegisterHandlers() {
   if (registered_) return;
   registered_ = true;
-  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
-  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
-  EventDispatch::RegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
-  EventDispatch::RegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                              engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateSkinIndex,
+                                       engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateColorIndex,
+                                       engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
 }
 
 void SkiffPlayer::UnregisterHandlers() {
   if (!registered_) return;
   registered_ = false;
-  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
-  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateShopSkill,
+                                           engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                                engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateSkinIndex,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateColorIndex,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
 }
 
 void SkiffPlayer::Awake() {
@@ -86,11 +94,13 @@ void SkiffPlayer::LateUpdate() {
   engine::Camera* cam = m_Camera.Get();
   if (!cam) return;
   const glm::vec3 here = GetTransform().Position();
-  if (engine::Transform* rig = cameraParent.Get()) rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
+  if (engine::Transform* rig = cameraParent.Get())
+    rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
   if (engine::Camera* radar = m_RadarCamera.Get()) radar->orthographicSize = cameraYoffset - kRadarSizeOffset;
   if (MatchHooks::mainCfg && t < MatchHooks::mainCfg->MoveTime) {
     t += engine::Time::DeltaTime();
-    cam->GetTransform().SetLocalPosition(startCameraPos + cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
+    cam->GetTransform().SetLocalPosition(startCameraPos +
+                                         cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
   }
   cam->GetTransform().LookAt(here);
 }
@@ -153,18 +163,21 @@ void SkiffPlayer::OnSkiffChildCountChange() {
 void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
   catchColor = isStay ? kCatchColor : kNoCatchColor;
   if (engine::Transform* sprite = catchColorSP.Get()) {
-    if (auto* r = sprite->GetGameObject().GetComponent<engine::Renderer>()) r->OwnMaterial().color = catchColor;
+    if (auto* r = sprite->GetGameObject().GetComponent<engine::Renderer>())
+      r->OwnMaterial().color = catchColor;
   }
 }
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
   const SkillProperty* skill =
-      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange) : nullptr;
+      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange)
+                               : nullptr;
   if (!skill) return;
   glm::vec3 scale(skill->value - 0.8f, 2.0f, skill->value2 - 0.8f);
   if (engine::BoxCollider* range = shooterCollider.Get()) range->GetTransform().SetLocalScale(scale);
   shootterColliderScale = scale;
-  if (GetTransform().ChildCount() > 0) TweenManager::PlayScaleBigSmall(*GetTransform().GetChild(0), 1.2f, 1.1f, 0.2f, 0.05f);
+  if (GetTransform().ChildCount() > 0)
+    TweenManager::PlayScaleBigSmall(*GetTransform().GetChild(0), 1.2f, 1.1f, 0.2f, 0.05f);
 }
 
 void SkiffPlayer::OnUpdateSkinIndex(int s) {

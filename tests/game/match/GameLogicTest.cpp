@@ -2,10 +2,10 @@
 // bots and food at the start of play, periodic food, tear-down, and whole matches of ten
 // skiffs run headless to their end by the clock, by the player's death and by the last
 // skiff standing.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "GameLogicFixture.h"
 #include "engine/object/Scene.h"
@@ -28,14 +28,16 @@ TEST_F(GameLogicTest, HallBuildsTheWorldWithThePlayerOnShow) {
   EXPECT_EQ(w->GetTransform().Parent()->GetGameObject().Name(), "GameScene");
   EXPECT_EQ(w->radius, cfg.main.StartRadius);
   ASSERT_TRUE(w->GroundObj);
-  EXPECT_EQ(w->GroundObj->GetTransform().LocalScale(), glm::vec3(1, cfg.main.StartRadius, cfg.main.StartRadius));
+  EXPECT_EQ(w->GroundObj->GetTransform().LocalScale(),
+            glm::vec3(1, cfg.main.StartRadius, cfg.main.StartRadius));
   EXPECT_TRUE(w->CrownObj);
 
   const float r = cfg.main.StartRadius - 2.0f;
   for (int i = 0; i < 10; ++i) {
     const float a = static_cast<float>(i + 1) * 0.62831855f;
-    EXPECT_NEAR(glm::distance(w->orginPoss[static_cast<size_t>(i)], glm::vec3(r * std::cos(a), 0, r * std::sin(a))), 0,
-                1e-4f);
+    EXPECT_NEAR(
+        glm::distance(w->orginPoss[static_cast<size_t>(i)], glm::vec3(r * std::cos(a), 0, r * std::sin(a))),
+        0, 1e-4f);
   }
 
   SkiffPlayer* p = Player();
