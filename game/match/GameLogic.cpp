@@ -10,9 +10,9 @@
 #include "config/SkiffConfig.h"
 #include "config/UserConfig.h"
 #include "core/Timer.h"
-#include "core/XDebug.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
 #include "match/FactoryMgr.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr float kRingStep = 0.62831855f;  // 2 pi / 10
-constexpr uint32_t kLogChannel = 0x40000;
 
 MainConfig& Main() {
   static MainConfig fallback;
@@ -52,7 +51,7 @@ engine::GameObject* GameLogic::CreatGround() {
   GroundObj.Reset();
   MapStruct* map = CurrentMap();
   if (!map) {
-    XDebug::LogError("GameLogic: no map to build the ground from", kLogChannel);
+    engine::Log::Error("GameLogic: no map to build the ground from");
     return nullptr;
   }
   engine::GameObject* ground = engine::Templates::Instantiate(map->path, &GetTransform());
@@ -84,7 +83,7 @@ SkiffPlayer* GameLogic::CreatPlayer() {
   if (!factoryMgr) return nullptr;
   SkiffPlayer* player = factoryMgr->CreatPlayer<SkiffPlayer>();
   if (!player) {
-    XDebug::LogError("GameLogic: the player's skiff template made no SkiffPlayer", kLogChannel);
+    engine::Log::Error("GameLogic: the player's skiff template made no SkiffPlayer");
     return nullptr;
   }
   engine::Transform& t = player->GetTransform();
@@ -116,7 +115,7 @@ void GameLogic::CreatBots() {
   if (!factoryMgr) return;
   const SkiffAIConfig* ai = MatchHooks::SkiffAICfg;
   if (!ai || ai->SkiffAIConfigStructs.empty() || ai->AiLevelIndexStructs.empty()) {
-    XDebug::LogError("GameLogic: no bot table; the match has no bots", kLogChannel);
+    engine::Log::Error("GameLogic: no bot table; the match has no bots");
     return;
   }
   const int rows = static_cast<int>(ai->AiLevelIndexStructs.size());
@@ -133,7 +132,7 @@ void GameLogic::CreatBots() {
     if (j == playerOrginIndex) continue;
     SkiffAI* bot = factoryMgr->CreatBot<SkiffAI>();
     if (!bot) {
-      XDebug::LogError("GameLogic: the bot template made no SkiffAI", kLogChannel);
+      engine::Log::Error("GameLogic: the bot template made no SkiffAI");
       return;
     }
     bot->GetTransform().SetPosition(orginPoss[static_cast<size_t>(j)]);
@@ -143,9 +142,8 @@ void GameLogic::CreatBots() {
     // not read past it: such a bot takes entry 0 and the fault is logged.
     int idx = k < static_cast<int>(row.size()) ? row[static_cast<size_t>(k)] : -1;
     if (idx < 0 || idx >= entries) {
-      XDebug::LogError("GameLogic: bot table row " + std::to_string(level) + " has no valid entry for bot " +
-                           std::to_string(k),
-                       kLogChannel);
+      engine::Log::Error("GameLogic: bot table row " + std::to_string(level) +
+                         " has no valid entry for bot " + std::to_string(k));
       idx = 0;
     }
     bot->InitAICfg(ai->SkiffAIConfigStructs[static_cast<size_t>(idx)], idx);

@@ -12,6 +12,7 @@
 #include "engine/render/TextMesh.h"
 #include "match/FoodBase.h"
 #include "match/UIRadar.h"
+#include "support/LogCapture.h"
 
 namespace test {
 namespace {
@@ -110,6 +111,18 @@ TEST_F(GameLogicTest, BotSkinsComeFromTheUnlockedOnes) {
   }
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);  // index 1 exists, so it is drawn too
+}
+
+TEST_F(GameLogicTest, AShortBotTableRowFallsBackToTheFirstEntryWithAnError) {
+  LogCapture log;
+  cfg.ai.AiLevelIndexStructs[0].AiLevelIndex = {1, 99};  // two bots listed, the second out of range
+  Switch(GameStatus::Hall);
+  World()->CreatBots();
+  std::vector<SkiffAI*> bots = Bots();
+  ASSERT_EQ(bots.size(), 9u);
+  EXPECT_EQ(bots[0]->AILevelIndex, 1);
+  for (size_t k = 1; k < bots.size(); ++k) EXPECT_EQ(bots[k]->AILevelIndex, 0) << k;
+  EXPECT_EQ(log.Matching("bot table row 0", engine::LogSeverity::Error).size(), 8u);
 }
 
 TEST_F(GameLogicTest, InitialFoodAppearsOneItemPerFrame) {
