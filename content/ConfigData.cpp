@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/ConfigJson.h"
+#include "content/Sprites.h"
 #include "engine/core/Json.h"
 
 namespace content {
@@ -25,8 +26,8 @@ void CheckRange(glm::vec2 v, const std::string& where) { Check(v.x <= v.y, where
 
 void Validate(const SkiffConfig& c) {
   Check(!c.SkiffConfigStructs.empty(), "SkiffConfigStructs", "needs at least one skin");
-  Check(c.SkiffConfigStructs.front().airSkinCfg.UnlockLevel == 0, "SkiffConfigStructs[0].airSkinCfg.UnlockLevel",
-        "the first skin must be open from level 0");
+  Check(c.SkiffConfigStructs.front().airSkinCfg.UnlockLevel == 0,
+        "SkiffConfigStructs[0].airSkinCfg.UnlockLevel", "the first skin must be open from level 0");
   std::set<std::string> keys;
   for (size_t i = 0; i < c.SkiffConfigStructs.size(); ++i) {
     const SkiffConfigStruct& s = c.SkiffConfigStructs[i];
@@ -63,7 +64,8 @@ void Validate(const MainConfig& c) {
 
 void Validate(const MapConfig& c) {
   Check(!c.MapStructs.empty(), "MapStructs", "needs at least one map");
-  Check(c.MapStructs.front().UnlockLevel == 0, "MapStructs[0].UnlockLevel", "the first map must be open from level 0");
+  Check(c.MapStructs.front().UnlockLevel == 0, "MapStructs[0].UnlockLevel",
+        "the first map must be open from level 0");
   for (size_t i = 0; i < c.MapStructs.size(); ++i)
     Check(c.MapStructs[i].FoodNum >= 0 && c.MapStructs[i].AddFoodNum >= 0, At("MapStructs", i),
           "food counts must not be negative");
@@ -105,7 +107,8 @@ void Validate(const SkiffAIConfig& c) {
   Check(!c.SkiffAIConfigStructs.empty(), "SkiffAIConfigStructs", "needs at least one difficulty entry");
   Check(!c.AiLevelIndexStructs.empty(), "AiLevelIndexStructs", "needs at least one level row");
   for (size_t i = 0; i < c.SkiffAIConfigStructs.size(); ++i) {
-    CheckRange(c.SkiffAIConfigStructs[i].ForeachAttackAngle, At("SkiffAIConfigStructs", i) + ".ForeachAttackAngle");
+    CheckRange(c.SkiffAIConfigStructs[i].ForeachAttackAngle,
+               At("SkiffAIConfigStructs", i) + ".ForeachAttackAngle");
     CheckRange(c.SkiffAIConfigStructs[i].RunAwayAngle, At("SkiffAIConfigStructs", i) + ".RunAwayAngle");
   }
   const int entries = static_cast<int>(c.SkiffAIConfigStructs.size());
@@ -136,7 +139,7 @@ void LoadFile(const std::string& dir, const char* name, Record& out) {
 
 }  // namespace
 
-std::string DataDir() { return std::string(SKIFFS_CONTENT_DIR) + "/data"; }
+std::string DataDir() { return (ContentDir() / "data").string(); }
 
 std::string LoadConfigData(const std::string& dir, ConfigData& out) {
   try {

@@ -35,7 +35,7 @@ inline constexpr const char* kShopSkillConfigFile = "ShopSkillConfig.json";
 inline constexpr const char* kUserConfigFile = "UserConfig.json";
 inline constexpr const char* kSkiffAIConfigFile = "SkiffAIConfig.json";
 
-// The data folder of this build's source tree.
+// The data folder: <content folder>/data.
 std::string DataDir();
 
 // Fills `out` from the files in `dir`. Returns an empty string on success, otherwise

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "ai/SkiffAIConfig.h"
 #include "config/MainConfig.h"
@@ -30,13 +29,15 @@ std::string Kind(const json& j) { return j.type_name(); }
 void Read(const json& j, const std::string& path, float& out) {
   if (!j.is_number()) Fail(path, "expected a number, found " + Kind(j));
   const double v = j.get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) Fail(path, "number out of range");
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+    Fail(path, "number out of range");
   out = static_cast<float>(v);
 }
 
 void Read(const json& j, const std::string& path, int64_t& out) {
   if (!j.is_number_integer()) Fail(path, "expected a whole number, found " + Kind(j));
-  if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) Fail(path, "number too large");
+  if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+    Fail(path, "number too large");
   out = j.get<int64_t>();
 }
 
@@ -72,7 +73,8 @@ int HexDigit(char c) {
 void Read(const json& j, const std::string& path, glm::vec4& out) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+      Fail(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
     float c[4] = {0, 0, 0, 1};
     for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
       const int hi = HexDigit(s[1 + i * 2]);

@@ -8,9 +8,8 @@
 // [time, value, inTangent, outTangent].
 #pragma once
 
-#include <stdexcept>
-
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 
 class SkiffConfig;
 class MainConfig;

@@ -3,7 +3,8 @@
 // per type until it is removed or reloaded.
 //
 // A type opts in with a specialisation of CfgAttribute carrying its path:
-//   template <> struct TarvoBasic::Common::CfgAttribute<MyCfg> { static constexpr const char* path = "Cfg/My.json"; };
+//   template <> struct TarvoBasic::Common::CfgAttribute<MyCfg> { static constexpr const char* path =
+//   "Cfg/My.json"; };
 // JSON files are read through nlohmann's from_json for the type, XML files through a
 // `void FromXml(const pugi::xml_node& root, T& out)` found next to the type, assets are
 // copied from the registered prototype. After loading, a no-argument `Init()` of the
@@ -52,8 +53,9 @@ class FileConfigAssetLoader : public ConfigAssetLoader {
 
   template <class T>
   void RegisterAsset(const std::string& path, T prototype) {
-    assets_.insert_or_assign(path, std::pair{std::type_index(typeid(T)),
-                                             std::shared_ptr<const void>(std::make_shared<const T>(std::move(prototype)))});
+    assets_.insert_or_assign(
+        path, std::pair{std::type_index(typeid(T)),
+                        std::shared_ptr<const void>(std::make_shared<const T>(std::move(prototype)))});
   }
 
   std::optional<std::string> LoadText(const std::string& path) override;
@@ -194,7 +196,7 @@ std::shared_ptr<T> ConfigMgr::LoadRes(const std::string& path) {
     obj = std::make_shared<T>();
   }
   if (obj) {
-    if constexpr (requires(T& o) { o.Init(); }) obj->Init();
+    if constexpr (requires(T & o) { o.Init(); }) obj->Init();
   }
   if (openrelease_) ClearCacheRes();
   return obj;

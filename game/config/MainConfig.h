@@ -2,10 +2,9 @@
 // the current radius and match seconds into it while it runs.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "config/Material.h"
 #include "engine/math/AnimationCurve.h"

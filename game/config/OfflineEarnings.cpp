@@ -25,7 +25,8 @@ int64_t DaysFromYearOne(int64_t y, int64_t m, int64_t d) {
 }
 }  // namespace
 
-OfflineEarnings::OfflineEarnings(const ShopSkillConfig* shop, Clock now) : shop_(shop), now_(std::move(now)) {}
+OfflineEarnings::OfflineEarnings(const ShopSkillConfig* shop, Clock now)
+    : shop_(shop), now_(std::move(now)) {}
 
 int64_t OfflineEarnings::CivilTicks(int year, int month, int day, int hour, int minute, int second) {
   const int64_t days = DaysFromYearOne(year, month, day);

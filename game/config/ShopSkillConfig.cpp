@@ -29,18 +29,24 @@ void ShopSkillConfig::SetSkillOfflineRewardIndex(int index) const {
 
 const std::vector<SkillProperty>* ShopSkillConfig::Table(ShopSkillType type) const {
   switch (type) {
-    case ShopSkillType::SkillAttackRange: return &SkillAttackRanges;
-    case ShopSkillType::SkillAttackRate: return &SkillAttackRates;
-    case ShopSkillType::SkillOfflineReward: return &SkillOfflineRewardRanges;
+    case ShopSkillType::SkillAttackRange:
+      return &SkillAttackRanges;
+    case ShopSkillType::SkillAttackRate:
+      return &SkillAttackRates;
+    case ShopSkillType::SkillOfflineReward:
+      return &SkillOfflineRewardRanges;
   }
   return nullptr;
 }
 
 const char* ShopSkillConfig::Key(ShopSkillType type) const {
   switch (type) {
-    case ShopSkillType::SkillAttackRange: return kAttackRangeKey;
-    case ShopSkillType::SkillAttackRate: return kAttackRateKey;
-    case ShopSkillType::SkillOfflineReward: return kOfflineRewardKey;
+    case ShopSkillType::SkillAttackRange:
+      return kAttackRangeKey;
+    case ShopSkillType::SkillAttackRate:
+      return kAttackRateKey;
+    case ShopSkillType::SkillOfflineReward:
+      return kOfflineRewardKey;
   }
   return nullptr;
 }

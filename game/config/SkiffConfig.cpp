@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "config/ConfigEvents.h"
 #include "config/ConfigLog.h"
+#include "core/EventDispatch.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/EventConst.h"
 
@@ -20,7 +20,7 @@ void SkiffConfig::SetSkiffCurrentIndex(int index) const {
   if (index >= count) index = count - 1;
   if (index <= 0) index = 0;
   engine::Prefs::SetInt(kCurrentIndexKey, index);
-  ConfigEvents::DispatchInt(EventConst::UpdateSkinIndex, index);
+  EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateSkinIndex, index);
 }
 
 int SkiffConfig::GetSkiffSkinLengh() const {
@@ -39,10 +39,11 @@ const std::string& SkiffConfig::GetSkinPath() const {
 Material& SkiffConfig::GetMaterial(int skinIndex, int colorIndex) {
   if (skinIndex >= 0 && skinIndex < static_cast<int>(SkiffConfigStructs.size())) {
     auto& mats = SkiffConfigStructs[static_cast<size_t>(skinIndex)].materials;
-    if (colorIndex >= 0 && colorIndex < static_cast<int>(mats.size())) return mats[static_cast<size_t>(colorIndex)];
+    if (colorIndex >= 0 && colorIndex < static_cast<int>(mats.size()))
+      return mats[static_cast<size_t>(colorIndex)];
   }
-  ConfigLog::Error("SkiffConfig.GetMaterial: no material for skin " + std::to_string(skinIndex) + ", colour " +
-                   std::to_string(colorIndex));
+  ConfigLog::Error("SkiffConfig.GetMaterial: no material for skin " + std::to_string(skinIndex) +
+                   ", colour " + std::to_string(colorIndex));
   static Material fallback;
   return fallback;
 }

@@ -1,9 +1,9 @@
-#include "engine/math/AnimationCurve.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include <gtest/gtest.h>
+#include "engine/math/AnimationCurve.h"
 
 using engine::AnimationCurve;
 using engine::Keyframe;

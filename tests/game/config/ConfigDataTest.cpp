@@ -1,15 +1,17 @@
 // The authored data under content/data: it loads, meets the game's expectations, and a
 // broken file stops the load with one message naming the file and the fault.
-#include "content/ConfigData.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
+#include "content/ConfigData.h"
+#include "content/SpriteKeys.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ TEST(ConfigData, AuthoredDataLoadsAndMeetsTheGamesExpectations) {
   // The arena reaches its end size inside the 90-second match.
   EXPECT_GT(d.main.StartRadius, d.main.EndRadius);
   EXPECT_GT(d.main.ReduceRadiusSpeed, 0.0f);
-  EXPECT_LT(d.main.ReduceRadiusTime + (d.main.StartRadius - d.main.EndRadius) / d.main.ReduceRadiusSpeed, 90.0f);
+  EXPECT_LT(d.main.ReduceRadiusTime + (d.main.StartRadius - d.main.EndRadius) / d.main.ReduceRadiusSpeed,
+            90.0f);
   // Landing food comes to rest at the food height; the camera move covers its whole path.
   EXPECT_NEAR(d.skiff.FoodCurve.Evaluate(1.2f), d.main.foodY, 1e-4f);
   EXPECT_NEAR(d.main.CameraMove.Evaluate(0.0f), 0.0f, 1e-4f);
@@ -55,7 +58,8 @@ TEST(ConfigData, AuthoredDataLoadsAndMeetsTheGamesExpectations) {
   }
   EXPECT_GT(d.shopSkill.OfflineTimeMax, d.shopSkill.OfflineTimeMin);
 
-  for (const auto* table : {&d.user.GoldRwards, &d.user.GoldkillRwards, &d.user.EXRwards, &d.user.EXKillRwards})
+  for (const auto* table :
+       {&d.user.GoldRwards, &d.user.GoldkillRwards, &d.user.EXRwards, &d.user.EXKillRwards})
     EXPECT_EQ(table->size(), 10u);
   ASSERT_GE(d.user.EXLevelInfos.size(), 10u);
   for (size_t i = 1; i < d.user.EXLevelInfos.size(); ++i) EXPECT_GT(d.user.EXLevelInfos[i], 0);
@@ -72,6 +76,14 @@ TEST(ConfigData, AuthoredDataLoadsAndMeetsTheGamesExpectations) {
     EXPECT_GE(sum, previous);
     previous = sum;
   }
+  // Every skin and map picture is a sprite the game registers.
+  auto isSprite = [](const std::string& key) {
+    return std::any_of(std::begin(content::sprite_keys::All), std::end(content::sprite_keys::All),
+                       [&](const auto& info) { return key == info.key; });
+  };
+  for (const auto& s : skins) EXPECT_TRUE(isSprite(s.airSkinCfg.shopSprite)) << s.airSkinCfg.shopSprite;
+  for (const auto& m : d.map.MapStructs) EXPECT_TRUE(isSprite(m.shopSprite)) << m.shopSprite;
+
   // The difficulty level is bounded by the loaded bot table.
   d.user.SetLevel(1000);
   EXPECT_EQ(d.user.Level(), static_cast<int>(d.ai.AiLevelIndexStructs.size()) - 1);
@@ -121,9 +133,15 @@ TEST_F(BrokenData, EachFaultIsNamedWithItsPlace) {
        "SkiffConfigStructs[1].moveStructs.speed: expected a number, found string"},
       {"SkiffConfig.json", [](auto& j) { j["SkiffConfigStructs"][2]["materials"].erase(0); },
        "SkiffConfigStructs[2].materials: needs one entry per colour index (10), has 9"},
-      {"SkiffConfig.json", [](auto& j) { j["SkiffConfigStructs"][1]["airSkinCfg"]["key"] = j["SkiffConfigStructs"][0]["airSkinCfg"]["key"]; },
+      {"SkiffConfig.json",
+       [](auto& j) {
+         j["SkiffConfigStructs"][1]["airSkinCfg"]["key"] = j["SkiffConfigStructs"][0]["airSkinCfg"]["key"];
+       },
        "SkiffConfigStructs[1].airSkinCfg.key: \"SkinDart\" is used by an earlier skin"},
-      {"SkiffConfig.json", [](auto& j) { j["FoodCurve"][1] = {0.5, 1, 2}; },
+      {"SkiffConfig.json",
+       [](auto& j) {
+         j["FoodCurve"][1] = {0.5, 1, 2};
+       },
        "FoodCurve[1]: expected a key [time, value] or [time, value, inTangent, outTangent]"},
       {"MainConfig.json", [](auto& j) { j["StartRadiuss"] = 10; }, "StartRadiuss: unknown field"},
       {"MainConfig.json", [](auto& j) { j["uiColors"][4]["LightColor"] = "#GG0000"; },

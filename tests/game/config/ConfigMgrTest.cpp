@@ -1,15 +1,14 @@
 // The configuration manager: file kinds, the Init step, caching, reload and release.
-#include "config/ConfigMgr.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include "config/ConfigJson.h"
+#include "config/ConfigMgr.h"
 #include "config/MapConfig.h"
 #include "engine/log/Log.h"
 

@@ -1,10 +1,9 @@
 // Stored progress, rewards, level-ups and offline earnings.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "ConfigTestSupport.h"
 #include "ai/SkiffAIConfig.h"
@@ -216,8 +215,8 @@ namespace {
 
 // Progress written through the records survives closing and reopening the SQLite store.
 TEST(ProgressOnDisk, SurvivesReopeningTheSqliteStore) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("skiffs_progress_" + std::to_string(::getpid()) + ".sqlite");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("skiffs_progress_" + std::to_string(::getpid()) + ".sqlite");
   std::filesystem::remove(file);
   std::string error;
   auto open = [&] {
