@@ -27,10 +27,7 @@ void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinInde
 }
 
 void SkiffChild::SetSkin(int skinindex) {
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
+  GiveBack(skinBase);
   FactoryMgr* factory = FactoryMgr::Current();
   if (!factory || !MatchHooks::SkiffCfg) return;
   auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
@@ -49,10 +46,7 @@ void SkiffChild::SetSkin(int skinindex) {
 void SkiffChild::SetSkinMaterials(int skinIndex, Material* mat, const std::string& shadowPath) {
   SetSkin(skinIndex);
   SetSkinColor(mat);
-  if (shadowBase) {
-    shadowBase->Recycle();
-    shadowBase = nullptr;
-  }
+  GiveBack(shadowBase);
   if (FactoryMgr* factory = FactoryMgr::Current(); factory && !shadowPath.empty()) {
     shadowBase = factory->CreatShadow(shadowPath, &GetTransform());
   }
@@ -64,7 +58,9 @@ void SkiffChild::SetSkinColor(Material* mat) {
 
 int64_t SkiffChild::OnGetHostInstances() const { return skiffBase ? skiffBase->GetInstanceID() : 0; }
 
-TargetTransform SkiffChild::OnGetTransform() { return skiffBase ? skiffBase->OnGetTransform() : TargetTransform{}; }
+TargetTransform SkiffChild::OnGetTransform() {
+  return skiffBase ? skiffBase->OnGetTransform() : TargetTransform{};
+}
 
 void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*/) {
   ClearTrail();
@@ -91,14 +87,8 @@ void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*
 }
 
 void SkiffChild::ReleaseLooks() {
-  if (shadowBase) {
-    shadowBase->Recycle();
-    shadowBase = nullptr;
-  }
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
+  GiveBack(shadowBase);
+  GiveBack(skinBase);
 }
 
 void SkiffChild::OnDestroy() {
@@ -111,7 +101,8 @@ void SkiffChild::SetTrail(int matIndex) {
   engine::TrailRenderer* t = trail.Get();
   if (!t) return;
   glm::vec4 light(1.0f);
-  if (MainConfig* m = MatchHooks::mainCfg; m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+  if (MainConfig* m = MatchHooks::mainCfg;
+      m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
     light = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
   }
   t->colorGradient.SetKeys({{glm::vec3(light), 0.0f}, {glm::vec3(1.0f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
