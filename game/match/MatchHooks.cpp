@@ -30,5 +30,6 @@ void MatchHooks::Reset() {
   shopSkillCfg = nullptr;
   UserCfg = nullptr;
   SkiffAICfg = nullptr;
+  mapConfig = nullptr;
   CrownObj.Reset();
 }

@@ -17,6 +17,7 @@ class MainConfig;
 class ShopSkillConfig;
 class UserConfig;
 class SkiffAIConfig;
+class MapConfig;
 
 class MatchHooks {
  public:
@@ -36,6 +37,7 @@ class MatchHooks {
   static inline ShopSkillConfig* shopSkillCfg = nullptr;
   static inline UserConfig* UserCfg = nullptr;
   static inline SkiffAIConfig* SkiffAICfg = nullptr;
+  static inline MapConfig* mapConfig = nullptr;
 
   // The match world's crown, worn by the champion; set by the match world.
   static inline engine::Ref<engine::GameObject> CrownObj;
