@@ -1,7 +1,6 @@
 #include "collision/ComCollider.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "collision/ComColliderSystem.h"
@@ -21,7 +20,8 @@ void ComCollider::SetColiderCenterPos(const glm::vec2& p) {
 }
 
 bool ComCollider::Touches(const ComCollider& other) const {
-  return glm::distance(coliderCenterPos, other.coliderCenterPos) < perspectiveRadius + other.perspectiveRadius;
+  return glm::distance(coliderCenterPos, other.coliderCenterPos) <
+         perspectiveRadius + other.perspectiveRadius;
 }
 
 template <class Handler, class Fn>

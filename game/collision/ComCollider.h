@@ -4,10 +4,9 @@
 // and tells the components of its own object through the three handler interfaces.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/object/Component.h"
 

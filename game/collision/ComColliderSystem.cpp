@@ -1,9 +1,8 @@
 #include "collision/ComColliderSystem.h"
 
 #include <algorithm>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -13,8 +12,10 @@ namespace SnakeCollider {
 engine::Ref<ComColliderSystem> ComColliderSystem::instance;
 
 void ComRegion::isEnterThisRgion(ComCollider& c) {
-  if (Contains(c.ColiderCenterPos())) AddColliderToPools(c);
-  else RemoveColliderFromPools(c);
+  if (Contains(c.ColiderCenterPos()))
+    AddColliderToPools(c);
+  else
+    RemoveColliderFromPools(c);
 }
 
 bool ComRegion::Holds(const ComCollider& c) const {

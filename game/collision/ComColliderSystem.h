@@ -5,9 +5,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "collision/ComCollider.h"
 #include "engine/object/Component.h"

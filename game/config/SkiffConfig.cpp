@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "config/ConfigEvents.h"
 #include "config/ConfigLog.h"
+#include "core/EventDispatch.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/EventConst.h"
 
@@ -20,7 +20,7 @@ void SkiffConfig::SetSkiffCurrentIndex(int index) const {
   if (index >= count) index = count - 1;
   if (index <= 0) index = 0;
   engine::Prefs::SetInt(kCurrentIndexKey, index);
-  ConfigEvents::DispatchInt(EventConst::UpdateSkinIndex, index);
+  EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateSkinIndex, index);
 }
 
 int SkiffConfig::GetSkiffSkinLengh() const {

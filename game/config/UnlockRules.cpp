@@ -1,9 +1,9 @@
 // Skin and map unlock walks.
 #include "config/UnlockRules.h"
 
-#include "config/ConfigEvents.h"
 #include "config/MapConfig.h"
 #include "config/SkiffConfig.h"
+#include "core/EventDispatch.h"
 #include "shell/EventConst.h"
 
 namespace UnlockRules {
@@ -15,7 +15,7 @@ int UnlockFirst(const Items& items, int exLevel, int eventId, UnlockOf unlockOf)
     const auto& flag = unlockOf(items[i]);
     if (flag.isUnLock() || flag.UnlockLevel > exLevel) continue;
     flag.SetIsUnLock(true);
-    if (i > 0) ConfigEvents::DispatchInt(eventId, static_cast<int>(i));
+    if (i > 0) EventDispatchSync::EventDispatch::Dispatch<int32_t>(eventId, static_cast<int32_t>(i));
     return static_cast<int>(i);
   }
   return -1;

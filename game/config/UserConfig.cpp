@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ai/SkiffAIConfig.h"
-#include "config/ConfigEvents.h"
 #include "config/ConfigLog.h"
+#include "core/EventDispatch.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/EventConst.h"
 
@@ -33,7 +33,7 @@ void UserConfig::SetUserColorIndex(int index) const {
   if (index < 0) index = kColorCount - 1;
   if (index > kColorCount - 1) index = 0;
   Prefs::SetInt("UserColorIndex", index);
-  ConfigEvents::DispatchInt(EventConst::UpdateColorIndex, index);
+  EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateColorIndex, index);
 }
 
 int64_t UserConfig::Gold() const {
@@ -49,7 +49,7 @@ int64_t UserConfig::Gold() const {
 }
 void UserConfig::SetGold(int64_t gold) const {
   Prefs::SetString("Gold", std::to_string(gold));
-  ConfigEvents::DispatchLong(EventConst::UpdateGold, gold);
+  EventDispatchSync::EventDispatch::Dispatch<int64_t>(EventConst::UpdateGold, gold);
 }
 
 int UserConfig::Level() const { return Prefs::GetInt("Level", 0); }
@@ -60,7 +60,7 @@ void UserConfig::SetLevel(int level) const {
     if (level >= rows) level = std::max(0, rows - 1);
   }
   Prefs::SetInt("Level", level);
-  ConfigEvents::DispatchInt(EventConst::UpdateLevel, level);
+  EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateLevel, level);
 }
 
 int UserConfig::EX() const { return Prefs::GetInt("EX", 0); }

@@ -13,12 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace TarvoBasic::Common {
 
@@ -40,7 +39,9 @@ class IMessage {
 class JsonFields;
 
 template <class T>
-concept JsonRecord = requires(T& t, JsonFields& f) { t.Fields(f); };
+concept JsonRecord = requires(T& t, JsonFields& f) {
+  t.Fields(f);
+};
 
 // Visits a record's fields to write them into, or read them from, a JSON object.
 // Reading leaves a field that the text lacks at its current value.

@@ -53,11 +53,13 @@ void NetMgr::OnDataCallBack(const std::string* error, const Bytes* data) {
   }
   Bytes body = data ? *data : Bytes{};
   if (body.size() < 4) {
-    ChannelLogError(LogChannel::Net, "answer of " + std::to_string(body.size()) + " bytes has no message key");
+    ChannelLogError(LogChannel::Net,
+                    "answer of " + std::to_string(body.size()) + " bytes has no message key");
     return;
   }
   UnmapperBuffer(body);
-  uint32_t key = uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
+  uint32_t key =
+      uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
   auto it = callBackLiseners.find(key);
   if (it == callBackLiseners.end()) return;
   Listener call = it->second;
@@ -72,8 +74,8 @@ void NetMgr::OnDataCallBack(const std::string* error, const Bytes* data) {
 void NetMgr::RegisterListener(uint32_t main, uint32_t sub, Listener call) {
   auto [it, added] = callBackLiseners.try_emplace(Key(main, sub), std::move(call));
   if (!added) {
-    ChannelLogError(LogChannel::Net, "listener already registered for main " + std::to_string(main) + " sub " +
-                                         std::to_string(sub));
+    ChannelLogError(LogChannel::Net, "listener already registered for main " + std::to_string(main) +
+                                         " sub " + std::to_string(sub));
   }
 }
 

@@ -37,7 +37,9 @@ struct PlayerRankDataQuest : JsonMessage {
   int KindID = GameKindID;
   std::string Machine = MachineID();
   int rankType = 1;
-  void Fields(JsonFields& f) override { f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("rankType", rankType); }
+  void Fields(JsonFields& f) override {
+    f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("rankType", rankType);
+  }
 };
 
 struct GameRankCountry : JsonMessage {
@@ -45,7 +47,9 @@ struct GameRankCountry : JsonMessage {
   int KindID = GameKindID;
   std::string Machine = MachineID();
   int CountryID = 0;
-  void Fields(JsonFields& f) override { f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("CountryID", CountryID); }
+  void Fields(JsonFields& f) override {
+    f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("CountryID", CountryID);
+  }
 };
 
 struct GameRankNickName : JsonMessage {
@@ -53,7 +57,9 @@ struct GameRankNickName : JsonMessage {
   int KindID = GameKindID;
   std::string Machine = MachineID();
   std::string NickName;
-  void Fields(JsonFields& f) override { f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("NickName", NickName); }
+  void Fields(JsonFields& f) override {
+    f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("NickName", NickName);
+  }
 };
 
 // One leaderboard row.
@@ -86,14 +92,18 @@ struct CountryBack : JsonMessage {
   int KindID = 0;
   std::string Machine;
   int CountryID = 0;
-  void Fields(JsonFields& f) override { f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("CountryID", CountryID); }
+  void Fields(JsonFields& f) override {
+    f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("CountryID", CountryID);
+  }
 };
 
 struct NickNameBack : JsonMessage {
   int KindID = 0;
   std::string Machine;
   std::string NickName;
-  void Fields(JsonFields& f) override { f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("NickName", NickName); }
+  void Fields(JsonFields& f) override {
+    f.Field("KindID", KindID), f.Field("Machine", Machine), f.Field("NickName", NickName);
+  }
 };
 
 class RankConnect {

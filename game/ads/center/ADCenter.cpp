@@ -12,8 +12,8 @@ using TarvoBasic::Common::ChannelLogError;
 using TarvoBasic::Common::LogChannel::Sys;
 
 std::string ADStatisticKey(ADMgrType t, ADType adt, const std::string& id, int v) {
-  return "A--D--S+" + std::to_string(static_cast<int>(t)) + "+" + std::to_string(static_cast<int>(adt)) + "+" + id +
-         "+" + std::to_string(v);
+  return "A--D--S+" + std::to_string(static_cast<int>(t)) + "+" + std::to_string(static_cast<int>(adt)) +
+         "+" + id + "+" + std::to_string(v);
 }
 
 ADCenter::ADCenter(std::optional<std::vector<std::string>> urls, StatisticSink icmgr)
@@ -42,9 +42,10 @@ void ADCenter::DownloadConfig() {
   q.url = (*cfgurls)[curcurindex++];
   webquest_ = q;
   std::weak_ptr<bool> alive = alive_;
-  engine::HttpRequestId id = engine::Http::Get(q.url, DownloadTimeout, [this, alive](const engine::HttpResponse& r) {
-    if (auto a = alive.lock(); a && *a && webquest_ && !webquest_->done) webquest_->done = r;
-  });
+  engine::HttpRequestId id =
+      engine::Http::Get(q.url, DownloadTimeout, [this, alive](const engine::HttpResponse& r) {
+        if (auto a = alive.lock(); a && *a && webquest_ && !webquest_->done) webquest_->done = r;
+      });
   // The engine may answer at once (a bad address); keep what it said.
   if (webquest_) webquest_->id = id;
 }
@@ -70,7 +71,9 @@ ADCenterConfig ADCenter::Parse(const std::string& text, const std::string& sourc
   return ADCenterConfig{};
 }
 
-void ADCenter::OnDownOver(const std::string& body, const std::string& source) { LoadCfg(Parse(body, source)); }
+void ADCenter::OnDownOver(const std::string& body, const std::string& source) {
+  LoadCfg(Parse(body, source));
+}
 
 void ADCenter::InitLocalConfig() {
   if (cfg_) return;
@@ -110,12 +113,23 @@ void ADCenter::LoadCfg(const ADCenterConfig& cfg) {
     } else {
       ADType type = rec.mgr->GetADType(entry.ADId);
       switch (type) {
-        case ADType::RewardedVideo: wrapper = std::make_shared<ADOuterwear_RewardedVideo>(); break;
-        case ADType::InterstitialVideo: wrapper = std::make_shared<ADOuterwear_InterstitialVideo>(); break;
-        case ADType::Interstitial: wrapper = std::make_shared<ADOuterwear_Interstitial>(); break;
-        case ADType::Native: wrapper = std::make_shared<ADOuterwear_Native>(); break;
-        case ADType::Banner: wrapper = std::make_shared<ADOuterwear_Banner>(); break;
-        case ADType::None: break;
+        case ADType::RewardedVideo:
+          wrapper = std::make_shared<ADOuterwear_RewardedVideo>();
+          break;
+        case ADType::InterstitialVideo:
+          wrapper = std::make_shared<ADOuterwear_InterstitialVideo>();
+          break;
+        case ADType::Interstitial:
+          wrapper = std::make_shared<ADOuterwear_Interstitial>();
+          break;
+        case ADType::Native:
+          wrapper = std::make_shared<ADOuterwear_Native>();
+          break;
+        case ADType::Banner:
+          wrapper = std::make_shared<ADOuterwear_Banner>();
+          break;
+        case ADType::None:
+          break;
       }
       if (!wrapper) {
         ChannelLogError(Sys, "NO AD:" + entry.ADId);
@@ -172,14 +186,18 @@ void ADCenter::LoadCfg(const ADCenterConfig& cfg) {
 
 void ADCenter::Load(int ruleid) {
   InitLocalConfig();
-  if (auto rule = GetRule(ruleid)) rule->Load();
-  else OnADLoadOver(ruleid, "no rule");
+  if (auto rule = GetRule(ruleid))
+    rule->Load();
+  else
+    OnADLoadOver(ruleid, "no rule");
 }
 
 void ADCenter::Play(int ruleid) {
   InitLocalConfig();
-  if (auto rule = GetRule(ruleid)) rule->Play();
-  else OnADResult(ruleid, "no rule");
+  if (auto rule = GetRule(ruleid))
+    rule->Play();
+  else
+    OnADResult(ruleid, "no rule");
 }
 
 void ADCenter::Close(int ruleid) {
@@ -204,13 +222,9 @@ void ADCenter::Clear() {
   ados_.clear();
 }
 
-void ADCenter::OnADResult(int id, const std::string& error) {
-  OnResult(id, error);
-}
+void ADCenter::OnADResult(int id, const std::string& error) { OnResult(id, error); }
 
-void ADCenter::OnADLoadOver(int id, const std::string& error) {
-  OnLoadResult(id, error);
-}
+void ADCenter::OnADLoadOver(int id, const std::string& error) { OnLoadResult(id, error); }
 
 void ADCenter::OnStatisticData(ADMgrType t, ADType adt, const std::string& id, int v) {
   if (icmgr_) icmgr_(ADStatisticKey(t, adt, id, v));

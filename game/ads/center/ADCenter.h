@@ -58,7 +58,8 @@ class ADCenter {
     bool state = false;
   };
 
-  explicit ADCenter(std::optional<std::vector<std::string>> urls = std::nullopt, StatisticSink icmgr = nullptr);
+  explicit ADCenter(std::optional<std::vector<std::string>> urls = std::nullopt,
+                    StatisticSink icmgr = nullptr);
   ~ADCenter();
   ADCenter(const ADCenter&) = delete;
   ADCenter& operator=(const ADCenter&) = delete;

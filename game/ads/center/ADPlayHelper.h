@@ -18,7 +18,8 @@ class ADPlayHelper {
   // Nothing for success, otherwise the main rule's error.
   using Report = std::function<void(const std::optional<std::string>& error)>;
 
-  ADPlayHelper(ADCenter& center, std::vector<int> ruleids) : m_adcenter(center), m_ruleids(std::move(ruleids)) {}
+  ADPlayHelper(ADCenter& center, std::vector<int> ruleids)
+      : m_adcenter(center), m_ruleids(std::move(ruleids)) {}
   ~ADPlayHelper() { Release(); }
   ADPlayHelper(const ADPlayHelper&) = delete;
   ADPlayHelper& operator=(const ADPlayHelper&) = delete;

@@ -7,7 +7,14 @@
 
 namespace TarvoBasic::AD {
 
-enum class ADType : int32_t { None = 0, RewardedVideo = 1, InterstitialVideo = 2, Interstitial = 3, Native = 4, Banner = 5 };
+enum class ADType : int32_t {
+  None = 0,
+  RewardedVideo = 1,
+  InterstitialVideo = 2,
+  Interstitial = 3,
+  Native = 4,
+  Banner = 5
+};
 
 enum class ADMgrType : int32_t {
   ADMOB = 0,

@@ -24,8 +24,10 @@ void DalayDo::OnUpdata() {
   for (size_t i = 0; i < items.size();) {
     DoItem& item = items[i];
     bool due;
-    if (item.type == 0) due = ++item.int0 >= item.int1;
-    else due = engine::Time::GameTime() > item.float0;
+    if (item.type == 0)
+      due = ++item.int0 >= item.int1;
+    else
+      due = engine::Time::GameTime() > item.float0;
     if (!due) {
       ++i;
       continue;

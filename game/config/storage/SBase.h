@@ -66,14 +66,20 @@ class SScalar : public SBase {
 
  private:
   V Get(const V& d) {
-    if constexpr (std::is_same_v<V, int>) return sb->GetInt(key, d);
-    else if constexpr (std::is_same_v<V, float>) return sb->GetFloat(key, d);
-    else return sb->GetSrting(key, d);
+    if constexpr (std::is_same_v<V, int>)
+      return sb->GetInt(key, d);
+    else if constexpr (std::is_same_v<V, float>)
+      return sb->GetFloat(key, d);
+    else
+      return sb->GetSrting(key, d);
   }
   void Set(const V& v) {
-    if constexpr (std::is_same_v<V, int>) sb->SetInt(key, v);
-    else if constexpr (std::is_same_v<V, float>) sb->SetFloat(key, v);
-    else sb->SetSrting(key, v);
+    if constexpr (std::is_same_v<V, int>)
+      sb->SetInt(key, v);
+    else if constexpr (std::is_same_v<V, float>)
+      sb->SetFloat(key, v);
+    else
+      sb->SetSrting(key, v);
   }
 };
 

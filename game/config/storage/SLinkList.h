@@ -59,8 +59,10 @@ class SLinkList : public SBase {
     void SetLink(Node*& slot, Node* n, const std::string& linkKey) {
       if (slot == n) return;
       slot = n;
-      if (n) sb->SetSrting(linkKey, n->Key());
-      else sb->Delete(linkKey);
+      if (n)
+        sb->SetSrting(linkKey, n->Key());
+      else
+        sb->Delete(linkKey);
     }
   };
 
@@ -226,8 +228,10 @@ class SLinkList : public SBase {
   }
   void SetFirst(Node* node) {
     first = node;
-    if (node) sb->SetSrting(originkey, node->Key());
-    else sb->Delete(originkey);
+    if (node)
+      sb->SetSrting(originkey, node->Key());
+    else
+      sb->Delete(originkey);
   }
   std::vector<Node*> Nodes() const {
     std::vector<Node*> out;

@@ -58,9 +58,12 @@ class SFields {
       }
       auto made = std::make_unique<T>();
       if (attr) {
-        if constexpr (std::is_same_v<T, SInt>) made->SetDef(attr->intv);
-        else if constexpr (std::is_same_v<T, SFloat>) made->SetDef(attr->floatv);
-        else if constexpr (std::is_same_v<T, SString>) made->SetDef(attr->stringv);
+        if constexpr (std::is_same_v<T, SInt>)
+          made->SetDef(attr->intv);
+        else if constexpr (std::is_same_v<T, SFloat>)
+          made->SetDef(attr->floatv);
+        else if constexpr (std::is_same_v<T, SString>)
+          made->SetDef(attr->stringv);
       }
       made->Init(sb_, key_ + "_" + name);
       field = std::move(made);

@@ -7,8 +7,8 @@
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
 #include "game/net/LogChannels.h"
-#include "support/LogCapture.h"
 #include "game/net/LoopbackServer.h"
+#include "support/LogCapture.h"
 
 using namespace test;
 using engine::Time;
@@ -47,8 +47,10 @@ class ADCenterTest : public ::testing::Test {
   }
 
   void Watch(ADCenter& c) {
-    c.OnLoadResult.Add([this](int id, const std::string& e) { said.push_back("load " + std::to_string(id) + " " + e); });
-    c.OnResult.Add([this](int id, const std::string& e) { said.push_back("play " + std::to_string(id) + " " + e); });
+    c.OnLoadResult.Add(
+        [this](int id, const std::string& e) { said.push_back("load " + std::to_string(id) + " " + e); });
+    c.OnResult.Add(
+        [this](int id, const std::string& e) { said.push_back("play " + std::to_string(id) + " " + e); });
   }
   static ADBase& Unit(ADCenter& c, const std::string& id) { return *c.GetADOByADId(id)->ADPlayer; }
 
@@ -169,7 +171,8 @@ TEST_F(ADCenterTest, ReapplyKeepsSurvivingUnitsDropsOthersAndRebuildsRules) {
       {"Id": 7, "ADMgrType": 0, "ADId": "bn1"},
       {"Id": 8, "ADMgrType": 0, "ADId": "ghost"}
     ],
-    "RuleInfo": [{"Id": 11, "Ads": [7, 8], "PlayDur": 1}]})", error);
+    "RuleInfo": [{"Id": 11, "Ads": [7, 8], "PlayDur": 1}]})",
+                                       error);
   ASSERT_TRUE(next) << error;
   center.LoadCfg(*next);
 
@@ -238,11 +241,12 @@ class ADCenterDownloadTest : public ADCenterTest {
  protected:
   void SetUp() override {
     ADCenterTest::SetUp();
-    server.Http().Get("/Config/19/1/ADRuleCfg_Android.json", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"ADInfo": [{"Id": 5, "ADMgrType": 0, "ADId": "is1"}],
+    server.Http().Get("/Config/19/1/ADRuleCfg_Android.json",
+                      [](const httplib::Request&, httplib::Response& res) {
+                        res.set_content(R"({"ADInfo": [{"Id": 5, "ADMgrType": 0, "ADId": "is1"}],
                           "RuleInfo": [{"Id": 50, "Ads": [5], "PlayDur": 0}]})",
-                      "application/json");
-    });
+                                        "application/json");
+                      });
     server.Http().Get("/broken.json", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>", "text/html");
     });

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "game/ads/TestNetwork.h"
 #include "ads/center/DalayDo.h"
 #include "ads/center/MSynchronizationContext.h"
 #include "engine/time/Time.h"
+#include "game/ads/TestNetwork.h"
 
 using namespace test;
 using engine::Time;

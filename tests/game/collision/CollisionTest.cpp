@@ -13,7 +13,10 @@ using engine::GameObject;
 
 namespace {
 
-class Contacts : public engine::Behaviour, public IComColliderEnter, public IComColliderStay, public IComColliderExit {
+class Contacts : public engine::Behaviour,
+                 public IComColliderEnter,
+                 public IComColliderStay,
+                 public IComColliderExit {
  public:
   Contacts(test::Journal& j, std::string tag) : journal(j), tag(std::move(tag)) {}
   void OnColliderEnter(ComCollider& c) override { journal.Add(tag + " enter " + c.Name()); }
@@ -79,10 +82,10 @@ TEST_F(CollisionTest, RegionsCoverTheGridLessTheRightAndTopStrips) {
     int region;
   };
   std::vector<Case> cases = {
-      {{80, 266}, 3},   // left and bottom edges belong to the region
-      {{160, 300}, 5},  // its right edge belongs to the next column
-      {{100, 532}, -1}, // top edge of the last row: the uncovered top strip
-      {{320, 10}, -1},  // right strip
+      {{80, 266}, 3},    // left and bottom edges belong to the region
+      {{160, 300}, 5},   // its right edge belongs to the next column
+      {{100, 532}, -1},  // top edge of the last row: the uncovered top strip
+      {{320, 10}, -1},   // right strip
       {{0, 0}, 0},
   };
   ComCollider* c = Circle("c", {0, 0}, 0.1f, false);

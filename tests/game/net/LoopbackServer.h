@@ -2,16 +2,16 @@
 // pump that drives the engine's HTTP client until a condition holds (bounded in time).
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <string>
-#include <thread>
-
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "engine/net/Http.h"
 
@@ -31,7 +31,8 @@ class LoopbackServer {
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !server_.is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
     server_.stop();
@@ -63,7 +64,8 @@ inline int ClosedPort() {
 }
 
 // Polls the engine's client and runs `tick` until `done` or `seconds` passed; answers `done`.
-inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& tick, double seconds = 5) {
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& tick,
+                      double seconds = 5) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     engine::Http::Poll();

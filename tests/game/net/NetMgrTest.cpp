@@ -6,9 +6,9 @@
 
 #include "game/net/LogChannels.h"
 #include "game/net/LoopbackServer.h"
-#include "support/LogCapture.h"
 #include "net/NetMgr.h"
 #include "net/RankConnect.h"
+#include "support/LogCapture.h"
 
 using namespace TarvoBasic::Common;
 using namespace Tarvo::Base;
@@ -46,14 +46,17 @@ struct Board : JsonMessage {
   std::string Title = "t";
   std::vector<Row> Rows;
   float Score = 1.5f;
-  void Fields(JsonFields& f) override { f.Field("Title", Title), f.Field("Rows", Rows), f.Field("Score", Score); }
+  void Fields(JsonFields& f) override {
+    f.Field("Title", Title), f.Field("Rows", Rows), f.Field("Score", Score);
+  }
 };
 
 TEST(JsonMessageTest, FieldsInDeclarationOrderAndReadBack) {
   test::LibraryChannels channels;
   Board b;
   b.Rows = {{1, "ann"}, {2, "bo"}};
-  EXPECT_EQ(Text(b.GetBytes()), R"({"Title":"t","Rows":[{"Rank":1,"Name":"ann"},{"Rank":2,"Name":"bo"}],"Score":1.5})");
+  EXPECT_EQ(Text(b.GetBytes()),
+            R"({"Title":"t","Rows":[{"Rank":1,"Name":"ann"},{"Rank":2,"Name":"bo"}],"Score":1.5})");
   Bytes data;
   b.ToData(data);
   auto back = JsonMessage::Deserialize<Board>(&data);
@@ -88,7 +91,8 @@ class NetMgrHttpTest : public ::testing::Test {
     engine::Http::CancelAll();
   }
   bool Pump(NetMgr& net, const std::function<bool()>& done, double seconds = 5) {
-    return PumpUntil(done, [&] { net.OnUpdate(); }, seconds);
+    return PumpUntil(
+        done, [&] { net.OnUpdate(); }, seconds);
   }
 
   test::LibraryChannels channels;
@@ -106,10 +110,14 @@ TEST_F(NetMgrHttpTest, QuestAnswersReachTheirListeners) {
     }
     std::string q = req.get_param_value("q");
     const std::string& key = req.matches[1];
-    if (key == "30004") res.set_content(Answer(30004, R"({"Title":"back"})"), "application/octet-stream");
-    else if (key == "30005") res.set_content(Answer(30005, ""), "application/octet-stream");
-    else if (key == "30006") res.set_content(Answer(30006, "x").substr(0, 3), "application/octet-stream");
-    else if (key == "30007") res.set_content(Answer(99999, "{}"), "application/octet-stream");
+    if (key == "30004")
+      res.set_content(Answer(30004, R"({"Title":"back"})"), "application/octet-stream");
+    else if (key == "30005")
+      res.set_content(Answer(30005, ""), "application/octet-stream");
+    else if (key == "30006")
+      res.set_content(Answer(30006, "x").substr(0, 3), "application/octet-stream");
+    else if (key == "30007")
+      res.set_content(Answer(99999, "{}"), "application/octet-stream");
   });
   server.Start();
 
@@ -138,7 +146,8 @@ TEST_F(NetMgrHttpTest, QuestAnswersReachTheirListeners) {
 
   net.Quest(3, 6, {});  // three bytes: no key to read
   net.Quest(3, 7, {});  // a key nobody listens to
-  ASSERT_TRUE(Pump(net, [&] { return log.Matching("[net]answer of 3 bytes has no message key").size() == 1; }));
+  ASSERT_TRUE(
+      Pump(net, [&] { return log.Matching("[net]answer of 3 bytes has no message key").size() == 1; }));
   net.Send(3, 8, ToBytes("fire"));
   ASSERT_TRUE(Pump(net, [&] {
     std::lock_guard g(mutex);
@@ -209,7 +218,8 @@ TEST_F(NetMgrHttpTest, ClearWithAQuestInFlightDropsItsAnswer) {
   net.Clear();
   net.RegisterListener(2, 6, [&](const Bytes*) { handled = true; });  // listeners were forgotten too
   ASSERT_TRUE(Pump(net, [&] { return served == 1; }));
-  Pump(net, [] { return false; }, 0.2);
+  Pump(
+      net, [] { return false; }, 0.2);
   EXPECT_FALSE(handled);
   EXPECT_FALSE(failed);
   EXPECT_EQ(net.Channel().InFlight(), 0u);
@@ -228,14 +238,16 @@ TEST_F(NetMgrHttpTest, RankClientTalksToRankServer) {
     const std::string& key = req.matches[1];
     if (key == "20006") {
       nlohmann::json list = {{"list", nlohmann::json::array()}, {"UserRank", 3}, {"RankType", j["rankType"]}};
-      if (j["rankType"] == 1) list["list"] = {{{"Rank", 1}, {"NickName", "top"}, {"Num", 99.5}, {"CountryID", 86}}};
+      if (j["rankType"] == 1)
+        list["list"] = {{{"Rank", 1}, {"NickName", "top"}, {"Num", 99.5}, {"CountryID", 86}}};
       res.set_content(Answer(20006, list.dump()), "application/octet-stream");
     } else if (key == "20007") {
       // The server has its own idea of the player's country.
       res.set_content(Answer(20007, nlohmann::json{{"KindID", 19}, {"CountryID", 44}}.dump()), "text/plain");
     } else if (key == "20008") {
-      res.set_content(Answer(20008, nlohmann::json{{"NickName", j["NickName"].get<std::string>() + "#1"}}.dump()),
-                      "text/plain");
+      res.set_content(
+          Answer(20008, nlohmann::json{{"NickName", j["NickName"].get<std::string>() + "#1"}}.dump()),
+          "text/plain");
     }
   });
   server.Start();
@@ -273,12 +285,11 @@ TEST_F(NetMgrHttpTest, RankClientTalksToRankServer) {
   auto sent = std::find(paths.begin(), paths.end(), "/rank/20005");
   ASSERT_NE(sent, paths.end());
   auto score = nlohmann::ordered_json::parse(bodies[sent - paths.begin()]);
-  EXPECT_EQ(score.dump(), nlohmann::ordered_json({{"KindID", 19},
-                                                  {"Machine", MachineID()},
-                                                  {"NickName", "ann"},
-                                                  {"RankType", 1},
-                                                  {"Num", 1500.0}})
-                              .dump());
+  EXPECT_EQ(
+      score.dump(),
+      nlohmann::ordered_json(
+          {{"KindID", 19}, {"Machine", MachineID()}, {"NickName", "ann"}, {"RankType", 1}, {"Num", 1500.0}})
+          .dump());
   EXPECT_EQ(MachineID().size(), 32u);
 }
 

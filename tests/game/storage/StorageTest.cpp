@@ -21,7 +21,9 @@ class CountingStorage : public PrefsStorage {
   int writes = 0;
   void SetInt(const std::string& k, int v) override { ++writes, PrefsStorage::SetInt(k, v); }
   void SetFloat(const std::string& k, float v) override { ++writes, PrefsStorage::SetFloat(k, v); }
-  void SetSrting(const std::string& k, const std::string& v) override { ++writes, PrefsStorage::SetSrting(k, v); }
+  void SetSrting(const std::string& k, const std::string& v) override {
+    ++writes, PrefsStorage::SetSrting(k, v);
+  }
 };
 
 struct Item : SStruct {
@@ -180,10 +182,14 @@ TEST_F(StorageTest, MoveToAndSwitchKeepChainEndsAndStoreConsistent) {
       {"move last to front", [](auto& l, auto& e) { l.MoveTo(*e[3], 0); }, {"L_3", "L_0", "L_1", "L_2"}},
       {"move first before last", [](auto& l, auto& e) { l.MoveTo(*e[0], 3); }, {"L_1", "L_2", "L_0", "L_3"}},
       {"move to own place", [](auto& l, auto& e) { l.MoveTo(*e[1], 1); }, {"L_0", "L_1", "L_2", "L_3"}},
-      {"move before own successor", [](auto& l, auto& e) { l.MoveTo(*e[1], 2); }, {"L_0", "L_1", "L_2", "L_3"}},
+      {"move before own successor",
+       [](auto& l, auto& e) { l.MoveTo(*e[1], 2); },
+       {"L_0", "L_1", "L_2", "L_3"}},
       {"move past the end", [](auto& l, auto& e) { l.MoveTo(*e[0], 4); }, {"L_0", "L_1", "L_2", "L_3"}},
       {"switch neighbours", [](auto& l, auto& e) { l.Switch(*e[1], *e[2]); }, {"L_0", "L_2", "L_1", "L_3"}},
-      {"switch neighbours reversed", [](auto& l, auto& e) { l.Switch(*e[3], *e[2]); }, {"L_0", "L_1", "L_3", "L_2"}},
+      {"switch neighbours reversed",
+       [](auto& l, auto& e) { l.Switch(*e[3], *e[2]); },
+       {"L_0", "L_1", "L_3", "L_2"}},
       {"switch the ends", [](auto& l, auto& e) { l.Switch(*e[0], *e[3]); }, {"L_3", "L_1", "L_2", "L_0"}},
       {"switch with itself", [](auto& l, auto& e) { l.Switch(*e[2], *e[2]); }, {"L_0", "L_1", "L_2", "L_3"}},
   };
