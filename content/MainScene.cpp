@@ -60,7 +60,8 @@ GameMain* BuildMainScene(std::shared_ptr<ConfigData> cfg) {
 
   engine::GameObject* rig = engine::GameObject::Create(std::string(SceneCameras::CameraRig));
   rig->GetTransform().SetPosition(kRigPosition);
-  engine::GameObject* mainCamGo = engine::GameObject::Create(std::string(SceneCameras::MainCam), &rig->GetTransform());
+  engine::GameObject* mainCamGo =
+      engine::GameObject::Create(std::string(SceneCameras::MainCam), &rig->GetTransform());
   engine::Camera* mainCam = AddCamera(*mainCamGo, false);
   mainCam->fieldOfView = GameMain::kHallFieldOfView;
   mainCam->cullingMask = ~(1u << engine::kUiLayer);

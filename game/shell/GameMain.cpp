@@ -136,18 +136,27 @@ void GameMain::SwitchToGameStatus(Status status) {
   MatchHooks::Status = status;
   EventDispatch::Dispatch<Status>(EventConst::UpGameStatus, status);
   switch (status) {
-    case Status::Hall: EnterHall(); break;
-    case Status::Play: EnterPlay(); break;
+    case Status::Hall:
+      EnterHall();
+      break;
+    case Status::Play:
+      EnterPlay();
+      break;
     case Status::Guid:
       if (::GameLogic* logic = GameLogic.Get()) {
         if (SkiffPlayer* player = logic->Player.Get()) player->OnWillPlayCameraPos();
       }
       CreateUIByPath(UIGuidPath);
       break;
-    case Status::OverLoading: EnterOverLoading(); break;
-    case Status::Over: EnterOver(); break;
+    case Status::OverLoading:
+      EnterOverLoading();
+      break;
+    case Status::Over:
+      EnterOver();
+      break;
     case Status::Loading:
-    case Status::None: break;
+    case Status::None:
+      break;
   }
 }
 
@@ -282,8 +291,8 @@ engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key, engi
   return CreateSceneObjectPath(key, parent, 0.0f, 0.0f, 0.0f);
 }
 
-engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key, engine::Transform* parent, float x,
-                                                    float y, float z) {
+engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key, engine::Transform* parent,
+                                                    float x, float y, float z) {
   auto handle = engine::Assets::Load<engine::ObjectTemplate>(key);
   engine::GameObject* go = handle ? handle->Instantiate(nullptr) : nullptr;
   if (!go) {

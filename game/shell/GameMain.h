@@ -112,8 +112,8 @@ class GameMain : public engine::Behaviour {
   // A new instance of the object template under `key`; null when the key names none.
   engine::GameObject* CreateSceneObjectPath(const std::string& key);
   engine::GameObject* CreateSceneObjectPath(const std::string& key, engine::Transform* parent);
-  engine::GameObject* CreateSceneObjectPath(const std::string& key, engine::Transform* parent, float x, float y,
-                                            float z);
+  engine::GameObject* CreateSceneObjectPath(const std::string& key, engine::Transform* parent, float x,
+                                            float y, float z);
   template <class T>
   T* CreateSceneObjectPath(const std::string& key) {
     engine::GameObject* go = CreateSceneObjectPath(key);

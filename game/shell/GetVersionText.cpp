@@ -10,5 +10,6 @@ std::string GetVersionText::VersionText(std::string_view appVersion) {
 }
 
 void GetVersionText::Awake() {
-  if (auto* text = GetGameObject().GetComponent<engine::Text>()) text->SetText(VersionText(GameConst::AppVersion));
+  if (auto* text = GetGameObject().GetComponent<engine::Text>())
+    text->SetText(VersionText(GameConst::AppVersion));
 }

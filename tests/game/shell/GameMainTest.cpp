@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ADMgr_TJAD.h"
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
 #include "config/OfflineEarnings.h"
@@ -19,8 +20,8 @@
 #include "core/EventDispatch.h"
 #include "core/Timer.h"
 #include "engine/app/App.h"
-#include "engine/audio/AudioBackend.h"
 #include "engine/assets/Templates.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
@@ -36,7 +37,6 @@
 #include "match/GameLogic.h"
 #include "match/MatchHooks.h"
 #include "match/SkiffPlayer.h"
-#include "ads/ADMgr_TJAD.h"
 #include "net/NetMgr.h"
 #include "sdk/ICMgr.h"
 #include "sdk/StatisticsManager.h"
@@ -76,8 +76,9 @@ class RecordingMsg : public TarvoBasic::UI::UIBase, public ISimpleMsg {
  public:
   Journal* journal = nullptr;
   void ShowSimpleMsg(const std::string& msg, int fontSize, float YOffset, float time, int count) override {
-    journal->push_back("msg " + msg + " " + std::to_string(fontSize) + " " + std::to_string(static_cast<int>(YOffset)) +
-                       " " + std::to_string(static_cast<int>(time)) + " " + std::to_string(count));
+    journal->push_back("msg " + msg + " " + std::to_string(fontSize) + " " +
+                       std::to_string(static_cast<int>(YOffset)) + " " +
+                       std::to_string(static_cast<int>(time)) + " " + std::to_string(count));
   }
 };
 
@@ -184,8 +185,8 @@ TEST_F(GameMainTest, StartUpBuildsTheManagersAndEntersTheHallOnTheFirstFrame) {
   EXPECT_EQ(GameMain::Ins(), game);
   EXPECT_EQ(game->GameStatus, Status::Hall);
   EXPECT_TRUE(game->UIMgr && game->UIMgr->Usable());
-  EXPECT_TRUE(game->AudioMgr && game->ICMgr && game->StatisticsManager && game->OfflineEarnings && game->NetMgr &&
-              game->aDMgr_TJAD);
+  EXPECT_TRUE(game->AudioMgr && game->ICMgr && game->StatisticsManager && game->OfflineEarnings &&
+              game->NetMgr && game->aDMgr_TJAD);
   EXPECT_TRUE(game->UISimpleMsg);
   EXPECT_EQ(app.TargetFrameRate(), 60);
   // The hall has a match world behind it with the player's skiff on show.
@@ -200,7 +201,8 @@ TEST_F(GameMainTest, StartUpBuildsTheManagersAndEntersTheHallOnTheFirstFrame) {
 TEST_F(GameMainTest, FirstHallSetsTheBarAndChecksNoUnlocksLaterHallsAnimateAndCheck) {
   // Start-up: messages layer first, then the hall with the bar set and no unlock run,
   // although skin 0 and map 0 are within reach.
-  EXPECT_EQ(Take(), (Journal{"open Game/UI/UISimpleMsg", "status Hall", "open Game/UI/UIHall", "hall.SetEX"}));
+  EXPECT_EQ(Take(),
+            (Journal{"open Game/UI/UISimpleMsg", "status Hall", "open Game/UI/UIHall", "hall.SetEX"}));
   EXPECT_FALSE(game->SkiffCfg->SkiffConfigStructs[0].airSkinCfg.isUnLock());
 
   GameLogic* firstWorld = game->GameLogic.Get();
@@ -335,7 +337,8 @@ TEST_F(GameMainTest, HapticsAreRateLimitedToOneInFiftyMillisecondsAndFollowTheSe
     game->Haptic(engine::HapticImpact::Light);
     Frames(1);
   }
-  EXPECT_EQ(haptics->impacts, (std::vector<engine::HapticImpact>(3, engine::HapticImpact::Light)));  // 0, 0.06, 0.12 s
+  EXPECT_EQ(haptics->impacts,
+            (std::vector<engine::HapticImpact>(3, engine::HapticImpact::Light)));  // 0, 0.06, 0.12 s
 
   game->UserCfg->SetIsHaptic(false);
   Frames(5);
@@ -352,10 +355,9 @@ TEST_F(GameMainTest, AutoResolutionScalesWideScreensAndMatchesHeightOnSquarishOn
     int wantWidth, wantHeight;
     float match;
   } cases[] = {
-      {2160, 3840, 1728, 3072, 0.0f},  // 0.8 of the native size
-      {1080, 1920, 1080, 1920, 0.0f},
-      {1920, 2400, 1536, 1920, 1.0f},  // aspect 0.8
-      {1400, 2000, 1400, 2000, 1.0f},  // aspect exactly 0.7
+      {2160, 3840, 1728, 3072, 0.0f},                                  // 0.8 of the native size
+      {1080, 1920, 1080, 1920, 0.0f}, {1920, 2400, 1536, 1920, 1.0f},  // aspect 0.8
+      {1400, 2000, 1400, 2000, 1.0f},                                  // aspect exactly 0.7
       {1380, 2000, 1380, 2000, 0.0f},
   };
   auto* scaler = game->canvasScaler.Get();
