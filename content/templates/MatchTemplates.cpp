@@ -8,8 +8,15 @@
 #include "engine/assets/Templates.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
+#include "match/MatchLayers.h"
 #include "match/ParsystemRes.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffBase.h"
@@ -37,6 +44,30 @@ std::unordered_map<std::string, SkiffComponentMaker>& Makers() {
   return makers;
 }
 
+// Shared looks: one mesh per shape and one material per fixed colour for all instances.
+struct Looks {
+  engine::MeshPtr craft = engine::Meshes::Craft();
+  engine::MeshPtr coin = engine::Meshes::Coin();
+  engine::MeshPtr disc = engine::Meshes::Disc(48, 0.03f, glm::vec4(0.85f, 0.95f, 1.0f, 1.0f));
+  engine::MeshPtr sphere = engine::Meshes::Sphere(0);
+  engine::MeshPtr cylinder = engine::Meshes::Cylinder(10);
+  engine::MaterialPtr white = engine::Material::Create(glm::vec4(1.0f), "White");
+  engine::MaterialPtr shadow = engine::Material::Create(glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), "Shadow");
+  engine::MaterialPtr gold = engine::Material::Create(glm::vec4(1.0f, 0.82f, 0.2f, 1.0f), "Gold");
+  engine::MaterialPtr glow = engine::Material::Create(glm::vec4(1.0f, 0.9f, 0.4f, 0.6f), "Glow");
+  engine::MaterialPtr fire = engine::Material::Create(glm::vec4(1.0f, 0.6f, 0.2f, 0.9f), "Fire");
+  engine::MaterialPtr sea = engine::Material::Create(glm::vec4(0.12f, 0.36f, 0.55f, 1.0f), "Sea");
+  Looks() {
+    gold->emission = glm::vec4(0.3f, 0.22f, 0.05f, 0.0f);
+    glow->unlit = fire->unlit = true;
+  }
+};
+
+Looks& L() {
+  static Looks looks;
+  return looks;
+}
+
 SkiffBase* DefaultMaker(GameObject& root) { return root.AddComponent<SkiffBase>(); }
 
 GameObject* Child(const char* name, Transform& parent) { return GameObject::Create(name, &parent); }
@@ -51,50 +82,103 @@ void RegisterSkiff(const std::string& key, bool player) {
 
 GameObject* BuildEscort(Transform* parent) {
   GameObject* root = GameObject::Create("SkiffChild", parent);
-  root->AddComponent<SkiffChild>();
+  SkiffChild* child = root->AddComponent<SkiffChild>();
   root->AddComponent<engine::SphereCollider>(kEscortRadius);
+  auto* trail = root->AddComponent<engine::TrailRenderer>();
+  trail->time = 0.0f;  // shown 0.5 s after joining
+  trail->startWidth = 0.12f;
+  trail->sharedMaterial = L().white;
+  child->trail = trail;
   Child("Model", root->GetTransform());
   return root;
 }
 
-GameObject* BuildSkin(Transform* parent, const char* name) {
+// A skin model: the craft mesh at `scale`, its renderer listed for the owner's colour.
+GameObject* BuildSkin(Transform* parent, const char* name, float scale) {
   GameObject* root = GameObject::Create(name, parent);
-  root->AddComponent<SkinBase>();
+  SkinBase* skin = root->AddComponent<SkinBase>();
+  GameObject* model = Child("Model", root->GetTransform());
+  model->GetTransform().SetLocalScale(glm::vec3(scale));
+  skin->renderers.emplace_back(model->AddComponent<engine::MeshRenderer>(L().craft, L().white));
   return root;
 }
 
 GameObject* BuildShadow(Transform* parent) {
   GameObject* root = GameObject::Create("Shadow", parent);
   root->AddComponent<ShadowBase>()->Height = kShadowHeight;
+  GameObject* model = Child("Model", root->GetTransform());
+  model->GetTransform().SetLocalScale(glm::vec3(0.5f, 1.0f, 0.6f));
+  model->AddComponent<engine::MeshRenderer>(L().disc, L().shadow);
   return root;
 }
 
 GameObject* BuildBullet(Transform* parent) {
   GameObject* root = GameObject::Create("Bullet", parent);
-  root->AddComponent<BulletBase>();
+  BulletBase* bullet = root->AddComponent<BulletBase>();
+  GameObject* model = Child("Model", root->GetTransform());
+  model->GetTransform().SetLocalScale(glm::vec3(0.25f));
+  bullet->meshRenderer = model->AddComponent<engine::MeshRenderer>(L().sphere, L().white);
+  auto* trail = root->AddComponent<engine::ParticleSystem>();
+  trail->emissionRate = 40.0f;
+  trail->startLifetime = 0.25f;
+  trail->startSpeed = 0.0f;
+  trail->startSize = 0.15f;
+  trail->endSizeFactor = 0.2f;
+  trail->sharedMaterial = L().fire;
+  bullet->trailPs = trail;
+  bullet->psRenderer = trail;
   return root;
 }
 
 GameObject* BuildFood(Transform* parent) {
   // Skiffs recognise food by this name.
   GameObject* root = GameObject::Create("Food", parent);
+  root->SetLayer(MatchLayers::Food);
   FoodBase* food = root->AddComponent<FoodBase>();
   root->AddComponent<engine::SphereCollider>(kFoodRadius);
-  GameObject* coin = Child("Coin", root->GetTransform());
+  GameObject* coin = Child("Coin", root->GetTransform());  // first child: it spins on the ground
   food->Coin = &coin->GetTransform();
-  Child("Glow", root->GetTransform());
+  food->coinRender = coin->AddComponent<engine::MeshRenderer>(L().coin, L().gold);
+  GameObject* glow = Child("Glow", root->GetTransform());
+  auto* ps = glow->AddComponent<engine::ParticleSystem>();
+  ps->emissionRate = 4.0f;
+  ps->startLifetime = 0.8f;
+  ps->startSpeed = 0.3f;
+  ps->startSize = 0.35f;
+  ps->coneAngle = 180.0f;
+  ps->sharedMaterial = L().glow;
+  food->psRender = ps;
+  auto* trail = root->AddComponent<engine::TrailRenderer>();
+  trail->time = 0.15f;
+  trail->startWidth = 0.1f;
+  trail->sharedMaterial = L().gold;
+  food->trailRender = trail;
   return root;
 }
 
 GameObject* BuildBoom(Transform* parent) {
   GameObject* root = GameObject::Create("BoomEff", parent);
   root->AddComponent<ParsystemRes>();
+  auto* ps = root->AddComponent<engine::ParticleSystem>();
+  ps->loop = false;
+  ps->duration = 0.5f;
+  ps->emissionRate = 0.0f;
+  ps->burstCount = 24;
+  ps->startLifetime = 0.6f;
+  ps->startSpeed = 4.0f;
+  ps->startSize = 0.35f;
+  ps->endSizeFactor = 0.1f;
+  ps->coneAngle = 180.0f;
+  ps->sharedMaterial = L().fire;
   return root;
 }
 
 GameObject* BuildCrown(Transform* parent) {
   GameObject* root = GameObject::Create("Crown", parent);
-  Child("Model", root->GetTransform())->AddComponent<Rotate>();
+  GameObject* model = Child("Model", root->GetTransform());
+  model->AddComponent<Rotate>();
+  model->GetTransform().SetLocalScale({0.5f, 0.3f, 0.5f});
+  model->AddComponent<engine::MeshRenderer>(L().cylinder, L().gold);
   return root;
 }
 
@@ -105,6 +189,7 @@ GameObject* BuildGround(Transform* parent) {
   root->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
   GameObject* disc = Child("Disc", root->GetTransform());
   disc->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+  disc->AddComponent<engine::MeshRenderer>(L().disc, L().sea);
   return root;
 }
 
@@ -130,6 +215,7 @@ GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffCo
 
   GameObject* label = Child("NickName", rt);
   label->GetTransform().SetLocalPosition({0.0f, 1.6f, 0.0f});
+  auto* text = label->AddComponent<engine::TextMesh>();
 
   if (player) {
     Child("CatchSprite", rt)->GetTransform().SetLocalPosition({0.0f, 0.05f, 0.0f});
@@ -139,6 +225,7 @@ GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffCo
   if (lead) {
     lead->FoodCollider = foodCollider;
     lead->shooterCollider = rangeCollider;
+    lead->texNickName = text;
   }
   return root;
 }
@@ -148,8 +235,8 @@ void RegisterMatchTemplates(const SkiffConfig& skiffs, const MapConfig& maps) {
   RegisterSkiff(skiffs.AIPath, false);
   engine::Templates::Register(skiffs.ChildPath, BuildEscort);
   for (const SkiffConfigStruct& skin : skiffs.SkiffConfigStructs) {
-    engine::Templates::Register(skin.skinPath, [](Transform* p) { return BuildSkin(p, "Skin"); });
-    engine::Templates::Register(skin.skinChildPath, [](Transform* p) { return BuildSkin(p, "SkinChild"); });
+    engine::Templates::Register(skin.skinPath, [](Transform* p) { return BuildSkin(p, "Skin", 1.0f); });
+    engine::Templates::Register(skin.skinChildPath, [](Transform* p) { return BuildSkin(p, "SkinChild", 0.4f); });
     engine::Templates::Register(skin.bulletPath, BuildBullet);
     engine::Templates::Register(skin.shadowPath, BuildShadow);
   }

@@ -5,6 +5,9 @@
 #include "config/MainConfig.h"
 #include "config/ShopSkillConfig.h"
 #include "engine/math/Math.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "match/MatchMaterials.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
@@ -35,7 +38,14 @@ void BulletBase::SetTarget(const TargetTransform& target) {
   }
 }
 
-void BulletBase::SetColor(int /*matIndex*/) {}
+void BulletBase::SetColor(int matIndex) {
+  MainConfig* m = MatchHooks::mainCfg;
+  if (!m) return;
+  if (engine::ParticleSystem* ps = trailPs.Get(); ps && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+    ps->startColor = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
+  }
+  if (engine::MeshRenderer* r = meshRenderer.Get()) r->SetSharedMaterial(MatchMaterials::Get(&m->GetBulletMaterial(matIndex)));
+}
 
 void BulletBase::ResFixedUpdate() {
   if (!targetTran.Target) {

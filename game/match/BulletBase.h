@@ -12,6 +12,9 @@ class MeshRenderer;
 
 class BulletBase : public ResMonoBase {
  public:
+  // Stepped by the match or by its lead, never by the scene's loop.
+  BulletBase() { SetLoopCalls(0); }
+
   TargetTransform targetTran;
   engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
   engine::Ref<SkiffBase> shootedStatus;

@@ -6,6 +6,8 @@
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
 #include "match/MatchHooks.h"
+#include "match/MatchLayers.h"
+#include "engine/object/Scene.h"
 
 namespace {
 FactoryMgr* g_current = nullptr;
@@ -29,6 +31,7 @@ FactoryMgr::FactoryMgr() : self_(std::make_shared<FactoryMgr*>(this)) {
     airDeadCircleNum = c->AirDeadFoodNum;
   }
   g_current = this;
+  if (engine::Scene::HasCurrent()) MatchLayers::Setup(engine::Scene::Current().Physics());
 }
 
 FactoryMgr::~FactoryMgr() {
@@ -55,6 +58,7 @@ SkiffBase* FactoryMgr::CreatSkiffBase(const std::string& path) {
     engine::Destroy(go);
     return nullptr;
   }
+  skiff->SetMatchLayers(static_cast<int>(skiffPoolList.size()));
   skiffPoolList.emplace_back(skiff);
   return skiff;
 }

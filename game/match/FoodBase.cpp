@@ -3,6 +3,10 @@
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
 #include "engine/math/Math.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "match/MatchMaterials.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
@@ -129,9 +133,34 @@ void FoodBase::GiveBack() {
   if (FactoryMgr* factory = FactoryMgr::Current()) factory->FoodFactory.Recycle(ResPath, this);
 }
 
-void FoodBase::SetColor(int /*matIndex*/) {}
-void FoodBase::SetDefaultColor() {}
-void FoodBase::ClearTrail() {}
-void FoodBase::SetTrailVisible(bool /*visible*/) {}
-void FoodBase::RememberDefaultLooks() {}
-void FoodBase::ResetGlowScale() {}
+void FoodBase::SetColor(int matIndex) {
+  MainConfig* m = MatchHooks::mainCfg;
+  if (!m) return;
+  engine::MaterialPtr coin = MatchMaterials::Get(&m->GetFoodMaterial(matIndex));
+  if (engine::MeshRenderer* r = coinRender.Get()) r->SetSharedMaterial(coin);
+  if (engine::TrailRenderer* t = trailRender.Get()) t->SetSharedMaterial(coin);
+  if (engine::ParticleSystem* ps = psRender.Get()) ps->SetSharedMaterial(MatchMaterials::Get(&m->GetFoodPsMaterial(matIndex)));
+}
+
+void FoodBase::SetDefaultColor() {
+  if (engine::MeshRenderer* r = coinRender.Get()) r->SetSharedMaterial(coinDefMat);
+  if (engine::TrailRenderer* t = trailRender.Get()) t->SetSharedMaterial(coinDefMat);
+  if (engine::ParticleSystem* ps = psRender.Get()) ps->SetSharedMaterial(psDefMat);
+}
+
+void FoodBase::ClearTrail() {
+  if (engine::TrailRenderer* t = trailRender.Get()) t->Clear();
+}
+
+void FoodBase::SetTrailVisible(bool visible) {
+  if (engine::TrailRenderer* t = trailRender.Get()) t->SetEnabled(visible);
+}
+
+void FoodBase::RememberDefaultLooks() {
+  if (engine::MeshRenderer* r = coinRender.Get()) coinDefMat = r->sharedMaterial;
+  if (engine::ParticleSystem* ps = psRender.Get()) psDefMat = ps->sharedMaterial;
+}
+
+void FoodBase::ResetGlowScale() {
+  if (engine::ParticleSystem* ps = psRender.Get()) ps->GetTransform().SetLocalScale(glm::vec3(1.0f));
+}

@@ -8,6 +8,9 @@
 
 class ShadowBase : public ResMonoBase {
  public:
+  // Follows its craft after each frame; no fixed-step or frame update.
+  ShadowBase() { SetLoopCalls(kLateUpdate); }
+
   engine::Ref<engine::Transform> Target;
   float Height = 0.05f;  // set on the template
   glm::vec3 targetPos{0.0f};

@@ -11,11 +11,13 @@
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "match/Event_OnContact.h"
 #include "match/FactoryMgr.h"
 #include "match/FormationKernel.h"
 #include "match/MatchHooks.h"
+#include "match/MatchLayers.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffChild.h"
 #include "match/SkinBase.h"
@@ -34,6 +36,7 @@ constexpr float kChaseApproach = 0.1f;  // share of the gap to chase speed close
 constexpr int kRangeGrowEvery = 10;
 constexpr int kCloseRangeMinEscorts = 9;  // more than this many: the close-range rule applies
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+constexpr float kNameFontSize = 2.8f;
 
 engine::Transform* FirstChild(const engine::Component& c) {
   engine::Transform& t = c.GetTransform();
@@ -59,6 +62,8 @@ void SkiffBase::Awake() {
 
   trianglePointList.clear();
   trianglePointList.reserve(kSlotCount);
+  skiffChildrenList.reserve(kSlotCount);
+  childTransforms_.reserve(kSlotCount);
   // Single-precision steps, as authored: rings of 0, 1, ... 47 slots.
   for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) SetCircleRadius(rad);
 
@@ -83,6 +88,7 @@ void SkiffBase::Awake() {
     };
     shootterColliderScale = range->GetTransform().LocalScale();
   }
+  if (engine::TextMesh* label = texNickName.Get()) label->fontSize = kNameFontSize;
   if (MatchHooks::SkiffCfg) childSpeed = MatchHooks::SkiffCfg->skiffChildSpeed;
   SetScore();
 }
@@ -105,6 +111,7 @@ void SkiffBase::OnDestroy() {
     if (child) child->skiffBase = nullptr;
   }
   skiffChildrenList.clear();
+  childTransforms_.clear();
 }
 
 // ---------------------------------------------------------------- motion
@@ -150,9 +157,11 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   const glm::vec3 side = right * (std::cos(t) * densityFatorX);
 
   formation::Wave wave(t);
-  const size_t n = std::min(skiffChildrenList.size(), trianglePointList.size());
+  const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
+  engine::Transform* const* transforms = childTransforms_.data();
   for (size_t i = 0; i < n; ++i) {
-    engine::Transform& ct = skiffChildrenList[i]->GetTransform();
+    if (i + 8 < n) __builtin_prefetch(transforms[i + 8]);
+    engine::Transform& ct = *transforms[i];
     glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
     glm::quat q = ct.LocalRotation();
     formation::StepEscort(f, trianglePointList[i], wave.Value(), side, pos, q);
@@ -293,6 +302,8 @@ void SkiffBase::AddSkiffChild() {
   if (!child) return;
   const int index = childAirPlaneCount();
   skiffChildrenList.push_back(child);
+  childTransforms_.push_back(&child->GetTransform());
+  child->GetGameObject().SetLayer(CraftLayer);
   engine::Transform& ct = child->GetTransform();
   if (ct.Parent()) ct.SetParent(nullptr, true);
   ct.SetPositionAndRotation(orginChild + SlotWorldPosition(index), GetTransform().Rotation());
@@ -305,9 +316,18 @@ void SkiffBase::AddSkiffChild() {
   OnSkiffChildCountChange();
 }
 
+void SkiffBase::SetMatchLayers(int index) {
+  CraftLayer = MatchLayers::Craft(index);
+  if (engine::Transform* body = FirstChild(*this)) body->GetGameObject().SetLayer(CraftLayer);
+  if (engine::SphereCollider* food = FoodCollider.Get()) food->GetGameObject().SetLayer(MatchLayers::FoodSensor);
+  if (engine::BoxCollider* range = shooterCollider.Get()) range->GetGameObject().SetLayer(MatchLayers::Range(index));
+  for (SkiffChild* child : skiffChildrenList) child->GetGameObject().SetLayer(CraftLayer);
+}
+
 void SkiffBase::RemoveSkiffChild(SkiffChild* child, bool recount) {
   auto it = std::find(skiffChildrenList.begin(), skiffChildrenList.end(), child);
   if (it == skiffChildrenList.end()) return;
+  childTransforms_.erase(childTransforms_.begin() + (it - skiffChildrenList.begin()));
   skiffChildrenList.erase(it);
   if (!recount) return;
   OnSkiffChildCountChange();

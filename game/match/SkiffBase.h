@@ -77,6 +77,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   engine::Ref<SkiffBase> ChaseAir;
   int shootIndex = 0;
   std::vector<glm::vec3> trianglePointList;  // formation slots in the lead's frame
+  int CraftLayer = 0;                         // physics layer of this skiff's craft (MatchLayers)
 
   // ---- read-only views ----
   float radius() const;  // the arena radius now
@@ -129,6 +130,8 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
 
   // World position of slot `index`: the slot point through the lead's pose.
   glm::vec3 SlotWorldPosition(int index) const;
+  // Puts the lead's body, triggers and escorts on the physics layers of skiff `index`.
+  void SetMatchLayers(int index);
   // Takes an escort out of the list (it was destroyed); the ones behind move up a slot.
   // `recount` false skips the score and range update (tear-down).
   void RemoveSkiffChild(SkiffChild* child, bool recount = true);
@@ -136,4 +139,8 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
  private:
   // Lays the swarm out for this step: one interpolation and one turn per escort.
   void UpdateFormation(float dt, bool play, float t);
+
+  // The escorts' transforms in list order, so the formation step reaches each escort's
+  // pose in one hop instead of three.
+  std::vector<engine::Transform*> childTransforms_;
 };

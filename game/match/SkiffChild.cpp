@@ -4,6 +4,7 @@
 #include "config/SkiffConfig.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
+#include "engine/render/TrailRenderer.h"
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
 #include "match/ShadowBase.h"
@@ -106,5 +107,25 @@ void SkiffChild::OnDestroy() {
   skiffBase = nullptr;
 }
 
-void SkiffChild::SetTrail(int /*matIndex*/) {}
-void SkiffChild::ClearTrail() {}
+void SkiffChild::SetTrail(int matIndex) {
+  engine::TrailRenderer* t = trail.Get();
+  if (!t) return;
+  glm::vec4 light(1.0f);
+  if (MainConfig* m = MatchHooks::mainCfg; m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+    light = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
+  }
+  t->colorGradient.SetKeys({{glm::vec3(light), 0.0f}, {glm::vec3(1.0f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  t->Clear();
+  t->time = 0.0f;
+  engine::Ref<engine::TrailRenderer> ref(t);
+  Invoke(kTrailDelay, [ref] {
+    if (engine::TrailRenderer* tr = ref.Get()) tr->time = kTrailTime;
+  });
+}
+
+void SkiffChild::ClearTrail() {
+  if (engine::TrailRenderer* t = trail.Get()) {
+    t->Clear();
+    t->time = 0.0f;
+  }
+}

@@ -1,8 +1,16 @@
 #include "match/SkinBase.h"
 
+#include "engine/render/MeshRenderer.h"
 #include "match/FactoryMgr.h"
+#include "match/MatchMaterials.h"
 
-void SkinBase::SetMaterial(const Material* /*material*/) {}
+void SkinBase::SetMaterial(const Material* material) {
+  engine::MaterialPtr m = MatchMaterials::Get(material);
+  if (!m) return;
+  for (auto& ref : renderers) {
+    if (engine::MeshRenderer* r = ref.Get()) r->SetSharedMaterial(m);
+  }
+}
 
 void SkinBase::Recycle() {
   GetTransform().SetParent(nullptr, true);

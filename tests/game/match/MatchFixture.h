@@ -53,6 +53,9 @@ struct MatchFixture : ::testing::Test {
     MatchHooks::Status = GameStatus::Play;
     cfg.main.currentRadius = 50.0f;
     content::RegisterMatchTemplates(cfg.skiff, cfg.map);
+    // Plain lead craft, whatever an earlier test (RegisterAll, the bot tests) put on the skiff templates.
+    content::SetSkiffComponentMaker(cfg.skiff.PlayerPath, nullptr);
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
     factory = std::make_unique<FactoryMgr>();
     engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>();
   }
