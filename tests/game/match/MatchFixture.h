@@ -4,11 +4,11 @@
 // journalled; status changes go through the default switch.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
