@@ -230,7 +230,11 @@ bool SdlBackend::Init(std::string* error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderer_ = std::make_unique<GlRenderer>();
   if (!renderer_->Init(error)) return false;
-  renderer_->SetFont(options_.fontPath, options_.fontFace);
+  renderer_->SetFont(UiFont::ResolvePath(options_.fontPath), options_.fontFace);
+  ui_ = std::make_unique<UiRenderer>();
+  if (!ui_->Init(error)) return false;
+  ui_->SetFont(options_.fontPath, options_.fontFace);
+  AddOverlay(ui_.get());
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
   Screen::SetSize(options_.logicalSize.x, options_.logicalSize.y);
   UpdateLetterbox();
@@ -250,7 +254,8 @@ SdlBackend::~SdlBackend() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    renderer_.reset();  // its GL objects go while the context lives
+    ui_.reset();  // their GL objects go while the context lives
+    renderer_.reset();
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
     glDeleteFramebuffers(1, &fbo_);
@@ -475,6 +480,9 @@ void SdlBackend::Pace() {
 std::vector<uint8_t> SdlBackend::ReadPixels() const {
   const int w = options_.logicalSize.x, h = options_.logicalSize.y;
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  // llvmpipe has been seen to hand back the frame before last when the read follows the
+  // blit to the window without waiting.
+  glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
