@@ -235,6 +235,10 @@ bool SdlBackend::Init(std::string* error) {
   if (!ui_->Init(error)) return false;
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
+  // The developer GUI goes over everything; it draws only while the game has callbacks.
+  imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize, UiFont::ResolvePath(options_.fontPath),
+                                        options_.fontFace, [this](glm::vec2 w, glm::vec2& l) { return ToLogical(w, l); });
+
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
   Screen::SetSize(options_.logicalSize.x, options_.logicalSize.y);
   UpdateLetterbox();
@@ -254,7 +258,8 @@ SdlBackend::~SdlBackend() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    ui_.reset();  // their GL objects go while the context lives
+    imgui_.reset();  // their GL objects go while the context lives
+    ui_.reset();
     renderer_.reset();
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
@@ -330,6 +335,7 @@ bool SdlBackend::PollEvents(App& app) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) keepRunning = false;
+    if (imgui_ && imgui_->HandleEvent(ev)) continue;
     if (eventFilter_ && eventFilter_(ev)) continue;
     switch (ev.type) {
       case SDL_QUIT:
@@ -451,6 +457,7 @@ void SdlBackend::Render(App& app) {
   renderer_->Render(app.GetScene(), options_.logicalSize);
   glDisable(GL_DEPTH_TEST);
   for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(app, options_.logicalSize);
+  if (imgui_) imgui_->Draw(app, options_.logicalSize);  // on top of every overlay
 
   // Scale into the window, bars around.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/desktop/ImGuiLayer.h"
 #include "engine/desktop/render/GlRenderer.h"
 #include "engine/desktop/render/Overlay.h"
 #include "engine/desktop/render/UiRenderer.h"
@@ -65,8 +66,8 @@ class SdlBackend : public AppBackend {
   GlRenderer& Renderer() { return *renderer_; }
   // The UI canvases' renderer, the first overlay.
   UiRenderer& Ui() { return *ui_; }
-  // Sees every SDL event before the game does (the developer panel's GUI); returning true
-  // keeps the event from the game.
+  // Sees every SDL event before the game does, after the developer GUI (ImGuiLayer) has
+  // kept what it wants; returning true keeps the event from the game.
   void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
   // Drawn after the scene, in the order added; the backend does not own them.
   void AddOverlay(Overlay* overlay);
@@ -95,6 +96,7 @@ class SdlBackend : public AppBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ImGuiLayer> imgui_;
   std::vector<Overlay*> overlays_;
   std::function<bool(const SDL_Event&)> eventFilter_;
   glm::ivec4 letterbox_{0};  // x, y, w, h in drawable pixels, GL origin
