@@ -1,8 +1,8 @@
 // Frame rate of the GL renderer at 720x1280 on a full arena: 10 leads with 1,128
 // escorts each (11,280), all on screen, optionally with a blob shadow and a trail
 // per escort; shadows as the renderer's flat blob quads, or (for comparison) as a child
-// object with a translucent disc mesh each. Each iteration is one whole app frame plus glFinish, so the time is
-// what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
+// object with a translucent disc mesh each. Each iteration is one whole app frame plus glFinish, so the time
+// is what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

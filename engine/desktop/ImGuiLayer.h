@@ -40,14 +40,14 @@ class ImGuiLayer : public Overlay {
   int fontFace_;
   std::function<bool(glm::vec2, glm::vec2&)> toLogical_;
   bool ready_ = false;
-  bool drawing_ = false;      // a GUI frame ran last frame, so its wishes are current
+  bool drawing_ = false;  // a GUI frame ran last frame, so its wishes are current
   int fontVersion_ = -1;
   bool deviceMade_ = false;
-  bool gameHasMouse_ = false;  // the game took the press; the release is the game's too
-  glm::vec2 mouse_{-1e9f};    // logical, origin top left
+  bool gameHasMouse_ = false;                // the game took the press; the release is the game's too
+  glm::vec2 mouse_{-1e9f};                   // logical, origin top left
   bool buttons_[3] = {false, false, false};  // left, right, middle
   bool pressed_[3] = {false, false, false};  // went down since the last GUI frame
-  void* ranges_ = nullptr;  // ImVector<ImWchar>, alive while the font atlas uses it
+  void* ranges_ = nullptr;                   // ImVector<ImWchar>, alive while the font atlas uses it
 };
 
 }  // namespace engine

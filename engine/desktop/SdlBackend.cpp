@@ -236,8 +236,9 @@ bool SdlBackend::Init(std::string* error) {
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
   // The developer GUI goes over everything; it draws only while the game has callbacks.
-  imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize, UiFont::ResolvePath(options_.fontPath),
-                                        options_.fontFace, [this](glm::vec2 w, glm::vec2& l) { return ToLogical(w, l); });
+  imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize,
+                                        UiFont::ResolvePath(options_.fontPath), options_.fontFace,
+                                        [this](glm::vec2 w, glm::vec2& l) { return ToLogical(w, l); });
 
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
   Screen::SetSize(options_.logicalSize.x, options_.logicalSize.y);

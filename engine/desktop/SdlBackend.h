@@ -8,8 +8,8 @@
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>

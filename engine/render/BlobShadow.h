@@ -17,9 +17,9 @@ class BlobShadow : public Behaviour {
   BlobShadow();
   ~BlobShadow() override;
 
-  float radius = 0.5f;                 // world units, times the object's scale
-  float groundHeight = 0.0f;           // world y the shadow lies on
-  glm::vec2 offset{0.0f};              // world x and z from under the object
+  float radius = 0.5f;                      // world units, times the object's scale
+  float groundHeight = 0.0f;                // world y the shadow lies on
+  glm::vec2 offset{0.0f};                   // world x and z from under the object
   glm::vec4 color{0.0f, 0.0f, 0.0f, 0.3f};  // at the centre; fades to nothing at the rim
 
  private:

@@ -3,8 +3,8 @@
 // X, SDL, the backend's pointer queue and the UI event system to the button. The window
 // runs in a child process (this test binary again, filtered to the child test) so that
 // it gets a display of its own whatever SDL state the parent has.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +76,8 @@ struct Child {
   }
 };
 
-Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& out) {
+Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const fs::path& out) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -148,7 +149,8 @@ TEST(XvfbInput, ClickOnAButtonArrivesAsAPointerEventThroughTheEventSystem) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const fs::path tmp = fs::temp_directory_path();
   const std::string tag = std::to_string(getpid());
-  const fs::path serverLog = tmp / ("skiffs_xvfb_" + tag + ".log"), childLog = tmp / ("skiffs_xvfb_child_" + tag + ".log"),
+  const fs::path serverLog = tmp / ("skiffs_xvfb_" + tag + ".log"),
+                 childLog = tmp / ("skiffs_xvfb_child_" + tag + ".log"),
                  toolOut = tmp / ("skiffs_xdotool_" + tag + ".txt");
 
   // A display number nobody holds; another test run may take one at the same moment.
@@ -169,12 +171,14 @@ TEST(XvfbInput, ClickOnAButtonArrivesAsAPointerEventThroughTheEventSystem) {
   }
   if (display.empty()) GTEST_SKIP() << "no virtual X server could be started: " << Slurp(serverLog);
 
-  Child window = Spawn({"/proc/self/exe", "--gtest_filter=XvfbInputChild.*"},
-                       {"DISPLAY=" + display, std::string(kChildFlag) + "=1", "SDL_AUDIODRIVER=dummy"}, childLog);
+  Child window =
+      Spawn({"/proc/self/exe", "--gtest_filter=XvfbInputChild.*"},
+            {"DISPLAY=" + display, std::string(kChildFlag) + "=1", "SDL_AUDIODRIVER=dummy"}, childLog);
   ASSERT_GT(window.pid, 0);
   std::string windowId;
   for (int i = 0; i < 150 && windowId.empty(); ++i) {
-    Child search = Spawn({"xdotool", "search", "--onlyvisible", "--name", kWindowTitle}, {"DISPLAY=" + display}, toolOut);
+    Child search = Spawn({"xdotool", "search", "--onlyvisible", "--name", kWindowTitle},
+                         {"DISPLAY=" + display}, toolOut);
     if (search.Wait(5s) == 0) {
       std::stringstream ids(Slurp(toolOut));
       ids >> windowId;

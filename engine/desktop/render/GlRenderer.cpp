@@ -184,7 +184,7 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, trailBuffer_,     particleCorners_, particleBuffer_,  textBuffer_,
+  GLuint buffers[] = {instanceBuffer_, trailBuffer_,     particleCorners_, particleBuffer_,   textBuffer_,
                       flatBuffer_,     flatIndexBuffer_, shadowBuffer_,    shadowIndexBuffer_};
   GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_, shadowVao_};
   if (ready_) {

@@ -1,8 +1,8 @@
 // Draws a scene's renderers for each of its cameras (lowest depth first) into the
 // current framebuffer. Meshes are batched by mesh and render state and drawn
 // instanced (model matrix and colour per instance); trails go out as one triangle
-// list, blob shadows as one draw of flat quads, particles as one instanced quad draw, 3D texts as textured quads whose
-// textures are cached per string. Needs a current OpenGL 3.3 core context.
+// list, blob shadows as one draw of flat quads, particles as one instanced quad draw, 3D texts as textured
+// quads whose textures are cached per string. Needs a current OpenGL 3.3 core context.
 #pragma once
 
 #include <cstdint>

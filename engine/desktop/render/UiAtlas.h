@@ -13,7 +13,7 @@
 namespace engine {
 
 struct UiAtlasRegion {
-  int page = -1;       // -1: nothing stored (empty or failed picture)
+  int page = -1;        // -1: nothing stored (empty or failed picture)
   glm::vec2 uv0{0.0f};  // texture coordinates of the picture's top-left corner
   glm::vec2 uv1{0.0f};  // and of its bottom-right corner
   glm::ivec2 size{0};   // pixels

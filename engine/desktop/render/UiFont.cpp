@@ -32,9 +32,9 @@ bool IsWide(char32_t cp) { return cp >= 0x2E80 && cp < 0xFFF0; }
 
 // Punctuation that must not start a line.
 bool NoBreakBefore(char32_t cp) {
-  static constexpr char32_t kClosers[] = {U',', U'.', U'!', U'?', U';', U':', U')', U']', U'}', U'%',
-                                          U'，', U'。', U'、', U'！', U'？', U'；', U'：', U'）', U'》',
-                                          U'」', U'』', U'】', U'…', U'～'};
+  static constexpr char32_t kClosers[] = {U',',  U'.',  U'!',  U'?',  U';',  U':',  U')',  U']',
+                                          U'}',  U'%',  U'，', U'。', U'、', U'！', U'？', U'；',
+                                          U'：', U'）', U'》', U'」', U'』', U'】', U'…',  U'～'};
   return std::find(std::begin(kClosers), std::end(kClosers), cp) != std::end(kClosers);
 }
 
@@ -107,7 +107,8 @@ const UiFont::Glyph& UiFont::GlyphAt(int px, char32_t cp, UiAtlas& atlas) {
   UseSize(px);
   auto* f = static_cast<TTF_Font*>(font_);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = static_cast<float>(advance);
+  if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+    g.advance = static_cast<float>(advance);
   if (cp > U' ') {
     // A one-glyph line: x 0 is the pen (moved left by a glyph reaching before it), the
     // baseline lies `ascent` rows down. Only the inked part goes into the atlas.
@@ -126,7 +127,8 @@ const UiFont::Glyph& UiFont::GlyphAt(int px, char32_t cp, UiAtlas& atlas) {
         }
       }
       if (x1 >= x0) {
-        g.region = atlas.Add(px8 + static_cast<size_t>(y0) * s->pitch + x0 * 4, x1 - x0 + 1, y1 - y0 + 1, s->pitch);
+        g.region =
+            atlas.Add(px8 + static_cast<size_t>(y0) * s->pitch + x0 * 4, x1 - x0 + 1, y1 - y0 + 1, s->pitch);
         g.offset = glm::vec2(std::min(0, minx) + x0, MetricsAt(px).ascent - y0);
       }
       SDL_FreeSurface(s);
@@ -137,8 +139,8 @@ const UiFont::Glyph& UiFont::GlyphAt(int px, char32_t cp, UiAtlas& atlas) {
 
 void UiFont::LayOut(const std::vector<TextRun>& runs, const UiRect& rect, int fontSize, TextAnchor alignment,
                     float lineSpacing, bool wrap, float pixelsPerUnit,
-                    const std::function<UiAtlasRegion(const std::string&, float&)>& iconRegion, UiAtlas& atlas,
-                    Layout& out) {
+                    const std::function<UiAtlasRegion(const std::string&, float&)>& iconRegion,
+                    UiAtlas& atlas, Layout& out) {
   out.quads.clear();
   out.lines = 0;
   if (fontSize <= 0 || runs.empty() || !(pixelsPerUnit > 0)) return;
@@ -236,8 +238,9 @@ void UiFont::LayOut(const std::vector<TextRun>& runs, const UiRect& rect, int fo
   float top = row == 0 ? rect.Max().y : row == 1 ? rect.Center().y + block * 0.5f : rect.Min().y + block;
   float baseline = top - static_cast<float>(m.ascent) * unit;
   for (const Line& line : lines) {
-    float pen = column == 0 ? rect.Min().x : column == 1 ? rect.Center().x - line.width * 0.5f
-                                                        : rect.Max().x - line.width;
+    float pen = column == 0   ? rect.Min().x
+                : column == 1 ? rect.Center().x - line.width * 0.5f
+                              : rect.Max().x - line.width;
     for (size_t i = line.begin; i < line.end; ++i) {
       const Atom& a = atoms[i];
       if (a.glyph.region.Valid()) {

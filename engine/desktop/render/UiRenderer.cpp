@@ -76,7 +76,8 @@ bool UiRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, color)));
@@ -85,7 +86,9 @@ bool UiRenderer::Init(std::string* error) {
   return true;
 }
 
-void UiRenderer::SetFont(const std::string& path, int face) { font_.SetFont(UiFont::ResolvePath(path), face); }
+void UiRenderer::SetFont(const std::string& path, int face) {
+  font_.SetFont(UiFont::ResolvePath(path), face);
+}
 
 UiAtlasRegion UiRenderer::RegionFor(const SpriteRef& sprite) {
   if (!sprite) return {};
@@ -118,13 +121,15 @@ UiAtlasRegion UiRenderer::RegionFor(const SpriteRef& sprite) {
 void UiRenderer::Emit(int layer, int page, bool clipped, const glm::ivec4& scissor) {
   if (!runs_.empty()) {
     const DrawRun& last = runs_.back();
-    if (last.layer == layer && last.page == page && last.clipped == clipped && (!clipped || last.scissor == scissor))
+    if (last.layer == layer && last.page == page && last.clipped == clipped &&
+        (!clipped || last.scissor == scissor))
       return;
   }
   runs_.push_back(DrawRun{layer, page, clipped, scissor, indices_.size(), 0});
 }
 
-void UiRenderer::Quad(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, const UiAtlasRegion& r, uint32_t color) {
+void UiRenderer::Quad(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, const UiAtlasRegion& r,
+                      uint32_t color) {
   auto base = static_cast<uint32_t>(vertices_.size());
   const glm::vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   for (glm::vec2 c : corners) {
@@ -186,7 +191,8 @@ void UiRenderer::AddImage(const UiDrawItem& item, int layer, const LayerView&, b
     glm::vec2 uv = region.At(p);
     vertices_.push_back(Vertex{w.x, w.y, w.z, uv.x, uv.y, color});
   }
-  for (uint32_t i = 1; i + 1 < polygon.size(); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  for (uint32_t i = 1; i + 1 < polygon.size(); ++i)
+    indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
 void UiRenderer::AddText(const UiDrawItem& item, int layer, const LayerView& view, bool clipped,
@@ -203,8 +209,8 @@ void UiRenderer::AddText(const UiDrawItem& item, int layer, const LayerView& vie
     if (r.Valid() && r.size.y > 0) aspect = static_cast<float>(r.size.x) / static_cast<float>(r.size.y);
     return r;
   };
-  font_.LayOut(item.runs, item.rect, text.fontSize, text.alignment, text.lineSpacing, text.wrap, pixelsPerUnit, icon,
-               atlas_, layout_);
+  font_.LayOut(item.runs, item.rect, text.fontSize, text.alignment, text.lineSpacing, text.wrap,
+               pixelsPerUnit, icon, atlas_, layout_);
   // Unscaled, unrotated overlay text lands on whole pixels, so glyphs are copied, not blurred.
   const bool snap = item.graphic && view.viewProj[3][3] == 1.0f && std::abs(pixelsPerUnit - 1.0f) < 1e-3f &&
                     m[0][1] == 0.0f && m[1][0] == 0.0f;
@@ -243,7 +249,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
       glm::vec4 r = layer.camera->PixelRect();
       view.viewport = glm::ivec4(glm::round(r));
     } else {
-      view.viewProj = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
+      view.viewProj =
+          glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
       view.viewport = {0, 0, size.x, size.y};
     }
     if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
@@ -260,8 +267,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
           lo = glm::min(lo, p), hi = glm::max(hi, p);
         }
         glm::ivec2 a = glm::max(glm::ivec2(glm::floor(lo)), glm::ivec2(view.viewport.x, view.viewport.y));
-        glm::ivec2 b = glm::min(glm::ivec2(glm::ceil(hi)),
-                                glm::ivec2(view.viewport.x + view.viewport.z, view.viewport.y + view.viewport.w));
+        glm::ivec2 b = glm::min(glm::ivec2(glm::ceil(hi)), glm::ivec2(view.viewport.x + view.viewport.z,
+                                                                      view.viewport.y + view.viewport.w));
         if (b.x <= a.x || b.y <= a.y) continue;  // clipped away entirely
         scissor = {a.x, a.y, b.x - a.x, b.y - a.y};
       }
@@ -280,7 +287,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
   }
   if (indices_.empty()) return;
   for (size_t i = 0; i < runs_.size(); ++i)
-    runs_[i].indexCount = (i + 1 < runs_.size() ? runs_[i + 1].firstIndex : indices_.size()) - runs_[i].firstIndex;
+    runs_[i].indexCount =
+        (i + 1 < runs_.size() ? runs_[i + 1].firstIndex : indices_.size()) - runs_[i].firstIndex;
 
   program_.Use();
   glUniform1i(program_.Uniform("uTex"), 0);

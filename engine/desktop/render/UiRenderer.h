@@ -74,8 +74,10 @@ class UiRenderer : public Overlay {
 
   UiAtlasRegion RegionFor(const SpriteRef& sprite);
   void Emit(int layer, int page, bool clipped, const glm::ivec4& scissor);
-  void AddImage(const UiDrawItem& item, int layer, const LayerView& view, bool clipped, const glm::ivec4& scissor);
-  void AddText(const UiDrawItem& item, int layer, const LayerView& view, bool clipped, const glm::ivec4& scissor);
+  void AddImage(const UiDrawItem& item, int layer, const LayerView& view, bool clipped,
+                const glm::ivec4& scissor);
+  void AddText(const UiDrawItem& item, int layer, const LayerView& view, bool clipped,
+               const glm::ivec4& scissor);
   void Quad(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, const UiAtlasRegion& r, uint32_t color);
 
   bool ready_ = false;

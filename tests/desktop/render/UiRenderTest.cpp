@@ -59,8 +59,12 @@ class UiRender : public ::testing::Test {
   }
   void TearDown() override { engine::RichText::RegisterIcon("0", nullptr); }
 
-  static engine::SpriteRef Sprite(const char* key) { return engine::Assets::Load<engine::Sprite>(key).Share(); }
-  static engine::RectTransform* Rect(GameObject* go) { return static_cast<engine::RectTransform*>(&go->GetTransform()); }
+  static engine::SpriteRef Sprite(const char* key) {
+    return engine::Assets::Load<engine::Sprite>(key).Share();
+  }
+  static engine::RectTransform* Rect(GameObject* go) {
+    return static_cast<engine::RectTransform*>(&go->GetTransform());
+  }
 
   GameObject* MakeCanvas(int sortingOrder = 0) {
     auto* go = GameObject::CreateWith<engine::RectTransform>("Canvas");
@@ -252,7 +256,10 @@ TEST(UiFontSetting, MissingFontNamesThePathOnceAndImagesStillDraw) {
   {
     std::string error;
     auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 60);
-    if (before) setenv("SKIFFS_FONT", saved.c_str(), 1); else unsetenv("SKIFFS_FONT");
+    if (before)
+      setenv("SKIFFS_FONT", saved.c_str(), 1);
+    else
+      unsetenv("SKIFFS_FONT");
     if (!backend) {
       engine::Log::RemoveCallback(cb);
       GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
