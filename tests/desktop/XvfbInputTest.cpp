@@ -171,9 +171,14 @@ TEST(XvfbInput, ClickOnAButtonArrivesAsAPointerEventThroughTheEventSystem) {
   }
   if (display.empty()) GTEST_SKIP() << "no virtual X server could be started: " << Slurp(serverLog);
 
-  Child window =
-      Spawn({"/proc/self/exe", "--gtest_filter=XvfbInputChild.*"},
-            {"DISPLAY=" + display, std::string(kChildFlag) + "=1", "SDL_AUDIODRIVER=dummy"}, childLog);
+  // Under the leak checker the X client's message-bus library leaves an allocation at exit
+  // that is not ours to free.
+  const fs::path suppressions = tmp / ("skiffs_xvfb_lsan_" + tag + ".supp");
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  Child window = Spawn({"/proc/self/exe", "--gtest_filter=XvfbInputChild.*"},
+                       {"DISPLAY=" + display, std::string(kChildFlag) + "=1", "SDL_AUDIODRIVER=dummy",
+                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()},
+                       childLog);
   ASSERT_GT(window.pid, 0);
   std::string windowId;
   for (int i = 0; i < 150 && windowId.empty(); ++i) {
@@ -197,7 +202,7 @@ TEST(XvfbInput, ClickOnAButtonArrivesAsAPointerEventThroughTheEventSystem) {
   window.Kill();
   server.Kill();
   std::string out = Slurp(childLog);
-  for (const auto& p : {serverLog, childLog, toolOut}) fs::remove(p);
+  for (const auto& p : {serverLog, childLog, toolOut, suppressions}) fs::remove(p);
 
   ASSERT_FALSE(windowId.empty()) << "the window never showed on " << display << ":\n" << out;
   EXPECT_EQ(clickStatus, 0);
