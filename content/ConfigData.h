@@ -1,0 +1,46 @@
+// The game's authored configuration records, read at start-up from the JSON files in
+// content/data/. A missing, malformed or inconsistent file stops the load with one
+// message naming the file and what is wrong; nothing falls back to defaults.
+#pragma once
+
+#include <string>
+
+#include "ai/SkiffAIConfig.h"
+#include "config/MainConfig.h"
+#include "config/MapConfig.h"
+#include "config/ShopSkillConfig.h"
+#include "config/SkiffConfig.h"
+#include "config/UserConfig.h"
+
+namespace content {
+
+struct ConfigData {
+  SkiffConfig skiff;
+  MainConfig main;
+  MapConfig map;
+  ShopSkillConfig shopSkill;
+  UserConfig user;  // its aiConfig points at `ai` below, so the whole stays in place
+  SkiffAIConfig ai;
+
+  ConfigData() = default;
+  ConfigData(const ConfigData&) = delete;
+  ConfigData& operator=(const ConfigData&) = delete;
+};
+
+// File names under the data folder.
+inline constexpr const char* kSkiffConfigFile = "SkiffConfig.json";
+inline constexpr const char* kMainConfigFile = "MainConfig.json";
+inline constexpr const char* kMapConfigFile = "MapConfig.json";
+inline constexpr const char* kShopSkillConfigFile = "ShopSkillConfig.json";
+inline constexpr const char* kUserConfigFile = "UserConfig.json";
+inline constexpr const char* kSkiffAIConfigFile = "SkiffAIConfig.json";
+
+// The data folder: <content folder>/data.
+std::string DataDir();
+
+// Fills `out` from the files in `dir`. Returns an empty string on success, otherwise
+// the one error ("<file>: <place in the file>: <what is wrong>"); `out` is then
+// partly filled and must not be used.
+std::string LoadConfigData(const std::string& dir, ConfigData& out);
+
+}  // namespace content

@@ -1,0 +1,103 @@
+// A factory of pooled scene components keyed by resource key: spawning takes an idle
+// object of that key (or instantiates its object template), recycling gives it back (an
+// object beyond 1000 idle ones of a key is destroyed). ObjectList and ActiveList name the
+// objects handed out and not yet given back; entries read empty once their object is gone.
+// Discarding the factory destroys its idle objects.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Templates.h"
+#include "engine/object/GameObject.h"
+#include "game/core/PoolManager.h"
+
+// A component that remembers the resource key it was made from.
+template <class T>
+concept PooledResource = std::derived_from<T, engine::Component> && requires(T& t) {
+  { t.ResPath } -> std::convertible_to<std::string>;
+  t.ResPath = std::string();
+};
+
+template <PooledResource T>
+class MonoFactoryBase {
+ public:
+  using Item = engine::Ref<T>;
+
+  MonoFactoryBase()
+      : m_PoolManager([this](const std::string& key, auto cb) { ObjectCreatFunc(key, std::move(cb)); },
+                      [this](const std::string& key, Item obj) { ObjectDestroyFunc(key, obj); }) {
+    m_PoolManager.SetMaxLimit(1000);
+  }
+  ~MonoFactoryBase() { m_PoolManager.ClearAll(); }
+  MonoFactoryBase(const MonoFactoryBase&) = delete;
+  MonoFactoryBase& operator=(const MonoFactoryBase&) = delete;
+
+  void ObjectCreatFunc(const std::string& key, const std::function<void(Item)>& callback) {
+    engine::GameObject* go = engine::Templates::Instantiate(key);
+    if (!go) return;
+    T* component = go->GetComponent<T>();
+    if (!component) component = go->GetComponentInChildren<T>(true);
+    if (callback && component) callback(Item(component));
+  }
+
+  void ObjectDestroyFunc(const std::string& /*key*/, Item obj) {
+    if (T* t = obj.Get()) engine::Destroy(&t->GetGameObject());
+  }
+
+  T* SpawnObject(const std::string& path, bool active) {
+    T* obj = Take(path);
+    if (!obj) return nullptr;
+    obj->ResPath = path;
+    obj->GetGameObject().SetActive(active);
+    ObjectList.push_back(Item(obj));
+    ActiveList.push_back(Item(obj));
+    return obj;
+  }
+
+  T* SpawnObject(const std::string& path, const glm::vec3& position) {
+    T* obj = SpawnObject(path, true);
+    if (!obj) return nullptr;
+    obj->GetTransform().SetPosition(position);
+    obj->GetGameObject().SetActive(true);
+    return obj;
+  }
+
+  void Recycle(const std::string& path, T* obj) {
+    if (!obj) return;
+    m_PoolManager.Add(path, Item(obj));
+    Item ref(obj);
+    std::erase(ObjectList, ref);
+    std::erase(ActiveList, ref);
+    if (!obj->IsDestroying()) obj->GetGameObject().SetActive(false);
+  }
+
+  // Destroys every idle object and every object still handed out. ActiveList keeps its
+  // (now empty) entries: the owner discards the factory after this.
+  void ClearAll() {
+    m_PoolManager.ClearAll();
+    for (Item& item : ObjectList) {
+      if (T* t = item.Get()) engine::Destroy(&t->GetGameObject());
+    }
+    ObjectList.clear();
+  }
+
+  std::vector<Item> ObjectList;
+  std::vector<Item> ActiveList;
+
+ private:
+  // An idle object destroyed behind the pool's back reads empty: skip it and take the next.
+  T* Take(const std::string& path) {
+    for (;;) {
+      auto* pool = m_PoolManager.Find(path);
+      bool hadIdle = pool && pool->Count() > 0;
+      if (T* t = m_PoolManager.Get(path).Get(); t && !t->IsDestroying()) return t;
+      if (!hadIdle) return nullptr;
+    }
+  }
+
+  TarvoBasic::Common::PoolManager<std::string, Item> m_PoolManager;
+};
