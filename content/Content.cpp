@@ -3,10 +3,16 @@
 
 #include "content/Audio.h"
 #include "content/Sprites.h"
+#include "content/templates/MatchSkiffs.h"
+#include "content/templates/MatchTemplates.h"
+#include "content/templates/UIRadar.h"
 
 namespace content {
 void RegisterAll() {
   RegisterAudio(ContentDir());
   RegisterSprites(ContentDir());
+  RegisterMatchTemplates();
+  RegisterMatchSkiffs();
+  RegisterUIRadarTemplate();
 }
 }  // namespace content

@@ -73,6 +73,16 @@ class Behaviour : public Component {
   bool HasAwoken() const { return awoken_; }
   bool HasStarted() const { return started_; }
 
+  // The per-step calls a behaviour takes part in. The scene walks only the behaviours
+  // that want a call, so the many that override none of them cost nothing per step.
+  enum LoopCall : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllLoopCalls = 7 };
+  uint8_t LoopCalls() const { return loopCalls_; }
+
+ protected:
+  // For constructors of behaviours that override some of FixedUpdate, Update and
+  // LateUpdate but not all: the scene reads this when the behaviour is added.
+  void SetLoopCalls(uint8_t calls) { loopCalls_ = calls; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -82,6 +92,7 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
   int32_t sceneIndex_ = -1;     // position in the scene's behaviour list
+  uint8_t loopCalls_ = kAllLoopCalls;
 };
 
 }  // namespace engine

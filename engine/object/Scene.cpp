@@ -102,6 +102,7 @@ void Scene::EndConstruction() {
 void Scene::RegisterBehaviour(Behaviour* b) {
   b->sceneIndex_ = static_cast<int32_t>(behaviours_.size());
   behaviours_.push_back(b);
+  loopCalls_.push_back(b->loopCalls_);
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -114,17 +115,19 @@ void Scene::ForgetBehaviour(Behaviour* b) {
   if (b->sceneIndex_ >= 0 && static_cast<size_t>(b->sceneIndex_) < behaviours_.size() &&
       behaviours_[static_cast<size_t>(b->sceneIndex_)] == b) {
     behaviours_[static_cast<size_t>(b->sceneIndex_)] = nullptr;
+    loopCalls_[static_cast<size_t>(b->sceneIndex_)] = 0;
     ++removedBehaviours_;
   }
   b->sceneIndex_ = -1;
 }
 
 template <class F>
-void Scene::ForEachBehaviour(F&& f) {
+void Scene::ForEachBehaviour(uint8_t call, F&& f) {
   // Behaviours added during the walk have not started yet and are skipped by the callers.
   ++walking_;
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (!(loopCalls_[i] & call)) continue;  // read from a packed array: no visit to the behaviour
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && !b->destroying_ && b->enabled_ && b->GetGameObject().ActiveInHierarchy()) f(*b);
   }
@@ -145,15 +148,15 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+  ForEachBehaviour(Behaviour::kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachBehaviour([](Behaviour& b) { b.Update(); });
+  ForEachBehaviour(Behaviour::kUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  ForEachBehaviour(Behaviour::kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::RunEndOfFrame() { routines_.RunEndOfFramePhase(); }
@@ -271,7 +274,11 @@ void Scene::FlushDestroyed() {
   }
   if (walking_ == 0 && removedBehaviours_ > 256 && removedBehaviours_ * 4 > behaviours_.size()) {
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneIndex_ = static_cast<int32_t>(i);
+    loopCalls_.resize(behaviours_.size());
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+      behaviours_[i]->sceneIndex_ = static_cast<int32_t>(i);
+      loopCalls_[i] = behaviours_[i]->loopCalls_;
+    }
     removedBehaviours_ = 0;
   }
 }

@@ -65,10 +65,11 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void ForgetBehaviour(Behaviour* b);
   template <class F>
-  void ForEachBehaviour(F&& f);
+  void ForEachBehaviour(uint8_t call, F&& f);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order; null where removed until compacted
+  std::vector<uint8_t> loopCalls_;      // per entry of behaviours_: the loop calls it wants (0 when removed)
   size_t removedBehaviours_ = 0;
   int walking_ = 0;  // list walks in progress; compaction waits for none
   std::vector<Ref<Behaviour>> startQueue_;

@@ -45,7 +45,7 @@ class Collider : public Behaviour {
   void OnDestroy() override;
 
  protected:
-  explicit Collider(ColliderShape shape) : shape_(shape) {}
+  explicit Collider(ColliderShape shape) : shape_(shape) { SetLoopCalls(0); }
 
  private:
   friend class PhysicsWorld;

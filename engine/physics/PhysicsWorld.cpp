@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "engine/object/GameObject.h"
@@ -43,7 +44,7 @@ float Median(std::vector<float>& v) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
@@ -126,6 +127,25 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (a.world_) a.world_->EndContact(a, b);
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+  const uint32_t bitA = 1u << layerA, bitB = 1u << layerB;
+  if (ignore) {
+    layerMask_[layerA] &= ~bitB;
+    layerMask_[layerB] &= ~bitA;
+  } else {
+    layerMask_[layerA] |= bitB;
+    layerMask_[layerB] |= bitA;
+  }
+  layersFiltered_ = false;
+  for (uint32_t m : layerMask_) layersFiltered_ |= m != ~0u;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+  return (layerMask_[layerA] & (1u << layerB)) == 0;
+}
+
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) {
   return a.Ignores(b.GetInstanceID());
 }
@@ -199,6 +219,7 @@ void PhysicsWorld::UpdateShapes() {
   shapes_.resize(proxies_.size());
   bounds_.resize(proxies_.size());
   flags_.resize(proxies_.size());
+  layers_.resize(proxies_.size());
   active_.clear();
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
@@ -206,6 +227,9 @@ void PhysicsWorld::UpdateShapes() {
     if (slot + 8 < count && proxies_[slot + 8].collider) {
       __builtin_prefetch(proxies_[slot + 8].collider);
       __builtin_prefetch(proxies_[slot + 8].transform);
+    }
+    if (layersFiltered_ && slot + 4 < count && proxies_[slot + 4].collider) {
+      __builtin_prefetch(&proxies_[slot + 4].collider->GetGameObject());
     }
     const Proxy& p = proxies_[slot];
     if (!p.collider || p.collider->IsDestroying()) continue;
@@ -215,6 +239,10 @@ void PhysicsWorld::UpdateShapes() {
     bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
     flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
                                         (p.collider->ignored_.empty() ? 0 : kIgnores));
+    if (layersFiltered_) {
+      const int layer = p.collider->GetGameObject().Layer();
+      layers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+    }
     active_.push_back(slot);
   }
 }
@@ -385,6 +413,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
+  if (layersFiltered_ && !(layerMask_[layers_[a]] & (1u << layers_[b]))) return;
   if ((flags_[a] | flags_[b]) & kIgnores) {
     if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
   }

@@ -38,6 +38,10 @@ class PhysicsWorld {
   // Stops (or resumes) contacts between two colliders; a current contact ends with exits.
   static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+  // Colliders on objects of these two layers (0..31; others are ignored) never touch;
+  // contacts between them end at the next step. Every pair touches by default.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
   // Grid cell edge in world units; 0 (the default) chooses it from the colliders' sizes.
   void SetCellSize(float size);
@@ -112,6 +116,9 @@ class PhysicsWorld {
   std::vector<WorldShape> shapes_;
   std::vector<Bounds> bounds_;
   std::vector<uint8_t> flags_;
+  std::vector<uint8_t> layers_;  // the object's layer, 0..31 (others count as 0)
+  uint32_t layerMask_[32];       // bit b of entry a: layers a and b touch
+  bool layersFiltered_ = false;  // some pair of layers is ignored
   std::vector<uint32_t> active_;  // slots taking part this step
   std::vector<uint32_t> smallTriggers_;
   std::vector<uint32_t> bigTriggers_;

@@ -10,7 +10,10 @@
 
 namespace engine {
 
-ParticleSystem::ParticleSystem() { RenderList<ParticleSystem>::Add(this, renderSlot_); }
+ParticleSystem::ParticleSystem() {
+  SetLoopCalls(kUpdate);
+  RenderList<ParticleSystem>::Add(this, renderSlot_);
+}
 ParticleSystem::~ParticleSystem() { RenderList<ParticleSystem>::Remove(renderSlot_); }
 
 void ParticleSystem::Awake() {

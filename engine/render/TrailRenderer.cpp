@@ -7,7 +7,10 @@
 
 namespace engine {
 
-TrailRenderer::TrailRenderer() { RenderList<TrailRenderer>::Add(this, renderSlot_); }
+TrailRenderer::TrailRenderer() {
+  SetLoopCalls(kLateUpdate);  // samples its position after the frame only
+  RenderList<TrailRenderer>::Add(this, renderSlot_);
+}
 TrailRenderer::~TrailRenderer() { RenderList<TrailRenderer>::Remove(renderSlot_); }
 
 void TrailRenderer::Clear() {

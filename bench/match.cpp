@@ -1,0 +1,225 @@
+// One fixed step of a match: ten skiffs with their swarms flying in formation, about 500
+// food items and 100 bullets in the air, through the real trigger world, beside a
+// flat-array kernel that does only the formation arithmetic for the same escorts.
+//   BM_MatchStep/N      the whole fixed step (skiffs, live food and bullets, triggers)
+//   BM_MatchGameStep/N  the same without the trigger world's pass
+//   BM_MatchTriggers/N  the trigger world's pass alone
+//   BM_FormationKernel/N the formation arithmetic over flat arrays
+// N is the escort count of every skiff: 1128 (full load) and 300 (a typical match).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "content/ConfigData.h"
+#include "content/templates/MatchTemplates.h"
+#include "engine/app/App.h"
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/time/Time.h"
+#include "match/FactoryMgr.h"
+#include "match/FormationKernel.h"
+#include "match/MatchHooks.h"
+
+namespace {
+
+constexpr int kSkiffs = 10;
+constexpr int kFood = 500;
+constexpr int kBullets = 100;
+constexpr float kRing = 30.0f;  // begin points, inside the 50-unit arena
+
+class LiveStepper : public engine::Behaviour {
+ public:
+  void FixedUpdate() override {
+    if (FactoryMgr* f = FactoryMgr::Current()) f->FixedUpdateLive();
+  }
+};
+
+struct Match {
+  content::ConfigData cfg;
+  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
+  std::unique_ptr<FactoryMgr> factory;
+  std::vector<SkiffBase*> skiffs;
+  int escorts;
+  int next = 0;
+
+  explicit Match(int n) : escorts(n) {
+    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+    if (!content::LoadConfigData(content::DataDir(), cfg).empty()) std::abort();
+    engine::Random::InitState(11);
+    MatchHooks::Reset();
+    MatchHooks::SkiffCfg = &cfg.skiff;
+    MatchHooks::mainCfg = &cfg.main;
+    MatchHooks::shopSkillCfg = &cfg.shopSkill;
+    MatchHooks::UserCfg = &cfg.user;
+    MatchHooks::Status = SBGameStatus::GameStatus::Play;
+    cfg.main.currentRadius = 50.0f;
+    content::RegisterMatchTemplates(cfg.skiff, cfg.map);
+    factory = std::make_unique<FactoryMgr>();
+    engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>();
+    for (int i = 0; i < kSkiffs; ++i) {
+      SkiffBase* s = i == 0 ? factory->CreatPlayer() : factory->CreatBot();
+      const float a = static_cast<float>(i + 1) * 0.62831855f;
+      s->GetTransform().SetPosition({kRing * std::cos(a), 0, kRing * std::sin(a)});
+      s->GetTransform().SetEulerAngles({0, static_cast<float>(i) * 36.0f, 0});
+      s->SetSkinMaterials(i % 5, i);
+      s->status = SkiffStatus::Alive;
+      s->cfg.moveStructs.chaseSpeed = s->cfg.moveStructs.speed;
+      s->SpwnAirChilds(n);
+      skiffs.push_back(s);
+    }
+    TopUp();
+    app.Frame();                          // creation and start calls
+    for (int i = 0; i < 60; ++i) Step();  // settle the swarms and the contacts
+  }
+
+  ~Match() {
+    factory->ClearAll();
+    app.Frame();
+    factory.reset();
+    MatchHooks::Reset();
+  }
+
+  // What the rest of the match does between steps: steering turns the leads, swarms that
+  // lost escorts eat again, scattered food and fire keep coming.
+  void TopUp() {
+    for (SkiffBase* s : skiffs) {
+      s->GetTransform().Rotate(glm::vec3(0, 1, 0), 1.5f, engine::Space::World);
+      while (s->childAirPlaneCount() < escorts) s->AddSkiffChild();
+    }
+    while (factory->FoodFactory.ActiveList.size() < kFood) {
+      const glm::vec2 p = engine::Random::InsideUnitCircle() * 45.0f;
+      FoodBase* food = factory->FoodFactory.SpawnObject(FactoryMgr::FoodPath, glm::vec3(p.x, 0, p.y));
+      food->GetTransform().SetLocalScale(glm::vec3(1));
+      food->foodStatus = FoodBase::FoodStatus::OnGround;
+    }
+    for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets; ++guard) {
+      SkiffBase* from = skiffs[static_cast<size_t>(next % kSkiffs)];
+      SkiffBase* to = skiffs[static_cast<size_t>((next + 3) % kSkiffs)];
+      ++next;
+      TargetTransform t = to->OnGetTransform();
+      if (t.Target && from->childAirPlaneCount() > 0) from->ShotBullet(t, from->skiffChildrenList[0]->GetTransform().Position());
+    }
+  }
+
+  void Step() {
+    TopUp();
+    engine::Scene& scene = engine::Scene::Current();
+    engine::Time::BeginFixedStep();
+    scene.RunStarts();
+    scene.RunFixedUpdate();
+    scene.Physics().Step();
+    engine::Time::EndFixedStep();
+  }
+};
+
+void Counters(benchmark::State& state, Match& m) {
+  size_t contacts = engine::Scene::Current().Physics().ContactCount();
+  state.counters["escorts"] = static_cast<double>(m.escorts * kSkiffs);
+  state.counters["food"] = static_cast<double>(m.factory->FoodFactory.ActiveList.size());
+  state.counters["bullets"] = static_cast<double>(m.factory->BulletBaseFactory.ActiveList.size());
+  state.counters["contacts"] = static_cast<double>(contacts);
+}
+
+void BM_MatchStep(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Match m(static_cast<int>(state.range(0)));
+  for (auto _ : state) m.Step();
+  Counters(state, m);
+}
+
+void BM_MatchGameStep(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Match m(static_cast<int>(state.range(0)));
+  engine::Scene& scene = engine::Scene::Current();
+  for (auto _ : state) {
+    m.TopUp();
+    engine::Time::BeginFixedStep();
+    scene.RunStarts();
+    scene.RunFixedUpdate();
+    engine::Time::EndFixedStep();
+  }
+  Counters(state, m);
+}
+
+void BM_MatchTriggers(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Match m(static_cast<int>(state.range(0)));
+  engine::Scene& scene = engine::Scene::Current();
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.TopUp();
+    engine::Time::BeginFixedStep();
+    scene.RunStarts();
+    scene.RunFixedUpdate();
+    engine::Time::EndFixedStep();
+    state.ResumeTiming();
+    scene.Physics().Step();
+  }
+  Counters(state, m);
+}
+
+// The formation arithmetic alone for the same number of escorts: flat arrays of
+// positions, rotations and slots, one frame per skiff.
+void BM_FormationKernel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<glm::vec3> slots, pos;
+  std::vector<glm::quat> rot;
+  engine::Random::InitState(5);
+  for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) {
+    const int k = static_cast<int>(std::floor(rad * 4));
+    for (int i = 1; i <= k; ++i) {
+      const float a = 2 * 3.14159265f / static_cast<float>(k) * static_cast<float>(i);
+      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.2f, 0.2f),
+                         std::sin(a) * rad + engine::Random::Range(-0.8f, 0.8f));
+    }
+  }
+  pos.assign(static_cast<size_t>(n * kSkiffs), glm::vec3(0));
+  rot.assign(pos.size(), glm::quat(1, 0, 0, 0));
+  std::vector<glm::vec3> leadPos(kSkiffs);
+  std::vector<float> yaw(kSkiffs);
+  for (int s = 0; s < kSkiffs; ++s) {
+    const float a = static_cast<float>(s + 1) * 0.62831855f;
+    leadPos[static_cast<size_t>(s)] = {kRing * std::cos(a), 0, kRing * std::sin(a)};
+    yaw[static_cast<size_t>(s)] = static_cast<float>(s) * 36.0f;
+  }
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.02f;
+    for (int s = 0; s < kSkiffs; ++s) {
+      const size_t si = static_cast<size_t>(s);
+      yaw[si] += 1.5f;
+      const glm::quat q = glm::angleAxis(glm::radians(yaw[si]), glm::vec3(0, 1, 0));
+      const glm::vec3 fwd = q * glm::vec3(0, 0, 1);
+      leadPos[si] += fwd * 0.1f;
+      formation::Frame f;
+      f.basis = glm::mat3_cast(q);
+      f.origin = leadPos[si] - fwd * 0.5f;
+      f.upY = glm::vec3(0, 0.5f, 0);
+      f.fwdZ = glm::vec3(0);
+      f.follow = 0.4f;
+      const glm::vec3 side = (q * glm::vec3(1, 0, 0)) * (std::cos(t) * 0.5f);
+      formation::Wave wave(t);
+      glm::vec3* p = pos.data() + si * static_cast<size_t>(n);
+      glm::quat* r = rot.data() + si * static_cast<size_t>(n);
+      for (int i = 0; i < n; ++i) {
+        formation::StepEscort(f, slots[static_cast<size_t>(i)], wave.Value(), side, p[i], r[i]);
+        wave.Advance();
+      }
+    }
+    benchmark::DoNotOptimize(pos.data());
+    benchmark::DoNotOptimize(rot.data());
+  }
+  state.counters["escorts"] = static_cast<double>(n * kSkiffs);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FormationKernel)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchStep)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchGameStep)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTriggers)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+// A pooled homing bullet: accelerates to its top speed, flies straight at its target each
+// step and tells it it was hit on arrival; dropped when the target vanishes.
+#pragma once
+
+#include "match/ResMonoBase.h"
+#include "match/SkiffTypes.h"
+
+namespace engine {
+class ParticleSystem;
+class MeshRenderer;
+}
+
+class BulletBase : public ResMonoBase {
+ public:
+  // Stepped by the match or by its lead, never by the scene's loop.
+  BulletBase() { SetLoopCalls(0); }
+
+  TargetTransform targetTran;
+  engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
+  engine::Ref<SkiffBase> shootedStatus;
+  engine::Ref<engine::ParticleSystem> trailPs;       // set on the template
+  engine::Ref<engine::ParticleSystem> psRenderer;    // the trail's renderer (same component here)
+  engine::Ref<engine::MeshRenderer> meshRenderer;    // set on the template
+  engine::Ref<SkiffBase> SkiffFireHost;
+  float speed = 5.0f;
+  float maxSpeed = 80.0f;
+  float acceSpeed = 5.0f;
+
+  void SetTarget(const TargetTransform& target);
+  void SetColor(int matIndex);
+  void ResFixedUpdate() override;
+  void OnBeDestroy();
+};

@@ -1,0 +1,79 @@
+// Makes and takes back every object of one match: the skiffs (kept in creation order, the
+// player first) and, through six pools, bullets, escorts, food, effects, shadows and skins.
+// Counts destroyed bots and ends the match when one skiff is left. One per match world;
+// the newest live one is `Current()`, which the match objects reach it through.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/MonoFactoryBase.h"
+#include "match/BulletBase.h"
+#include "match/FoodBase.h"
+#include "match/ParsystemRes.h"
+#include "match/ShadowBase.h"
+#include "match/SkiffBase.h"
+#include "match/SkiffChild.h"
+#include "match/SkinBase.h"
+
+class FactoryMgr {
+ public:
+  static constexpr const char* FoodPath = "Game/Food/FoodBase";
+  static constexpr const char* BoomEffPath = "Game/Bullet/BoomEff";
+
+  MonoFactoryBase<BulletBase> BulletBaseFactory;
+  MonoFactoryBase<SkiffChild> SkiffChildFactory;
+  MonoFactoryBase<FoodBase> FoodFactory;
+  MonoFactoryBase<ParsystemRes> ParsystemResFactory;
+  MonoFactoryBase<ShadowBase> ShadowResFactory;
+  MonoFactoryBase<SkinBase> SkinResFactory;
+  std::vector<engine::Ref<SkiffBase>> skiffPoolList;
+  int deadBotCount = 0;
+  float airDeadFoodRadius = 5.0f;
+  int airDeadCircleNum = 10;
+
+  // Reads the death-food settings from MatchHooks::SkiffCfg and becomes Current().
+  FactoryMgr();
+  ~FactoryMgr();
+  FactoryMgr(const FactoryMgr&) = delete;
+  FactoryMgr& operator=(const FactoryMgr&) = delete;
+
+  static FactoryMgr* Current();
+
+  // Instantiates the skiff template at `path` and lists it; null when the template
+  // yields no skiff of type T.
+  template <class T = SkiffBase>
+  T* CreatSkiff(const std::string& path) {
+    return dynamic_cast<T*>(CreatSkiffBase(path));
+  }
+  template <class T = SkiffBase>
+  T* CreatPlayer() {
+    return CreatSkiff<T>(PlayerPath());
+  }
+  template <class T = SkiffBase>
+  T* CreatBot() {
+    return CreatSkiff<T>(AIPath());
+  }
+
+  FoodBase* CreatFood(const glm::vec3& origin, const glm::vec3& aim);
+  ShadowBase* CreatShadow(const std::string& key, engine::Transform* target);
+  ParsystemRes* SpawnPar(const glm::vec3& position, const glm::vec3& scale, const std::string& key);
+  void SpawnCircleFood(const glm::vec3& center, int matIndex);
+  void SpawnRadnomCirFood(const glm::vec3& center, int matIndex);
+  void DestroySkiff(SkiffBase* skiff);
+  void ClearAll();
+
+  // One fixed step of every live food item, then every live bullet. Items that give
+  // themselves back during the walk leave their list at once and no other is skipped.
+  void FixedUpdateLive();
+
+ private:
+  SkiffBase* CreatSkiffBase(const std::string& path);
+  static const std::string& PlayerPath();
+  static const std::string& AIPath();
+  // Pending death-food timers hold a weak view of this: they do nothing once it is gone.
+  std::shared_ptr<FactoryMgr*> self_;
+};

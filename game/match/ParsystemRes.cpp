@@ -1,0 +1,19 @@
+#include "match/ParsystemRes.h"
+
+#include "match/FactoryMgr.h"
+#include "match/MatchHooks.h"
+
+void ParsystemRes::OnEnable() {
+  // A reused effect starts its 2 s over. Disabling cancels the wait, so one restarted
+  // every activation never runs twice.
+  if (wait_) StopRoutine(wait_);
+  wait_ = Invoke(kLifetime, [this] {
+    wait_ = 0;
+    Des();
+  });
+}
+
+void ParsystemRes::Des() {
+  if (MatchHooks::Status == SBGameStatus::GameStatus::Over) return;
+  if (FactoryMgr* factory = FactoryMgr::Current()) factory->ParsystemResFactory.Recycle(ResPath, this);
+}

@@ -1,0 +1,14 @@
+// Base of pooled match objects: remembers the resource key its factory made it from and
+// gives the match a per-fixed-step hook (food and bullets advance through it).
+#pragma once
+
+#include <string>
+
+#include "engine/object/Component.h"
+
+class ResMonoBase : public engine::Behaviour {
+ public:
+  std::string ResPath;
+
+  virtual void ResFixedUpdate() {}
+};

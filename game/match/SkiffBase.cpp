@@ -1,0 +1,472 @@
+#include "match/SkiffBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "config/UserConfig.h"
+#include "core/Boxed.h"
+#include "core/EventDispatch.h"
+#include "core/TweenManager.h"
+#include "engine/core/Random.h"
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextMesh.h"
+#include "engine/time/Time.h"
+#include "match/Event_OnContact.h"
+#include "match/FactoryMgr.h"
+#include "match/FormationKernel.h"
+#include "match/MatchHooks.h"
+#include "match/MatchLayers.h"
+#include "match/ShadowBase.h"
+#include "match/SkiffChild.h"
+#include "match/SkinBase.h"
+#include "shell/AudioConst.h"
+#include "shell/EventConst.h"
+
+namespace math = engine::math;
+using GameStatus = SBGameStatus::GameStatus;
+
+namespace {
+
+constexpr float kChaseNear = 4.0f;
+constexpr float kChaseFar = 10.0f;
+constexpr float kChaseHalfAngle = 20.0f;
+constexpr float kChaseApproach = 0.1f;  // share of the gap to chase speed closed per step
+constexpr int kRangeGrowEvery = 10;
+constexpr int kCloseRangeMinEscorts = 9;  // more than this many: the close-range rule applies
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+constexpr float kNameFontSize = 2.8f;
+
+engine::Transform* FirstChild(const engine::Component& c) {
+  engine::Transform& t = c.GetTransform();
+  return t.ChildCount() > 0 ? t.GetChild(0) : nullptr;
+}
+
+}  // namespace
+
+float SkiffBase::radius() const { return MatchHooks::mainCfg ? MatchHooks::mainCfg->currentRadius : 0.0f; }
+
+void SkiffBase::SetScoreValue(int value) {
+  score = value;
+  EventDispatchSync::EventDispatch::Dispatch<Boxed>(EventConst::UpdateUIRank, Boxed(0));
+}
+
+// ---------------------------------------------------------------- set-up
+
+void SkiffBase::Awake() {
+  YZeroMatrix4x4 = glm::mat4(0.0f);
+  YZeroMatrix4x4[0][0] = 1.0f;
+  YZeroMatrix4x4[2][2] = 1.0f;
+  if (MatchHooks::SkiffCfg) triangleOffset = MatchHooks::SkiffCfg->TariangleOffSet;
+
+  trianglePointList.clear();
+  trianglePointList.reserve(kSlotCount);
+  skiffChildrenList.reserve(kSlotCount);
+  childTransforms_.reserve(kSlotCount);
+  // Single-precision steps, as authored: rings of 0, 1, ... 47 slots.
+  for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) SetCircleRadius(rad);
+
+  if (engine::Transform* body = FirstChild(*this)) {
+    SkiffCollider = body->GetGameObject().GetComponent<engine::SphereCollider>();
+  }
+  if (SkiffCollider && shooterCollider) engine::PhysicsWorld::IgnoreCollision(*SkiffCollider, *shooterCollider);
+
+  engine::Ref<SkiffBase> self(this);
+  if (engine::SphereCollider* food = FoodCollider.Get()) {
+    Event_OnContact::Add(food->GetGameObject())->OnContactStayAction = [self](engine::Collider& c) {
+      if (SkiffBase* s = self.Get()) s->OnEatFood(c);
+    };
+  }
+  if (engine::BoxCollider* range = shooterCollider.Get()) {
+    Event_OnContact* relay = Event_OnContact::Add(range->GetGameObject());
+    relay->OnContactStayAction = [self](engine::Collider& c) {
+      if (SkiffBase* s = self.Get()) s->OnShooterStay(c);
+    };
+    relay->OnContactExitAction = [self](engine::Collider& c) {
+      if (SkiffBase* s = self.Get()) s->OnShooterExit(c);
+    };
+    shootterColliderScale = range->GetTransform().LocalScale();
+  }
+  if (engine::TextMesh* label = texNickName.Get()) label->fontSize = kNameFontSize;
+  if (MatchHooks::SkiffCfg) childSpeed = MatchHooks::SkiffCfg->skiffChildSpeed;
+  SetScore();
+}
+
+void SkiffBase::SetCircleRadius(float rad) {
+  const int n = static_cast<int>(std::floor(rad * 4.0f));
+  if (n <= 0) return;
+  for (int i = 1; i <= n; ++i) {
+    const float a = 2.0f * math::kPi / static_cast<float>(n) * static_cast<float>(i);
+    const float u1 = engine::Random::Range(-0.5f, 0.5f);
+    const float u2 = engine::Random::Range(-0.8f, 0.8f);
+    const float u3 = engine::Random::Range(-0.2f, 0.2f);
+    trianglePointList.emplace_back(std::cos(a) * rad + u1, u3, std::sin(a) * rad + u2);
+  }
+}
+
+void SkiffBase::OnDestroy() {
+  // Escorts outlive nothing of ours: they only point back at us.
+  for (SkiffChild* child : skiffChildrenList) {
+    if (child) child->skiffBase = nullptr;
+  }
+  skiffChildrenList.clear();
+  childTransforms_.clear();
+}
+
+// ---------------------------------------------------------------- motion
+
+void SkiffBase::FixedUpdate() {
+  const GameStatus gs = MatchHooks::Status;
+  if (gs == GameStatus::Over) return;
+  engine::Transform& tr = GetTransform();
+  const float dt = engine::Time::FixedDeltaTime();
+
+  if (status == SkiffStatus::Alive && gs != GameStatus::OverLoading) {
+    UpdateSpeed();
+    const glm::vec3 flat = glm::vec3(YZeroMatrix4x4 * glm::vec4(tr.Forward(), 0.0f));
+    tr.SetPosition(tr.Position() + math::NormalizedOrZero(flat) * dt * speed);
+  }
+
+  orgin = tr.Forward() * forwardDistance;
+  UpdateFormation(dt, gs == GameStatus::Play, engine::Time::GameTime());
+
+  const glm::vec3 p = tr.Position();
+  const float r = radius();
+  const float dist = glm::length(p);
+  if (dist > r) tr.SetPosition(dist > 0.0f ? p * (r / dist) : glm::vec3(0.0f));
+}
+
+void SkiffBase::UpdateFormation(float dt, bool play, float t) {
+  if (skiffChildrenList.empty()) return;
+  engine::Transform& tr = GetTransform();
+  const glm::quat rot = tr.Rotation();
+  const glm::vec3 right = rot * glm::vec3(1, 0, 0);
+  const glm::vec3 forward = rot * glm::vec3(0, 0, 1);
+
+  formation::Frame f;
+  f.basis = glm::mat3_cast(rot);
+  const glm::vec3 s = tr.LossyScale();
+  f.basis[0] *= s.x;
+  f.basis[1] *= s.y;
+  f.basis[2] *= s.z;
+  f.origin = tr.Position() + orgin;
+  f.upY = kUp * densityFatorY;
+  f.fwdZ = play ? forward * densityFatorZ : glm::vec3(0.0f);
+  f.follow = math::Clamp01(dt * childSpeed);
+  const glm::vec3 side = right * (std::cos(t) * densityFatorX);
+
+  formation::Wave wave(t);
+  const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
+  engine::Transform* const* transforms = childTransforms_.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(transforms[i + 8]);
+    engine::Transform& ct = *transforms[i];
+    glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
+    glm::quat q = ct.LocalRotation();
+    formation::StepEscort(f, trianglePointList[i], wave.Value(), side, pos, q);
+    ct.SetLocalPosition(pos);
+    ct.SetLocalRotation(q);
+    if (play) wave.Advance();
+  }
+  // The scratch values keep what the last escort used, as a new escort starts from them.
+  orginChild = f.origin - tr.Position() + side + f.upY * wave.Value() - f.fwdZ * wave.Value();
+  childAim = n ? skiffChildrenList[n - 1]->GetTransform().LocalPosition() : childAim;
+  childQua = n ? skiffChildrenList[n - 1]->GetTransform().LocalRotation() : childQua;
+}
+
+void SkiffBase::UpdateSpeed() {
+  engine::Transform& tr = GetTransform();
+  const glm::vec3 here = tr.Position();
+  if (!ChaseAir) {
+    speed = cfg.moveStructs.speed;
+    if (FactoryMgr* factory = FactoryMgr::Current()) {
+      const glm::vec3 forward = tr.Forward();
+      for (const engine::Ref<SkiffBase>& ref : factory->skiffPoolList) {
+        SkiffBase* other = ref.Get();
+        if (!other || other == this || !other->GetGameObject().ActiveInHierarchy()) continue;
+        disanceVec = other->GetTransform().Position() - here;
+        const float d = glm::length(disanceVec);
+        if (d <= kChaseNear || d >= kChaseFar) continue;
+        disanceAngle = math::SignedAngle(forward, disanceVec, kUp);
+        if (disanceAngle >= -kChaseHalfAngle && disanceAngle <= kChaseHalfAngle) {
+          ChaseAir = other;
+          break;
+        }
+      }
+    }
+  }
+  if (SkiffBase* chased = ChaseAir.Get()) {
+    if (!chased->GetGameObject().ActiveInHierarchy()) {
+      ChaseAir.Reset();
+      return;
+    }
+    const float d = glm::distance(chased->GetTransform().Position(), here);
+    if (d >= kChaseFar || d <= kChaseNear) {
+      ChaseAir.Reset();
+    } else {
+      speed += kChaseApproach * (cfg.moveStructs.chaseSpeed - speed);
+    }
+  } else {
+    ChaseAir.Reset();
+  }
+}
+
+void SkiffBase::LateUpdate() {
+  // The name label turns to the camera itself (TextMesh::faceCamera).
+}
+
+// ---------------------------------------------------------------- looks
+
+void SkiffBase::SetSkin(int skinIndex) {
+  if (!MatchHooks::SkiffCfg) return;
+  auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
+  if (skins.empty()) return;
+  if (skinIndex < 0 || skinIndex >= static_cast<int>(skins.size())) skinIndex = 0;
+  cfg = skins[static_cast<size_t>(skinIndex)];
+  if (skinBase) {
+    skinBase->Recycle();
+    skinBase = nullptr;
+  }
+  if (shadowBase) {
+    shadowBase->Recycle();
+    shadowBase = nullptr;
+  }
+  SkinIndex = skinIndex;
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (!factory) return;
+  shadowBase = factory->CreatShadow(cfg.shadowPath, &GetTransform());
+  skinBase = factory->SkinResFactory.SpawnObject(cfg.skinPath, true);
+  if (skinBase) {
+    engine::Transform& st = skinBase->GetTransform();
+    engine::Transform* body = FirstChild(*this);
+    st.SetParent(body ? body : &GetTransform(), false);
+    st.SetLocalPosition(glm::vec3(0.0f));
+    st.SetLocalScale(glm::vec3(1.0f));
+    st.SetLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+}
+
+void SkiffBase::SetSkinMaterials(int skinIndex, int colorIndex) {
+  SetSkin(skinIndex);
+  SetSkinColor(colorIndex);
+}
+
+void SkiffBase::SetSkinColor(int colorIndex) {
+  MaterialIndex = colorIndex;
+  if (MatchHooks::SkiffCfg) material = &MatchHooks::SkiffCfg->GetMaterial(SkinIndex, colorIndex);
+  if (skinBase) skinBase->SetMaterial(material);
+  if (MatchHooks::mainCfg && colorIndex >= 0 && colorIndex < static_cast<int>(MatchHooks::mainCfg->uiColors.size())) {
+    uIColor = MatchHooks::mainCfg->uiColors[static_cast<size_t>(colorIndex)];
+  }
+}
+
+void SkiffBase::CloseAllComponet() {
+  if (skinBase) {
+    skinBase->Recycle();
+    skinBase = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- growth
+
+void SkiffBase::SetScore() {
+  SetScoreValue(childAirPlaneCount());
+  // Score 0 divides to infinity, so the interval stays shootCD.
+  const float perScore = score > 0 ? shootCD / (static_cast<float>(score) * 0.1f) : std::numeric_limits<float>::infinity();
+  shootDymCD = std::min(shootCD, perScore);
+  if (engine::SphereCollider* food = FoodCollider.Get(); food && MatchHooks::SkiffCfg) {
+    food->radius = MatchHooks::SkiffCfg->FoodColliderOrginRadius + MatchHooks::SkiffCfg->FoodColliderGrowSpeed * score;
+  }
+  forwardDistance = std::min(0.0f, 0.01f * static_cast<float>(score) - 1.0f);
+}
+
+void SkiffBase::SpwnAirChilds(int OrginCreatChildNum) {
+  for (int i = 0; i < OrginCreatChildNum; ++i) AddSkiffChild();
+}
+
+glm::vec3 SkiffBase::SlotWorldPosition(int index) const {
+  if (index < 0 || index >= static_cast<int>(trianglePointList.size())) return GetTransform().Position();
+  return GetTransform().TransformPoint(trianglePointList[static_cast<size_t>(index)]);
+}
+
+void SkiffBase::AddSkiffChild() {
+  if (childAirPlaneCount() >= static_cast<int>(trianglePointList.size())) return;
+  if (shootedStatus == ShootedStatus::Deading) {
+    if (!MatchHooks::UserCfg || !MatchHooks::UserCfg->isPlayerReLiveDebug) return;
+    shootedStatus = ShootedStatus::Alive;
+  }
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (!factory || !MatchHooks::SkiffCfg) return;
+  SkiffChild* child = factory->SkiffChildFactory.SpawnObject(MatchHooks::SkiffCfg->ChildPath, true);
+  if (!child) return;
+  const int index = childAirPlaneCount();
+  skiffChildrenList.push_back(child);
+  childTransforms_.push_back(&child->GetTransform());
+  child->GetGameObject().SetLayer(CraftLayer);
+  engine::Transform& ct = child->GetTransform();
+  if (ct.Parent()) ct.SetParent(nullptr, true);
+  ct.SetPositionAndRotation(orginChild + SlotWorldPosition(index), GetTransform().Rotation());
+  child->Init(this, material, MaterialIndex, SkinIndex);
+  SetScore();
+  if (engine::Transform* body = FirstChild(*this)) {
+    engine::Tweens::Kill(TweenManager::IdOf(*body));
+    TweenManager::PlayBreatheAnim(*body, 1.2f, 1.1f, 0.05f, false);
+  }
+  OnSkiffChildCountChange();
+}
+
+void SkiffBase::SetMatchLayers(int index) {
+  CraftLayer = MatchLayers::Craft(index);
+  if (engine::Transform* body = FirstChild(*this)) body->GetGameObject().SetLayer(CraftLayer);
+  if (engine::SphereCollider* food = FoodCollider.Get()) food->GetGameObject().SetLayer(MatchLayers::FoodSensor);
+  if (engine::BoxCollider* range = shooterCollider.Get()) range->GetGameObject().SetLayer(MatchLayers::Range(index));
+  for (SkiffChild* child : skiffChildrenList) child->GetGameObject().SetLayer(CraftLayer);
+}
+
+void SkiffBase::RemoveSkiffChild(SkiffChild* child, bool recount) {
+  auto it = std::find(skiffChildrenList.begin(), skiffChildrenList.end(), child);
+  if (it == skiffChildrenList.end()) return;
+  childTransforms_.erase(childTransforms_.begin() + (it - skiffChildrenList.begin()));
+  skiffChildrenList.erase(it);
+  if (!recount) return;
+  OnSkiffChildCountChange();
+  SetScore();
+}
+
+void SkiffBase::OnSkiffChildCountChange() {
+  const int n = childAirPlaneCount();
+  if (n > 0 && n % kRangeGrowEvery == 0) GrowShooterCollider();
+}
+
+void SkiffBase::GrowShooterCollider() {
+  engine::BoxCollider* range = shooterCollider.Get();
+  if (!range || !MatchHooks::SkiffCfg) return;
+  const float steps = static_cast<float>(childAirPlaneCount() / kRangeGrowEvery);
+  range->GetTransform().SetLocalScale(shootterColliderScale +
+                                      glm::vec3(0, 0, 1) * MatchHooks::SkiffCfg->ShooterColliderZGrowSpeed * steps);
+}
+
+const SkillProperty* SkiffBase::GetFireSkill() const {
+  if (!IsPlayer || !MatchHooks::shopSkillCfg) return nullptr;
+  return MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate);
+}
+
+void SkiffBase::OnShooterEnterOrExit(bool /*isStay*/) {}
+void SkiffBase::OnCirclePercentageReturn() {}
+
+// ---------------------------------------------------------------- combat
+
+void SkiffBase::OnEatFood(engine::Collider& collider) {
+  engine::GameObject& go = collider.GetGameObject();
+  if (go.Name().rfind("Food", 0) != 0) return;
+  FoodBase* food = go.GetComponent<FoodBase>();
+  if (food && food->foodStatus == FoodBase::FoodStatus::OnGround) food->OnEated(this);
+}
+
+TargetTransform SkiffBase::OnGetTransform() {
+  TargetTransform t;
+  for (auto it = skiffChildrenList.rbegin(); it != skiffChildrenList.rend(); ++it) {
+    if ((*it)->shootedStatus == ShootedStatus::Alive) {
+      t.skiffType = SkiffType::SkiffChild;
+      t.Target = &(*it)->GetGameObject();
+      return t;
+    }
+  }
+  if (skiffChildrenList.empty() && shootedStatus == ShootedStatus::Alive) {
+    t.skiffType = SkiffType::SkiffHost;
+    t.Target = &GetGameObject();
+  }
+  return t;
+}
+
+void SkiffBase::OnShooterStay(engine::Collider& collider) {
+  // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
+  // a craft in range (it would have skiffs shoot at each other's reach).
+  if (collider.isTrigger) return;
+  ICanBeShooted* shooted = nullptr;
+  for (engine::Transform* t = &collider.GetTransform(); t && !shooted; t = t->Parent()) {
+    shooted = t->GetGameObject().GetComponent<ICanBeShooted>();
+  }
+  if (!shooted) return;
+  SkiffBase* host = shooted->OnGetAirHost();
+  if (host && host != this) OnShooterEnterOrExit(host->shootedStatus != ShootedStatus::Deading);
+  const GameStatus gs = MatchHooks::Status;
+  if (gs == GameStatus::Over || gs == GameStatus::OverLoading) return;
+  // Own swarm first: it sits in the range every step and needs no target look-up.
+  if (!host || host == this) return;
+  if (!shooted->OnGetTransform().Target) return;
+  const float circle = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->CirclePercentage : 1.0f;
+  if (host->childAirPlaneCount() > kCloseRangeMinEscorts &&
+      glm::distance(host->GetTransform().Position(), GetTransform().Position()) <=
+          (host->GetChildRadius() + GetChildRadius()) * circle) {
+    OnCirclePercentageReturn();
+    return;
+  }
+  const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
+  if (now - shootTimer >= shootDymCD) {
+    Shoot(*shooted);
+    shootTimer = now;
+  }
+}
+
+void SkiffBase::OnShooterExit(engine::Collider& /*collider*/) { OnShooterEnterOrExit(false); }
+
+float SkiffBase::GetChildRadius() const {
+  if (skiffChildrenList.empty()) return 0.0f;
+  return glm::distance(GetTransform().Position(), SlotWorldPosition(childAirPlaneCount() - 1));
+}
+
+void SkiffBase::Shoot(ICanBeShooted& shooted) {
+  const int n = childAirPlaneCount();
+  if (n == 0) return;
+  shootIndex = shootIndex + 1 >= n ? 0 : shootIndex + 1;
+  TargetTransform targetTran = shooted.OnGetTransform();
+  if (!targetTran.Target) return;
+  ShotBullet(targetTran, skiffChildrenList[static_cast<size_t>(shootIndex)]->GetTransform().Position());
+  if (IsPlayer) MatchHooks::Audio(AudioConst::PlayerFire);
+}
+
+void SkiffBase::ShotBullet(const TargetTransform& targetTran, const glm::vec3& position) {
+  engine::GameObject* target = targetTran.Target.Get();
+  if (!target) return;
+  if (IShootedStatus* mark = target->GetComponent<IShootedStatus>()) mark->SetShootedStatus(ShootedStatus::Deading);
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (!factory) return;
+  BulletBase* bullet = factory->BulletBaseFactory.SpawnObject(cfg.bulletPath, true);
+  if (!bullet) return;
+  bullet->SkiffFireHost = this;
+  bullet->GetTransform().SetPosition(position);
+  bullet->SetColor(MaterialIndex);
+  bullet->SetTarget(targetTran);
+}
+
+void SkiffBase::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
+  if (!skiffChildrenList.empty()) return;
+  ChaseAir.Reset();
+  ++DeadNum;
+  engine::Transform& tr = GetTransform();
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (factory) factory->SpawnPar(tr.Position() + 0.5f * tr.Forward(), glm::vec3(1.0f), FactoryMgr::BoomEffPath);
+  glm::vec2 dist = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
+  const glm::vec3 center =
+      tr.Position() + math::NormalizedOrZero(tr.Forward()) * engine::Random::Range(dist.x, dist.y);
+  if (factory) factory->SpawnCircleFood(center, MaterialIndex);
+  if (killer) ++killer->KillNum;
+  EventDispatchSync::EventDispatch::Dispatch<Boxed>(EventConst::UpdateKillLeft, Boxed(0));
+  if (killer && killer->IsPlayer) {
+    EventDispatchSync::EventDispatch::Dispatch<KillInfo>(
+        EventConst::UpdateKillInfo, KillInfo(killerName, UserName, killer->uIColor.LightColor, uIColor.LightColor));
+    EventDispatchSync::EventDispatch::Dispatch<Boxed>(EventConst::UpdatePlayerKillUI, Boxed(0));
+  }
+}
+
+void SkiffBase::SetChampion(bool isChampionIcon) {
+  if (isChampionIcon == isChampion) return;
+  isChampion = isChampionIcon;
+  if (!isChampion) return;
+  if (engine::GameObject* crown = MatchHooks::CrownObj.Get()) {
+    crown->GetTransform().SetParent(&GetTransform(), false);
+    crown->GetTransform().SetLocalPosition({0.0f, 0.4f, 0.0f});
+  }
+}

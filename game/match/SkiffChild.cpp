@@ -1,0 +1,131 @@
+#include "match/SkiffChild.h"
+
+#include "config/MainConfig.h"
+#include "config/SkiffConfig.h"
+#include "engine/core/Random.h"
+#include "engine/math/Math.h"
+#include "engine/render/TrailRenderer.h"
+#include "match/FactoryMgr.h"
+#include "match/MatchHooks.h"
+#include "match/ShadowBase.h"
+#include "match/SkiffBase.h"
+#include "match/SkinBase.h"
+#include "shell/AudioConst.h"
+
+namespace {
+constexpr float kTrailDelay = 0.5f;  // a reused escort draws no streak from its old place
+constexpr float kTrailTime = 0.08f;
+constexpr float kBoomScale = 0.6f;
+}  // namespace
+
+void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinIndex) {
+  skiffBase = host;
+  if (MatchHooks::SkiffCfg) foodRate = MatchHooks::SkiffCfg->AirChildFoodRate;
+  SetSkinMaterials(skinIndex, mat, host ? host->cfg.shadowPath : std::string());
+  shootedStatus = ShootedStatus::Alive;
+  SetTrail(matIndex);
+}
+
+void SkiffChild::SetSkin(int skinindex) {
+  if (skinBase) {
+    skinBase->Recycle();
+    skinBase = nullptr;
+  }
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (!factory || !MatchHooks::SkiffCfg) return;
+  auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
+  if (skins.empty()) return;
+  if (skinindex < 0 || skinindex >= static_cast<int>(skins.size())) skinindex = 0;
+  skinBase = factory->SkinResFactory.SpawnObject(skins[static_cast<size_t>(skinindex)].skinChildPath, true);
+  if (!skinBase) return;
+  engine::Transform& st = skinBase->GetTransform();
+  engine::Transform& me = GetTransform();
+  st.SetParent(me.ChildCount() > 0 ? me.GetChild(0) : &me, false);
+  st.SetLocalPosition(glm::vec3(0.0f));
+  st.SetLocalScale(glm::vec3(1.0f));
+  st.SetLocalRotation(glm::quat(1, 0, 0, 0));
+}
+
+void SkiffChild::SetSkinMaterials(int skinIndex, Material* mat, const std::string& shadowPath) {
+  SetSkin(skinIndex);
+  SetSkinColor(mat);
+  if (shadowBase) {
+    shadowBase->Recycle();
+    shadowBase = nullptr;
+  }
+  if (FactoryMgr* factory = FactoryMgr::Current(); factory && !shadowPath.empty()) {
+    shadowBase = factory->CreatShadow(shadowPath, &GetTransform());
+  }
+}
+
+void SkiffChild::SetSkinColor(Material* mat) {
+  if (skinBase) skinBase->SetMaterial(mat);
+}
+
+int64_t SkiffChild::OnGetHostInstances() const { return skiffBase ? skiffBase->GetInstanceID() : 0; }
+
+TargetTransform SkiffChild::OnGetTransform() { return skiffBase ? skiffBase->OnGetTransform() : TargetTransform{}; }
+
+void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*/) {
+  ClearTrail();
+  if (killer && killer->IsPlayer) MatchHooks::HapticPulse();
+  engine::Transform& tr = GetTransform();
+  FactoryMgr* factory = FactoryMgr::Current();
+  if (SkiffBase* host = skiffBase) {
+    if (host->IsPlayer) MatchHooks::Audio(AudioConst::AirDead);
+    host->RemoveSkiffChild(this);
+    if (foodRate >= engine::Random::Range(1, 101) && factory) {
+      const glm::vec2 d = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
+      const glm::vec3 aim = tr.Position() + glm::vec3(1, 0, 0) * engine::Random::Range(-1.0f, 1.0f) +
+                            engine::math::NormalizedOrZero(tr.Forward()) * engine::Random::Range(d.x, d.y);
+      if (FoodBase* food = factory->CreatFood(tr.Position(), aim)) {
+        food->GetTransform().SetLocalScale(glm::vec3(1.0f));
+        food->SetColor(host->MaterialIndex);
+      }
+    }
+  }
+  skiffBase = nullptr;
+  if (factory) factory->SpawnPar(tr.Position(), glm::vec3(kBoomScale), FactoryMgr::BoomEffPath);
+  ReleaseLooks();
+  if (factory) factory->SkiffChildFactory.Recycle(ResPath, this);
+}
+
+void SkiffChild::ReleaseLooks() {
+  if (shadowBase) {
+    shadowBase->Recycle();
+    shadowBase = nullptr;
+  }
+  if (skinBase) {
+    skinBase->Recycle();
+    skinBase = nullptr;
+  }
+}
+
+void SkiffChild::OnDestroy() {
+  // Destroyed outside the pool (tear-down): the lead must not keep a dangling escort.
+  if (skiffBase) skiffBase->RemoveSkiffChild(this, false);
+  skiffBase = nullptr;
+}
+
+void SkiffChild::SetTrail(int matIndex) {
+  engine::TrailRenderer* t = trail.Get();
+  if (!t) return;
+  glm::vec4 light(1.0f);
+  if (MainConfig* m = MatchHooks::mainCfg; m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+    light = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
+  }
+  t->colorGradient.SetKeys({{glm::vec3(light), 0.0f}, {glm::vec3(1.0f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  t->Clear();
+  t->time = 0.0f;
+  engine::Ref<engine::TrailRenderer> ref(t);
+  Invoke(kTrailDelay, [ref] {
+    if (engine::TrailRenderer* tr = ref.Get()) tr->time = kTrailTime;
+  });
+}
+
+void SkiffChild::ClearTrail() {
+  if (engine::TrailRenderer* t = trail.Get()) {
+    t->Clear();
+    t->time = 0.0f;
+  }
+}

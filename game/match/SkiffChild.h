@@ -1,0 +1,49 @@
+// One escort craft of a skiff's swarm: pooled, placed and turned by its lead every step,
+// coloured like its lead, and what bullets hit while the swarm lasts. Destroyed, it may
+// drop one food and goes back to its pool.
+#pragma once
+
+#include <string>
+
+#include "match/ResMonoBase.h"
+#include "match/SkiffTypes.h"
+
+namespace engine {
+class TrailRenderer;
+}
+struct Material;
+class ShadowBase;
+class SkinBase;
+
+class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus, public ICanBeShooted {
+ public:
+  // Stepped by the match or by its lead, never by the scene's loop.
+  SkiffChild() { SetLoopCalls(0); }
+
+  SkiffBase* skiffBase = nullptr;
+  ShootedStatus shootedStatus = ShootedStatus::Alive;
+  engine::Ref<engine::TrailRenderer> trail;  // set on the template
+  int foodRate = 50;
+  ShadowBase* shadowBase = nullptr;
+  SkinBase* skinBase = nullptr;
+
+  void OnBeDestroy(SkiffBase* killer, const std::string& killerName) override;
+  ShootedStatus GetShootedStatus() const override { return shootedStatus; }
+  void SetShootedStatus(ShootedStatus s) override { shootedStatus = s; }
+  TargetTransform OnGetTransform() override;
+  SkiffBase* OnGetAirHost() override { return skiffBase; }
+
+  void Init(SkiffBase* host, Material* material, int matIndex, int skinIndex);
+  void SetSkin(int skinindex);
+  void SetSkinMaterials(int skinIndex, Material* material, const std::string& shadowPath);
+  void SetSkinColor(Material* material);
+  int64_t OnGetHostInstances() const;
+
+  void OnDestroy() override;
+
+ private:
+  void ReleaseLooks();
+  // Trail in the lead's colour, drawn again only 0.5 s after joining.
+  void SetTrail(int matIndex);
+  void ClearTrail();
+};

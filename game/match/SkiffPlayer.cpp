@@ -1,0 +1,217 @@
+#include "match/SkiffPlayer.h"
+
+#include <algorithm>
+
+#include "config/MainConfig.h"
+#include "config/ShopSkillConfig.h"
+#include "config/SkiffConfig.h"
+#include "config/UserConfig.h"
+#include "core/EventDispatch.h"
+#include "core/TweenManager.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "match/MatchHooks.h"
+#include "match/PlayerCamera.h"
+#include "match/PlayerTurn.h"
+#include "match/ShadowBase.h"
+#include "match/SkiffChild.h"
+#include "shell/AudioConst.h"
+#include "shell/EventConst.h"
+
+using EventDispatchSync::EventDispatch;
+using GameStatus = SBGameStatus::GameStatus;
+
+namespace {
+const glm::vec4 kCatchColor(1.0f, 0.0f, 0.0f, 1.0f);
+const glm::vec4 kNoCatchColor(1.0f);
+}  // namespace
+
+SkiffPlayer::SkiffPlayer() = default;
+SkiffPlayer::~SkiffPlayer() = default;
+
+void SkiffPlayer::RegisterHandlers() {
+  if (registered_) return;
+  registered_ = true;
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+}
+
+void SkiffPlayer::UnregisterHandlers() {
+  if (!registered_) return;
+  registered_ = false;
+  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+}
+
+void SkiffPlayer::Awake() {
+  RegisterHandlers();
+  const SkiffConfig* sc = MatchHooks::SkiffCfg;
+  if (sc) {
+    camYoffsetSpeed = sc->camYoffsetSpeed;
+    camfieldOfViewSpeed = sc->camfieldOfViewSpeed;
+  }
+  SkiffBase::Awake();
+  if (sc && !sc->SkiffConfigStructs.empty()) cfg = sc->SkiffConfigStructs.front();
+  cameraParent = SceneCameras::TransformOf(SceneCameras::CameraRig);
+  m_RadarCamera = SceneCameras::CameraOf(SceneCameras::RadarCam);
+  if (!CameraPos) CameraPos = GetTransform().Find("CameraPos");
+  if (!catchColorSP) catchColorSP = GetTransform().Find("CatchSprite");
+  int level = MatchHooks::UserCfg ? MatchHooks::UserCfg->Level() : 0;
+  DiffIndex = level;
+  // Turning always uses skin 0's values; forward speed follows the skin worn.
+  playerTurn = std::make_unique<PlayerTurn>(this, cfg.moveStructs);
+  Level = level;
+  if (sc) {
+    camYlimit = sc->camYLimit;
+    camFileLlimit = sc->camfieldLimit;
+  }
+  OnUpdateShopSkill(Boxed(0));
+}
+
+void SkiffPlayer::FixedUpdate() {
+  SkiffBase::FixedUpdate();
+  if (MatchHooks::Status == GameStatus::Play && playerTurn) playerTurn->OnUpdateTurn();
+}
+
+void SkiffPlayer::LateUpdate() {
+  SkiffBase::LateUpdate();
+  engine::Camera* cam = m_Camera.Get();
+  if (!cam) return;
+  const glm::vec3 here = GetTransform().Position();
+  if (engine::Transform* rig = cameraParent.Get()) rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
+  if (engine::Camera* radar = m_RadarCamera.Get()) radar->orthographicSize = cameraYoffset - kRadarSizeOffset;
+  if (MatchHooks::mainCfg && t < MatchHooks::mainCfg->MoveTime) {
+    t += engine::Time::DeltaTime();
+    cam->GetTransform().SetLocalPosition(startCameraPos + cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
+  }
+  cam->GetTransform().LookAt(here);
+}
+
+float SkiffPlayer::CameraHeightFor(int escorts) const {
+  return std::clamp(camYoffsetSpeed * static_cast<float>(escorts) + camYlimit.x, camYlimit.x,
+                    std::max(camYlimit.x, camYlimit.y));
+}
+
+float SkiffPlayer::FieldOfViewFor(int escorts) const {
+  return std::clamp(camfieldOfViewSpeed * static_cast<float>(escorts) + camFileLlimit.x, camFileLlimit.x,
+                    std::max(camFileLlimit.x, camFileLlimit.y));
+}
+
+void SkiffPlayer::DotweenCamera() {
+  const int n = childAirPlaneCount();
+  const int64_t id = GetInstanceID();
+  engine::Tweens::Kill(id);
+  engine::Ref<SkiffPlayer> self(this);
+  engine::Tweens::To<float>(
+      this, [self] { return self ? self->cameraYoffset : 0.0f; },
+      [self](float v) {
+        if (SkiffPlayer* p = self.Get()) p->cameraYoffset = v;
+      },
+      CameraHeightFor(n), kCameraTweenTime)
+      .SetId(id);
+  if (engine::Camera* cam = m_Camera.Get()) {
+    engine::Tweens::To<float>(
+        cam, [cam] { return cam->fieldOfView; }, [cam](float v) { cam->fieldOfView = v; }, FieldOfViewFor(n),
+        kCameraTweenTime)
+        .SetId(id);
+  }
+}
+
+void SkiffPlayer::OnWillPlayCameraPos() {
+  m_Camera = SceneCameras::CameraOf(SceneCameras::MainCam);
+  engine::Camera* cam = m_Camera.Get();
+  if (!cam) return;
+  startCameraPos = cam->GetTransform().LocalPosition();
+  t = 0.0f;
+  glm::vec3 aim = MatchHooks::mainCfg ? MatchHooks::mainCfg->CameraMovePostion : startCameraPos;
+  cameraPath = aim - startCameraPos;
+  DotweenCamera();
+}
+
+void SkiffPlayer::OnHallCameraPos(engine::Camera& camera) {
+  engine::Tweens::To<float>(
+      &camera, [c = &camera] { return c->fieldOfView; }, [c = &camera](float v) { c->fieldOfView = v; },
+      camFileLlimit.x, kHallFovTime);
+  engine::Transform& ct = camera.GetTransform();
+  const glm::vec3 here = GetTransform().Position();
+  if (engine::Transform* parent = ct.Parent()) parent->SetPosition(here + glm::vec3(0.0f, camYlimit.x, 0.0f));
+  if (engine::Transform* point = CameraPos.Get()) ct.SetPosition(point->Position());
+  ct.LookAt(here);
+}
+
+void SkiffPlayer::OnSkiffChildCountChange() {
+  SkiffBase::OnSkiffChildCountChange();
+  const int n = childAirPlaneCount();
+  if (n > 0 && n % 10 == 0) DotweenCamera();
+}
+
+void SkiffPlayer::OnShooterEnterOrExit(bool isStay) { catchColor = isStay ? kCatchColor : kNoCatchColor; }
+
+void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
+  const SkillProperty* skill =
+      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange) : nullptr;
+  if (!skill) return;
+  glm::vec3 scale(skill->value - 0.8f, 2.0f, skill->value2 - 0.8f);
+  if (engine::BoxCollider* range = shooterCollider.Get()) range->GetTransform().SetLocalScale(scale);
+  shootterColliderScale = scale;
+  if (GetTransform().ChildCount() > 0) TweenManager::PlayScaleBigSmall(*GetTransform().GetChild(0), 1.2f, 1.1f, 0.2f, 0.05f);
+}
+
+void SkiffPlayer::OnUpdateSkinIndex(int s) {
+  SetSkinMaterials(s, MaterialIndex);
+  for (SkiffChild* child : skiffChildrenList) {
+    if (child) child->SetSkinMaterials(s, material, cfg.shadowPath);
+  }
+}
+
+void SkiffPlayer::OnUpdateColorIndex(int c) {
+  SetSkinColor(c);
+  for (SkiffChild* child : skiffChildrenList) {
+    if (child) child->SetSkinColor(material);
+  }
+}
+
+void SkiffPlayer::OnGameStatus(GameStatus status) {
+  if (status == GameStatus::Play) speed = cfg.moveStructs.speed;
+}
+
+void SkiffPlayer::SetNickName(const std::string& name) { UserName = name; }
+
+void SkiffPlayer::SetPlayerTurnAngle() {
+  if (playerTurn) playerTurn->Angle = GetTransform().EulerAngles().y;
+}
+
+void SkiffPlayer::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
+  // With escorts left the hit only cost an escort.
+  if (childAirPlaneCount() > 0) return;
+  SkiffBase::OnBeDestroy(killer, killerName);
+  MatchHooks::Audio(AudioConst::PlayerDead);
+  MatchHooks::HapticPulse();
+  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  if (shadowBase) {
+    shadowBase->Recycle();
+    shadowBase = nullptr;
+  }
+  GetGameObject().SetActive(false);
+}
+
+void SkiffPlayer::CloseAllComponet() {
+  SkiffBase::CloseAllComponet();
+  UnregisterHandlers();
+  if (playerTurn) {
+    playerTurn->Close();
+    playerTurn.reset();
+  }
+}
+
+void SkiffPlayer::OnDestroy() {
+  SkiffBase::OnDestroy();
+  UnregisterHandlers();
+  playerTurn.reset();
+}

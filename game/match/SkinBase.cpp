@@ -1,0 +1,18 @@
+#include "match/SkinBase.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "match/FactoryMgr.h"
+#include "match/MatchMaterials.h"
+
+void SkinBase::SetMaterial(const Material* material) {
+  engine::MaterialPtr m = MatchMaterials::Get(material);
+  if (!m) return;
+  for (auto& ref : renderers) {
+    if (engine::MeshRenderer* r = ref.Get()) r->SetSharedMaterial(m);
+  }
+}
+
+void SkinBase::Recycle() {
+  GetTransform().SetParent(nullptr, true);
+  if (FactoryMgr* factory = FactoryMgr::Current()) factory->SkinResFactory.Recycle(ResPath, this);
+}

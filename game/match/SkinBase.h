@@ -1,0 +1,24 @@
+// A pooled, exchangeable visual skin: its renderers take the owner's colour material.
+#pragma once
+
+#include <vector>
+
+#include "match/ResMonoBase.h"
+
+namespace engine {
+class MeshRenderer;
+}
+struct Material;
+
+class SkinBase : public ResMonoBase {
+ public:
+  // Stepped by the match or by its lead, never by the scene's loop.
+  SkinBase() { SetLoopCalls(0); }
+
+  std::vector<engine::Ref<engine::MeshRenderer>> renderers;  // set on the template
+
+  // Every renderer draws in `material`'s colour.
+  void SetMaterial(const Material* material);
+  // Detaches from its parent and goes back to its pool.
+  void Recycle();
+};

@@ -1,0 +1,24 @@
+#include "match/UIRadar.h"
+
+#include "engine/assets/Templates.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+UIRadar* UIRadar::Open(engine::Transform* parent) {
+  engine::GameObject* go = engine::Templates::Instantiate(Path, parent);
+  if (!go) return nullptr;
+  UIRadar* radar = go->GetComponent<UIRadar>();
+  if (!radar) engine::Destroy(go);
+  return radar;
+}
+
+void UIRadar::Close() { engine::Destroy(&GetGameObject()); }
+
+void UIRadar::Show(bool visible) {
+  if (engine::RectTransform* m = MoveTransform.Get()) m->GetGameObject().SetActive(visible);
+}
+
+bool UIRadar::Shown() const {
+  engine::RectTransform* m = MoveTransform.Get();
+  return m && m->GetGameObject().ActiveSelf();
+}
