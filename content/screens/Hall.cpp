@@ -107,7 +107,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   engine::Button* dev = MakeButton("WG", r, sk::BtnGrey, nullptr, {96, 96}, {290, 440}, "开发", 28);
 
   // Nickname and best record.
-  engine::Image* nameBack = Picture("NameField", r, sk::MsgBox, {400, 84}, {0, 330}, true);
+  engine::Image* nameBack = Picture("NameField", r, sk::MsgBox, {400, 96}, {0, 330}, true);
   auto* field = nameBack->GetGameObject().AddComponent<engine::InputField>();
   field->targetGraphic = nameBack;
   field->characterLimit = 12;
