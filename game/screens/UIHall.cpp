@@ -21,11 +21,14 @@
 #include "sdk/StatisticsManager.h"
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
+#include "game/screens/UIHallShell.h"
 #include "shell/SceneReflection.h"
 
 using EventDispatchSync::EventDispatch;
 using Status = SBGameStatus::GameStatus;
 using TarvoBasic::Common::FormatText;
+
+using namespace hall_shell;
 
 namespace {
 
@@ -36,15 +39,6 @@ constexpr float kBadgePulseScale = 1.5f;
 constexpr float kBadgePulseTime = 0.5f;
 constexpr float kXPFillTime = 0.3f;
 
-GameMain* Shell() { return GameMain::Ins(); }
-const UserConfig* User() {
-  GameMain* g = Shell();
-  return g ? g->UserCfg : nullptr;
-}
-StatisticsManager* Stats() {
-  GameMain* g = Shell();
-  return g ? g->StatisticsManager.get() : nullptr;
-}
 SkiffPlayer* WaitingSkiff() {
   GameMain* g = Shell();
   GameLogic* logic = g ? g->GameLogic.Get() : nullptr;

@@ -4,18 +4,12 @@
 #include "sdk/APP.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/GameMain.h"
+#include "game/screens/UIHallShell.h"
+
+using namespace hall_shell;
 
 namespace {
 
-GameMain* Shell() { return GameMain::Ins(); }
-const UserConfig* User() {
-  GameMain* g = Shell();
-  return g ? g->UserCfg : nullptr;
-}
-StatisticsManager* Stats() {
-  GameMain* g = Shell();
-  return g ? g->StatisticsManager.get() : nullptr;
-}
 void Picture(const engine::Ref<engine::Button>& button, const engine::SpriteRef& sprite) {
   engine::Button* b = button.Get();
   auto* image = b ? dynamic_cast<engine::Image*>(b->targetGraphic.Get()) : nullptr;

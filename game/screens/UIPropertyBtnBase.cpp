@@ -10,18 +10,17 @@
 #include "sdk/StatisticsManager.h"
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
+#include "game/screens/UIHallShell.h"
 
 using EventDispatchSync::EventDispatch;
+
+using hall_shell::User;
 
 namespace {
 
 const ShopSkillConfig* Shop() {
   GameMain* g = GameMain::Ins();
   return g ? g->shopSkillCfg : nullptr;
-}
-const UserConfig* User() {
-  GameMain* g = GameMain::Ins();
-  return g ? g->UserCfg : nullptr;
 }
 void Show(const engine::Ref<engine::Graphic>& g, bool on) {
   if (engine::Graphic* p = g.Get()) p->GetGameObject().SetActive(on);
