@@ -23,6 +23,7 @@
 #include "shell/GameMain.h"
 #include "game/screens/UIHallShell.h"
 #include "shell/SceneReflection.h"
+#include "ui/UIMgr.h"
 
 using EventDispatchSync::EventDispatch;
 using Status = SBGameStatus::GameStatus;
@@ -96,7 +97,10 @@ void UIHall::OnDisable() {
   EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewMap, engine::Bind(this, &UIHall::OnUnLockNewMap));
   EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateChangeMap,
                                          engine::Bind(this, &UIHall::OnUpdateChangeMap));
-  if (GameMain* g = Shell()) g->StopAudio(kHallMusic);
+  // The hall of the next round opens before this one is gone; its music plays on.
+  GameMain* g = Shell();
+  TarvoBasic::UI::UIBase* open = g && g->UIMgr ? g->UIMgr->GetUIByPath(Path) : nullptr;
+  if (g && (!open || open == this)) g->StopAudio(kHallMusic);
   for (size_t i = 0; i < 2 && i < uIPropertyBtnBases.size(); ++i)
     if (UIPropertyBtnBase* b = uIPropertyBtnBases[i].Get()) b->OnPlayADBtn = nullptr;
 }

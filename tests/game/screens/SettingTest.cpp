@@ -64,6 +64,11 @@ TEST_F(SettingTest, MusicToggleStartsAndStopsTheHallMusicAndHapticsToggleIsStore
   EXPECT_TRUE(User().IsMusic());
   EXPECT_TRUE(MusicPlaying());
   EXPECT_EQ(Shown(s->musicBtn.Get()), s->btnSprites[2].get());
+  // The next round's hall keeps it playing while the old one goes.
+  game->SwitchToGameStatus(SBGameStatus::GameStatus::Over);
+  Seconds(1.3f);
+  EXPECT_TRUE(MusicPlaying());
+  s = Open();
   Tap(s->musicBtn.Get());
   EXPECT_FALSE(User().IsMusic());
   EXPECT_FALSE(MusicPlaying());
