@@ -27,7 +27,8 @@ inline constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 engine::RectTransform* Rect(engine::GameObject* go);
 engine::SpriteRef Sprite(const char* key);
 
-engine::GameObject* Node(const std::string& name, engine::Transform* parent, glm::vec2 size, glm::vec2 pos = {});
+engine::GameObject* Node(const std::string& name, engine::Transform* parent, glm::vec2 size,
+                         glm::vec2 pos = {});
 // A root that covers its parent.
 engine::GameObject* Stretched(const std::string& name, engine::Transform* parent);
 // A picture; untouchable unless `hit`.

@@ -23,7 +23,8 @@ engine::GameObject* BuildUIOffline(engine::Transform* parent) {
   engine::Button* triple =
       MakeButton("GetButton3", p, sk::BtnPurple, sk::BtnPurplePressed, {420, 96}, {0, -140}, "三倍领取", 36);
   Picture("Video", &triple->GetTransform(), sk::IconVideo, {56, 42}, {-150, 0});
-  engine::Button* take = MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -255}, "领取", 36);
+  engine::Button* take =
+      MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -255}, "领取", 36);
   screen->M_Buttons = {take, triple};
   return root;
 }

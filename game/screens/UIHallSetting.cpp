@@ -1,10 +1,10 @@
 #include "game/screens/UIHallSetting.h"
 
 #include "config/UserConfig.h"
+#include "game/screens/UIHallShell.h"
 #include "sdk/APP.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/GameMain.h"
-#include "game/screens/UIHallShell.h"
 
 using namespace hall_shell;
 
@@ -25,7 +25,8 @@ void Click() {
 void UIHallSetting::Start() {
   engine::Ref<UIHallSetting> self(this);
   auto wire = [&](const engine::Ref<engine::Button>& button, void (UIHallSetting::*handler)()) {
-    if (engine::Button* b = button.Get()) b->onClick.AddListener([self, handler] {
+    if (engine::Button* b = button.Get())
+      b->onClick.AddListener([self, handler] {
         if (UIHallSetting* s = self.Get()) (s->*handler)();
       });
   };

@@ -6,11 +6,11 @@
 #include "core/EventDispatch.h"
 #include "core/MonoToolEx.h"
 #include "core/Timer.h"
+#include "game/screens/UIHallShell.h"
 #include "game/screens/UISkillBuyButton.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
-#include "game/screens/UIHallShell.h"
 
 using EventDispatchSync::EventDispatch;
 
@@ -41,7 +41,8 @@ void UIPropertyBtnBase::OnEnable() {
       if (UIPropertyBtnBase* s = self.Get()) s->OnBuy();
     };
   }
-  EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &UIPropertyBtnBase::OnGoldUpdate));
+  EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold,
+                                           engine::Bind(this, &UIPropertyBtnBase::OnGoldUpdate));
 }
 
 void UIPropertyBtnBase::OnDisable() {

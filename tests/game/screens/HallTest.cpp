@@ -23,8 +23,12 @@ using Status = SBGameStatus::GameStatus;
 struct HallTest : HallScreenTest {
   UIHall* Hall() const { return Screen<UIHall>(UIHall::Path); }
   UIPropertyBtnBase* Skill(size_t i) const { return Hall()->uIPropertyBtnBases[i].Get(); }
-  engine::Button* Button(int position) const { return Hall()->M_Buttons[static_cast<size_t>(position)].Get(); }
-  engine::GameObject& Badge(int position) const { return Button(position)->GetTransform().GetChild(0)->GetGameObject(); }
+  engine::Button* Button(int position) const {
+    return Hall()->M_Buttons[static_cast<size_t>(position)].Get();
+  }
+  engine::GameObject& Badge(int position) const {
+    return Button(position)->GetTransform().GetChild(0)->GetGameObject();
+  }
   int skillEvents = 0;
   void CountSkillEvents() {
     EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill, [this](Boxed) { ++skillEvents; });
@@ -127,7 +131,7 @@ TEST_F(HallTest, ALastLevelShowsMaxAndTakesNoInput) {
   engine::Prefs::SetString("Gold", "100000");
   Boot();
   game->shopSkillCfg->SetSkillAttackRangeIndex(100);  // clamped to the last level
-  User().SetGold(100000 - 1);  // a gold change refreshes the buttons
+  User().SetGold(100000 - 1);                         // a gold change refreshes the buttons
   UIPropertyBtnBase* range = Skill(0);
   EXPECT_EQ(range->texGold->GetText(), "最大");
   EXPECT_EQ(range->texValue->GetText(),
@@ -186,7 +190,8 @@ TEST_F(HallTest, ExperienceBarFillsFromTheOldValueAndTheStarPulsesOnALevelUp) {
   EXPECT_EQ(User().EXLevel(), 1);
   const float target = static_cast<float>(User().EX()) / static_cast<float>(User().GetNextLevelEX());
   Frames(2);
-  EXPECT_EQ(Hall()->textXP->GetText(), std::to_string(User().EX()) + "/" + std::to_string(User().GetNextLevelEX()) + "xp");
+  EXPECT_EQ(Hall()->textXP->GetText(),
+            std::to_string(User().EX()) + "/" + std::to_string(User().GetNextLevelEX()) + "xp");
   EXPECT_EQ(Hall()->texLevel->GetText(), "1");
   Seconds(0.5f);
   EXPECT_FLOAT_EQ(Hall()->imgXP->FillAmount(), target);

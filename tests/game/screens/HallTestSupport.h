@@ -119,7 +119,8 @@ struct HallScreenTest : ::testing::Test {
     rect->UpdateLayout();
     auto corners = rect->GetWorldCorners();
     engine::GameObject* canvasGo = engine::Scene::Current().Find("Canvas");
-    const engine::Camera* cam = canvasGo ? canvasGo->GetComponent<engine::Canvas>()->ProjectingCamera() : nullptr;
+    const engine::Camera* cam =
+        canvasGo ? canvasGo->GetComponent<engine::Canvas>()->ProjectingCamera() : nullptr;
     return engine::RectTransformUtility::WorldToScreenPoint(cam, (corners[0] + corners[2]) * 0.5f);
   }
   void TapAt(glm::vec2 p) {
