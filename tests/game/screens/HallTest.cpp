@@ -279,3 +279,42 @@ TEST_F(HallTest, EveryControlIsTheTopmostThingUnderItsCentre) {
 
 }  // namespace
 }  // namespace hallscreens
+
+namespace hallscreens {
+namespace {
+
+TEST_F(HallTest, ASkillButtonSinksWhilePressedAndPulsesOnRelease) {
+  engine::Prefs::SetString("Gold", "1000");
+  Boot();
+  UIPropertyBtnBase* skill = Skill(0);
+  engine::RectTransform* content = skill->buyBtn->rectTransforms[0].Get();
+  const glm::vec2 rest = content->AnchoredPosition();
+  auto& haptics = static_cast<engine::RecordingHaptics&>(engine::Haptics::Current());
+  const size_t pulses = haptics.impacts.size();
+  const glm::vec2 at = ScreenPoint(skill->GetGameObject());
+  engine::PointerInput::Push(engine::PointerPhase::Down, at, 0);
+  app.Frame();
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, rest.y + skill->buyBtn->yOffset);
+  EXPECT_EQ(User().Gold(), 1000);  // buying waits for the release
+  engine::PointerInput::Push(engine::PointerPhase::Up, at, 0);
+  app.Frame();
+  EXPECT_EQ(content->AnchoredPosition(), rest);
+  EXPECT_LT(User().Gold(), 1000);
+  EXPECT_EQ(haptics.impacts.size(), pulses + 1);
+}
+
+TEST_F(HallTest, MoreGamesShowsAndCallsTheGameCentreOnlyOnItsChannel) {
+  native->Returns("tj.APP.ExApi", "Channel", std::string("oppo"));
+  native->On("com.nearme.game.sdk.GameCenterSDK", "getInstance", [this](const engine::JavaCall&) {
+    return engine::JavaValue{native->NewObject("com.nearme.game.sdk.GameCenterSDK")};
+  });
+  Boot();
+  engine::Button* more = Button(6);
+  ASSERT_TRUE(more->GetGameObject().ActiveInHierarchy());
+  Tap(more);
+  EXPECT_EQ(Calls("getInstance"), 1u);
+  EXPECT_EQ(Calls("jumpLeisureSubject"), 1u);
+}
+
+}  // namespace
+}  // namespace hallscreens
