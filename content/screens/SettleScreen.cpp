@@ -17,6 +17,9 @@ namespace {
 using engine::GameObject;
 using namespace screen_kit;
 
+// Dark text on the light figures panel.
+constexpr glm::vec4 kInk{0.3f, 0.2f, 0.1f, 1.0f};
+
 engine::AnimState PanelPop(const char* state, const char* panel) {
   engine::AnimState s;
   s.name = state;
@@ -35,7 +38,7 @@ engine::AnimState PanelPop(const char* state, const char* panel) {
 
 GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* root = Root("UISettle", parent);
-  Backdrop(root);
+  Backdrop(root, 0.85f);
   auto* settle = root->AddComponent<UISettle>();
 
   GameObject* vic = Node("VicPanel", root, {720.0f, 440.0f}, {0.0f, 360.0f});
@@ -63,10 +66,10 @@ GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* stats = Node("Stats", root, {560.0f, 260.0f}, {0.0f, -10.0f});
   stats->AddComponent<engine::CanvasGroup>();
   AddImage(stats, sprite_keys::Panel, {1.0f, 1.0f, 1.0f, 0.9f});
-  settle->killTex = AddText(Node("Kill", stats, {480.0f, 60.0f}, {0.0f, 80.0f}), "击杀 0", 40);
-  settle->rankTex = AddText(Node("Rank", stats, {480.0f, 60.0f}, {0.0f, 10.0f}), "数量 0", 40);
+  settle->killTex = AddText(Node("Kill", stats, {480.0f, 60.0f}, {0.0f, 80.0f}), "击杀 0", 40, engine::TextAnchor::MiddleCenter, kInk);
+  settle->rankTex = AddText(Node("Rank", stats, {480.0f, 60.0f}, {0.0f, 10.0f}), "数量 0", 40, engine::TextAnchor::MiddleCenter, kInk);
   settle->coinTex = AddText(Node("Coin", stats, {480.0f, 64.0f}, {0.0f, -70.0f}), "<icon name=0 </>+0", 44,
-                            engine::TextAnchor::MiddleCenter, {1.0f, 0.86f, 0.3f, 1.0f});
+                            engine::TextAnchor::MiddleCenter, {0.8f, 0.42f, 0.0f, 1.0f});
 
   engine::Button* triple = AddButton(UISettle::kTriple, root, {440.0f, 120.0f}, {0.0f, -250.0f},
                                      sprite_keys::BtnGreen, sprite_keys::BtnGreenPressed);
@@ -75,7 +78,7 @@ GameObject* BuildSettle(engine::Transform* parent) {
                               "<icon name=0 </>+0", 44);
 
   engine::Button* next = AddButton(UISettle::kContinue, root, {320.0f, 112.0f}, {0.0f, -420.0f},
-                                   sprite_keys::BtnContinueWin, sprite_keys::BtnContinueWinPressed);
+                                   sprite_keys::BtnContinueWin, sprite_keys::BtnContinueWinPressed, "继续", 44);
   settle->continueBtnImg = dynamic_cast<engine::Image*>(next->targetGraphic.Get());
   settle->vicSprite = Sprite(sprite_keys::BtnContinueWin);
   settle->vicPSprite = Sprite(sprite_keys::BtnContinueWinPressed);

@@ -23,7 +23,7 @@ GameObject* BuildLayer(const char* name, engine::Transform* parent) {
 GameObject* BuildBox(engine::Transform* parent) {
   GameObject* box = GameObject::CreateWith<engine::RectTransform>("SimpleMsgBox", parent);
   box->SetLayer(engine::kUiLayer);
-  Rect(box)->SetSizeDelta({420.0f, 96.0f});
+  Rect(box)->SetSizeDelta({360.0f, 96.0f});
   AddImage(box, sprite_keys::MsgBox);
   GameObject* text = Node("Text", box, {0.0f, 0.0f});
   Stretch(text);

@@ -22,7 +22,7 @@ GameObject* SelectFrame(const char* name, engine::Transform* parent, UISelectScr
   GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 40.0f});
   flow->AddComponent<TarvoBasic::UI::Empty4Raycast>();
   auto* carousel = flow->AddComponent<TarvoBasic::UI::UIScrollFlowMgr>();
-  carousel->Width = 900.0f;
+  carousel->Width = 1100.0f;
   screen->scrollFlow = carousel;
 
   engine::Button* left = AddButton("LeftBtn", root, {112.0f, 112.0f}, {-270.0f, -330.0f}, sprite_keys::ArrowLeft, nullptr);
@@ -51,7 +51,7 @@ void BuildCardBody(GameObject* card, UISFCardItem* item, float imageY, float but
   item->loackImage = lock;
 
   GameObject* info = Node("LevelInfo", card, {280.0f, 64.0f}, {0.0f, buttonY});
-  item->levelInfoTex = AddText(info, "等级 0 解锁", 34, engine::TextAnchor::MiddleCenter, {1.0f, 0.9f, 0.6f, 1.0f});
+  item->levelInfoTex = AddText(info, "等级 0 解锁", 34, engine::TextAnchor::MiddleCenter, {0.45f, 0.25f, 0.05f, 1.0f});
 
   engine::Button* button =
       AddButton("UsedBtn", card, {240.0f, 96.0f}, {0.0f, buttonY}, sprite_keys::BtnGreen, nullptr, "使用", 38);
