@@ -15,18 +15,8 @@ struct Box {
 
 struct PlayLayoutTest : GameFixture {
   Box ScreenBox(engine::GameObject* go) {
-    auto* rect = static_cast<engine::RectTransform*>(&go->GetTransform());
-    auto corners = rect->GetWorldCorners();
-    engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
-    while (canvas && canvas->GetTransform().Parent()) {
-      engine::Canvas* up = canvas->GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
-      if (!up) break;
-      canvas = up;
-    }
-    const engine::Camera* cam = canvas ? canvas->worldCamera.Get() : nullptr;
-    glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
-    glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
-    return {glm::min(a, b), glm::max(a, b)};
+    auto [lo, hi] = ScreenRect(go);
+    return {lo, hi};
   }
   void CheckButtons(engine::Component* screen) {
     ASSERT_NE(screen, nullptr);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/MainConfig.h"
@@ -111,19 +112,24 @@ struct GameFixture : ::testing::Test {
 
   // ---- the finger ----
 
-  // The screen point at the centre of a UI object.
-  glm::vec2 PointOf(engine::GameObject* go) {
+  // The screen rectangle (lower-left, upper-right corner) a UI object covers.
+  std::pair<glm::vec2, glm::vec2> ScreenRect(engine::GameObject* go) {
     auto* rect = static_cast<engine::RectTransform*>(&go->GetTransform());
     auto corners = rect->GetWorldCorners();
-    glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
     engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
-    while (canvas && canvas->GetGameObject().GetTransform().Parent()) {
-      engine::Canvas* up = canvas->GetGameObject().GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
+    while (canvas && canvas->GetTransform().Parent()) {
+      engine::Canvas* up = canvas->GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
       if (!up) break;
       canvas = up;
     }
     const engine::Camera* cam = canvas ? canvas->worldCamera.Get() : nullptr;
-    return engine::RectTransformUtility::WorldToScreenPoint(cam, centre);
+    glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+    glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+    return {glm::min(a, b), glm::max(a, b)};
+  }
+  glm::vec2 PointOf(engine::GameObject* go) {
+    auto [lo, hi] = ScreenRect(go);
+    return (lo + hi) * 0.5f;
   }
   void Push(engine::PointerPhase phase, glm::vec2 p) {
     engine::PointerInput::Push(phase, p, 0);
