@@ -17,7 +17,8 @@ GameObject* BuildMapCard(engine::Transform* parent) {
   auto* item = card->AddComponent<UISFMapItem>();
   BuildCardBody(card, item, 90.0f, -150.0f);
   GameObject* record = Node("Record", card, {280.0f, 48.0f}, {0.0f, -50.0f});
-  item->recordTex = AddText(record, "最佳纪录 ：0", 28, engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1.0f});
+  item->recordTex =
+      AddText(record, "最佳纪录 ：0", 28, engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1.0f});
   return card;
 }
 
@@ -26,7 +27,8 @@ UISelectScreen* MakeMap(GameObject* root) { return root->AddComponent<UIMap>(); 
 }  // namespace
 
 void RegisterMapScreen() {
-  engine::Templates::Register("Game/UI/UIMap", [](engine::Transform* p) { return SelectFrame("UIMap", p, MakeMap); });
+  engine::Templates::Register("Game/UI/UIMap",
+                              [](engine::Transform* p) { return SelectFrame("UIMap", p, MakeMap); });
   engine::Templates::Register(UIMap::kItemPath, BuildMapCard);
 }
 

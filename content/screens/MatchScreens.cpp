@@ -21,10 +21,14 @@ namespace screen_kit {
 
 using engine::GameObject;
 
-engine::RectTransform* Rect(GameObject* go) { return static_cast<engine::RectTransform*>(&go->GetTransform()); }
+engine::RectTransform* Rect(GameObject* go) {
+  return static_cast<engine::RectTransform*>(&go->GetTransform());
+}
 
-GameObject* Node(const std::string& name, GameObject* parent, glm::vec2 size, glm::vec2 pos, glm::vec2 anchor) {
-  GameObject* go = GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
+GameObject* Node(const std::string& name, GameObject* parent, glm::vec2 size, glm::vec2 pos,
+                 glm::vec2 anchor) {
+  GameObject* go =
+      GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
   go->SetLayer(engine::kUiLayer);
   engine::RectTransform* r = Rect(go);
   r->SetAnchors(anchor, anchor);

@@ -3,10 +3,9 @@
 // on the 720x1280 portrait canvas, measured from the parent's centre unless anchored.
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "engine/object/GameObject.h"
 #include "engine/ui/Graphic.h"

@@ -22,7 +22,8 @@ constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 
 RankItem BuildRow(const std::string& name, GameObject* parent, int place) {
-  GameObject* row = Node(name, parent, kRowSize, {16.0f, -16.0f - kRowPitch * static_cast<float>(place)}, kTopLeft);
+  GameObject* row =
+      Node(name, parent, kRowSize, {16.0f, -16.0f - kRowPitch * static_cast<float>(place)}, kTopLeft);
   RankItem item;
   item.bg = AddImage(row, sprite_keys::RankRow, {1.0f, 1.0f, 1.0f, 0.5f});
   GameObject* head = Node("Head", row, {44.0f, 44.0f}, {8.0f, 0.0f}, {0.0f, 0.5f});
@@ -54,7 +55,8 @@ GameObject* BuildPlay(engine::Transform* parent) {
   play->joysticksPanel = stick;
 
   GameObject* board = Node("RankList", root, {352.0f, 4 * kRowPitch + 16.0f}, {0.0f, 0.0f}, kTopLeft);
-  for (int i = 0; i < kLeaderRows; ++i) play->rankItems.push_back(BuildRow("Rank" + std::to_string(i), board, i));
+  for (int i = 0; i < kLeaderRows; ++i)
+    play->rankItems.push_back(BuildRow("Rank" + std::to_string(i), board, i));
   play->playerRankItem = BuildRow("PlayerRank", board, kLeaderRows);
   play->playerRankItem.SetActive(false);
 

@@ -49,7 +49,8 @@ GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* fail = Node("FailPanel", root, {720.0f, 440.0f}, {0.0f, 360.0f});
   AddImage(Node("Banner", fail, {560.0f, 200.0f}, {0.0f, 110.0f}), sprite_keys::BannerDefeat);
   GameObject* rank = Node("FailText", fail, {400.0f, 72.0f}, {0.0f, -40.0f});
-  settle->FailText = AddText(rank, "排名 2nd", 52, engine::TextAnchor::MiddleCenter, {1.0f, 0.85f, 0.4f, 1.0f});
+  settle->FailText =
+      AddText(rank, "排名 2nd", 52, engine::TextAnchor::MiddleCenter, {1.0f, 0.85f, 0.4f, 1.0f});
   GameObject* stamp = Node("FailImage", fail, {160.0f, 160.0f}, {-200.0f, -110.0f});
   AddImage(stamp, sprite_keys::StampDestroyed);
   settle->FailImage = stamp;
@@ -66,8 +67,10 @@ GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* stats = Node("Stats", root, {560.0f, 260.0f}, {0.0f, -10.0f});
   stats->AddComponent<engine::CanvasGroup>();
   AddImage(stats, sprite_keys::Panel, {1.0f, 1.0f, 1.0f, 0.9f});
-  settle->killTex = AddText(Node("Kill", stats, {480.0f, 60.0f}, {0.0f, 80.0f}), "击杀 0", 40, engine::TextAnchor::MiddleCenter, kInk);
-  settle->rankTex = AddText(Node("Rank", stats, {480.0f, 60.0f}, {0.0f, 10.0f}), "数量 0", 40, engine::TextAnchor::MiddleCenter, kInk);
+  settle->killTex = AddText(Node("Kill", stats, {480.0f, 60.0f}, {0.0f, 80.0f}), "击杀 0", 40,
+                            engine::TextAnchor::MiddleCenter, kInk);
+  settle->rankTex = AddText(Node("Rank", stats, {480.0f, 60.0f}, {0.0f, 10.0f}), "数量 0", 40,
+                            engine::TextAnchor::MiddleCenter, kInk);
   settle->coinTex = AddText(Node("Coin", stats, {480.0f, 64.0f}, {0.0f, -70.0f}), "<icon name=0 </>+0", 44,
                             engine::TextAnchor::MiddleCenter, {0.8f, 0.42f, 0.0f, 1.0f});
 
@@ -77,8 +80,9 @@ GameObject* BuildSettle(engine::Transform* parent) {
   settle->coinTexx3 = AddText(Node("Coin", &triple->GetGameObject(), {300.0f, 80.0f}, {30.0f, 6.0f}),
                               "<icon name=0 </>+0", 44);
 
-  engine::Button* next = AddButton(UISettle::kContinue, root, {320.0f, 112.0f}, {0.0f, -420.0f},
-                                   sprite_keys::BtnContinueWin, sprite_keys::BtnContinueWinPressed, "继续", 44);
+  engine::Button* next =
+      AddButton(UISettle::kContinue, root, {320.0f, 112.0f}, {0.0f, -420.0f}, sprite_keys::BtnContinueWin,
+                sprite_keys::BtnContinueWinPressed, "继续", 44);
   settle->continueBtnImg = dynamic_cast<engine::Image*>(next->targetGraphic.Get());
   settle->vicSprite = Sprite(sprite_keys::BtnContinueWin);
   settle->vicPSprite = Sprite(sprite_keys::BtnContinueWinPressed);

@@ -25,7 +25,8 @@ GameObject* SelectFrame(const char* name, engine::Transform* parent, UISelectScr
   carousel->Width = 1100.0f;
   screen->scrollFlow = carousel;
 
-  engine::Button* left = AddButton("LeftBtn", root, {112.0f, 112.0f}, {-270.0f, -330.0f}, sprite_keys::ArrowLeft, nullptr);
+  engine::Button* left =
+      AddButton("LeftBtn", root, {112.0f, 112.0f}, {-270.0f, -330.0f}, sprite_keys::ArrowLeft, nullptr);
   engine::Button* right =
       AddButton("RightBtn", root, {112.0f, 112.0f}, {270.0f, -330.0f}, sprite_keys::ArrowRight, nullptr);
   screen->M_Buttons = {left, right};
@@ -45,21 +46,24 @@ void BuildCardBody(GameObject* card, UISFCardItem* item, float imageY, float but
   GameObject* picture = Node("ShopImage", card, {220.0f, 220.0f}, {0.0f, imageY});
   item->shopImage = AddImage(picture, nullptr);
   GameObject* mask = Node("GrayMask", card, {220.0f, 220.0f}, {0.0f, imageY});
-  item->UIEffects.push_back(engine::Ref<engine::Behaviour>(AddImage(mask, nullptr, {0.0f, 0.0f, 0.0f, 0.35f})));
+  item->UIEffects.push_back(
+      engine::Ref<engine::Behaviour>(AddImage(mask, nullptr, {0.0f, 0.0f, 0.0f, 0.35f})));
   GameObject* lock = Node("Lock", card, {64.0f, 80.0f}, {0.0f, imageY});
   AddImage(lock, sprite_keys::IconLock);
   item->loackImage = lock;
 
   GameObject* info = Node("LevelInfo", card, {280.0f, 64.0f}, {0.0f, buttonY});
-  item->levelInfoTex = AddText(info, "等级 0 解锁", 34, engine::TextAnchor::MiddleCenter, {0.45f, 0.25f, 0.05f, 1.0f});
+  item->levelInfoTex =
+      AddText(info, "等级 0 解锁", 34, engine::TextAnchor::MiddleCenter, {0.45f, 0.25f, 0.05f, 1.0f});
 
-  engine::Button* button =
-      AddButton("UsedBtn", card, {240.0f, 96.0f}, {0.0f, buttonY}, sprite_keys::BtnGreen, nullptr, "使用", 38);
+  engine::Button* button = AddButton("UsedBtn", card, {240.0f, 96.0f}, {0.0f, buttonY}, sprite_keys::BtnGreen,
+                                     nullptr, "使用", 38);
   GameObject& bgo = button->GetGameObject();
   auto* press = bgo.AddComponent<UIPressBtnAnimation>();
   press->button = button;
   press->yOffset = -6.0f;
-  if (GameObject* label = bgo.GetTransform().Find("Text") ? &bgo.GetTransform().Find("Text")->GetGameObject() : nullptr) {
+  if (GameObject* label =
+          bgo.GetTransform().Find("Text") ? &bgo.GetTransform().Find("Text")->GetGameObject() : nullptr) {
     press->rectTransforms.push_back(Rect(label));
     item->btnTex = label->GetComponent<engine::Text>();
   }

@@ -21,5 +21,6 @@ void UIMap::Start() {
 }
 
 void UIMap::Analytics() {
-  if (GameMain* game = GameMain::Ins(); game && game->StatisticsManager) game->StatisticsManager->OnMAIN_PAGE_015();
+  if (GameMain* game = GameMain::Ins(); game && game->StatisticsManager)
+    game->StatisticsManager->OnMAIN_PAGE_015();
 }

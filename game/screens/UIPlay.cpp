@@ -35,8 +35,9 @@ std::string Row(const SkiffBase& skiff) {
 }  // namespace
 
 void RankItem::SetActive(bool on) {
-  for (engine::Graphic* g : {static_cast<engine::Graphic*>(text.Get()), static_cast<engine::Graphic*>(bg.Get()),
-                             static_cast<engine::Graphic*>(headimg.Get())}) {
+  for (engine::Graphic* g :
+       {static_cast<engine::Graphic*>(text.Get()), static_cast<engine::Graphic*>(bg.Get()),
+        static_cast<engine::Graphic*>(headimg.Get())}) {
     if (g) g->GetGameObject().SetActive(on);
   }
 }
@@ -52,12 +53,14 @@ void UIPlay::Start() {
   }
   WhiteColor = {1.0f, 1.0f, 1.0f, 0.5f};
 
-  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateUIRank, engine::Bind(this, &UIPlay::OnUpdateUIRank));
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateUIRank,
+                                         engine::Bind(this, &UIPlay::OnUpdateUIRank));
   EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI,
                                          engine::Bind(this, &UIPlay::OnUpdatePlayerKillUI));
   EventDispatch::RegisterReceiver<KillInfo>(EventConst::UpdateKillInfo,
                                             engine::Bind(this, &UIPlay::OnUpdateKillInfo));
-  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft, engine::Bind(this, &UIPlay::OnUpdateKillLeft));
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft,
+                                         engine::Bind(this, &UIPlay::OnUpdateKillLeft));
   registered_ = true;
   if (JoysticksPanel* stick = joysticksPanel.Get()) {
     stick->UpdateAngle = engine::Bind(this, &UIPlay::OnUpdateAngle);
@@ -155,7 +158,8 @@ void UIPlay::OnUpdateUIRank(Boxed) {
       currentChildAirPlaneCount = count;
       if (game) game->PlayAudio(kMilestoneSound);
       if (UISimpleMsg* planes = game ? Layer(game->UISimpleMsgPlanes) : nullptr)
-        planes->ShowSimpleMsgSkiffChild(std::to_string(count), 70, player->uIColor.LightColor, -120.0f, 110.0f, 1);
+        planes->ShowSimpleMsgSkiffChild(std::to_string(count), 70, player->uIColor.LightColor, -120.0f,
+                                        110.0f, 1);
     }
   }
   if (!logic->factoryMgr) return;
@@ -196,7 +200,9 @@ void UIPlay::OnUpdateAngle(float angle) {
   EventDispatch::Dispatch<float>(EventConst::UpdateJoySticksAngel, angle);
 }
 
-void UIPlay::OnBeginJoysticks(bool active) { EventDispatch::Dispatch<bool>(EventConst::UpdateJoySticksBegin, active); }
+void UIPlay::OnBeginJoysticks(bool active) {
+  EventDispatch::Dispatch<bool>(EventConst::UpdateJoySticksBegin, active);
+}
 
 void UIPlay::PreClose() {
   if (engine::CanvasGroup* group = canvasGroup.Get()) group->blocksRaycasts = false;
@@ -205,7 +211,8 @@ void UIPlay::PreClose() {
 void UIPlay::Unregister() {
   if (!registered_) return;
   registered_ = false;
-  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateUIRank, engine::Bind(this, &UIPlay::OnUpdateUIRank));
+  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateUIRank,
+                                           engine::Bind(this, &UIPlay::OnUpdateUIRank));
   EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI,
                                            engine::Bind(this, &UIPlay::OnUpdatePlayerKillUI));
   EventDispatch::UnRegisterReceiver<KillInfo>(EventConst::UpdateKillInfo,

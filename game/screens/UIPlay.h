@@ -6,10 +6,9 @@
 #pragma once
 
 #include <deque>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "core/Boxed.h"
 #include "engine/object/GameObject.h"

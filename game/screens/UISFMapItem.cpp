@@ -32,5 +32,6 @@ void UISFMapItem::Choose() {
 }
 
 void UISFMapItem::OnSelectedThisItem() {
-  if (engine::Text* record = recordTex.Get()) TweenManager::PlayBreatheAnim(record->GetTransform(), 0.5f, 1.0f, 0.5f, false);
+  if (engine::Text* record = recordTex.Get())
+    TweenManager::PlayBreatheAnim(record->GetTransform(), 0.5f, 1.0f, 0.5f, false);
 }

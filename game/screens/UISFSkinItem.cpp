@@ -19,7 +19,8 @@ engine::Button* ButtonOf(const engine::Ref<UIPressBtnAnimation>& press) {
 }  // namespace
 
 void UISFCardItem::InitCard(int entryIndex, const std::string& shopSprite) {
-  if (UIPressBtnAnimation* press = UsedBtn.Get()) press->OnPointUp = engine::Bind(this, &UISFCardItem::OnUsedBtn);
+  if (UIPressBtnAnimation* press = UsedBtn.Get())
+    press->OnPointUp = engine::Bind(this, &UISFCardItem::OnUsedBtn);
   index = entryIndex;
   if (engine::Image* image = shopImage.Get()) {
     if (!shopSprite.empty()) image->sprite = engine::Assets::Load<engine::Sprite>(shopSprite).Share();
@@ -56,7 +57,8 @@ void UISFCardItem::UpdateBtnStatus() {
   const bool used = uIMapStatus == UIMapStatus::Used;
   if (button) {
     button->SetInteractable(!used);
-    if (auto* image = dynamic_cast<engine::Image*>(button->targetGraphic.Get())) image->sprite = sprites[used ? 2 : 0];
+    if (auto* image = dynamic_cast<engine::Image*>(button->targetGraphic.Get()))
+      image->sprite = sprites[used ? 2 : 0];
   }
   if (engine::Text* text = btnTex.Get()) text->SetText(used ? kInUse : kUse);
 }
@@ -73,7 +75,8 @@ void UISFCardItem::OnUsedBtn() {
   if (game) game->PlayAudio(kClickSound);
   if (UIPressBtnAnimation* press = UsedBtn.Get())
     TweenManager::PlayBreatheAnim(press->GetTransform(), 1.2f, 1.0f, 0.2f, false);
-  if (engine::Image* image = shopImage.Get()) TweenManager::PlayBreatheAnim(image->GetTransform(), 1.2f, 1.0f, 0.1f, false);
+  if (engine::Image* image = shopImage.Get())
+    TweenManager::PlayBreatheAnim(image->GetTransform(), 1.2f, 1.0f, 0.1f, false);
   if (index != SelectedIndex()) Choose();
 }
 

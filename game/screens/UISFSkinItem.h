@@ -6,10 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "config/SkiffConfig.h"
 #include "engine/object/GameObject.h"

@@ -89,7 +89,8 @@ void UISettle::Start() {
 void UISettle::CreatModel() {
   GameMain* game = GameMain::Ins();
   if (!game || !game->SkiffCfg || !failModelParent) return;
-  engine::GameObject* model = game->CreateSceneObjectPath(game->SkiffCfg->GetSkinPath(), failModelParent.Get());
+  engine::GameObject* model =
+      game->CreateSceneObjectPath(game->SkiffCfg->GetSkinPath(), failModelParent.Get());
   if (!model) return;
   engine::Transform& t = model->GetTransform();
   t.SetLocalScale(glm::vec3(0.9f));

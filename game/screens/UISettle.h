@@ -7,13 +7,13 @@
 #include <array>
 #include <string>
 
-#include "engine/ui/UiTypes.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
 #include "ui/AirUIBase.h"
 
 class UISettle : public AirUIBase {

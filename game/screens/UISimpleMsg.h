@@ -4,10 +4,9 @@
 #pragma once
 
 #include <deque>
+#include <glm/vec4.hpp>
 #include <map>
 #include <string>
-
-#include <glm/vec4.hpp>
 
 #include "core/ObjectPool.h"
 #include "engine/object/GameObject.h"

@@ -46,7 +46,8 @@ void UISkin::Start() {
   const auto& skins = skiffCfg->SkiffConfigStructs;
   BuildCards<UISFSkinItem>(
       kItemPath, static_cast<int>(skins.size()), {0.0f, 40.0f, 0.0f},
-      [&](UISFSkinItem& card, int i) { card.Init(this, skins[static_cast<size_t>(i)].airSkinCfg, i); }, items);
+      [&](UISFSkinItem& card, int i) { card.Init(this, skins[static_cast<size_t>(i)].airSkinCfg, i); },
+      items);
   pageIndex += 1;
   if (const IHallUnlockIndex* hall = Hall(); hall && hall->UnlockSkinIndex() != -1)
     pageIndex = hall->UnlockSkinIndex() + 1;
@@ -54,6 +55,6 @@ void UISkin::Start() {
 }
 
 void UISkin::Analytics() {
-  if (GameMain* game = GameMain::Ins(); game && game->StatisticsManager) game->StatisticsManager->OnMAIN_PAGE_014();
+  if (GameMain* game = GameMain::Ins(); game && game->StatisticsManager)
+    game->StatisticsManager->OnMAIN_PAGE_014();
 }
-

@@ -9,8 +9,8 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
-#include "shell/GameMain.h"
 #include "screens/UISFSkinItem.h"
+#include "shell/GameMain.h"
 #include "ui/AirUIBase.h"
 #include "ui/UIScrollFlowMgr.h"
 
@@ -43,7 +43,7 @@ class UISelectScreen : public AirUIBase {
 
 template <class Card, class Make>
 inline void UISelectScreen::BuildCards(const std::string& key, int entries, glm::vec3 at, Make&& init,
-                                std::vector<Card*>& out) {
+                                       std::vector<Card*>& out) {
   GameMain* game = GameMain::Ins();
   TarvoBasic::UI::UIScrollFlowMgr* flow = scrollFlow.Get();
   if (!game || !flow) return;

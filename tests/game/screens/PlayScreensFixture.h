@@ -118,7 +118,8 @@ struct GameFixture : ::testing::Test {
     auto corners = rect->GetWorldCorners();
     engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
     while (canvas && canvas->GetTransform().Parent()) {
-      engine::Canvas* up = canvas->GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
+      engine::Canvas* up =
+          canvas->GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
       if (!up) break;
       canvas = up;
     }

@@ -148,7 +148,11 @@ TEST_F(PlayTest, EscortMilestonesAnnounceEachMultipleOfTwentyOnce) {
   player->AddSkiffChild();  // 20
   EXPECT_EQ(play->currentChildAirPlaneCount, 20);
   ASSERT_EQ(Planes()->Showing(UISimpleMsg::kSkiffChildKey), 1u);
-  EXPECT_EQ(Planes()->simpleMsgDic[UISimpleMsg::kSkiffChildKey].front()->GetComponentInChildren<engine::Text>()->GetText(),
+  EXPECT_EQ(Planes()
+                ->simpleMsgDic[UISimpleMsg::kSkiffChildKey]
+                .front()
+                ->GetComponentInChildren<engine::Text>()
+                ->GetText(),
             "20");
   Frames(150);  // the pop ends and the box goes
   EXPECT_EQ(Planes()->Showing(UISimpleMsg::kSkiffChildKey), 0u);
@@ -160,15 +164,21 @@ TEST_F(PlayTest, EscortMilestonesAnnounceEachMultipleOfTwentyOnce) {
   player->SpwnAirChilds(20);  // 40
   EXPECT_EQ(play->currentChildAirPlaneCount, 40);
   ASSERT_EQ(Planes()->Showing(UISimpleMsg::kSkiffChildKey), 1u);
-  EXPECT_EQ(Planes()->simpleMsgDic[UISimpleMsg::kSkiffChildKey].front()->GetComponentInChildren<engine::Text>()->GetText(),
+  EXPECT_EQ(Planes()
+                ->simpleMsgDic[UISimpleMsg::kSkiffChildKey]
+                .front()
+                ->GetComponentInChildren<engine::Text>()
+                ->GetText(),
             "40");
 }
 
 TEST_F(PlayTest, AJoystickDragReachesTheEventBus) {
   std::vector<bool> begins;
   std::vector<float> angles;
-  EventDispatch::RegisterReceiver<bool>(EventConst::UpdateJoySticksBegin, [&](bool b) { begins.push_back(b); });
-  EventDispatch::RegisterReceiver<float>(EventConst::UpdateJoySticksAngel, [&](float a) { angles.push_back(a); });
+  EventDispatch::RegisterReceiver<bool>(EventConst::UpdateJoySticksBegin,
+                                        [&](bool b) { begins.push_back(b); });
+  EventDispatch::RegisterReceiver<float>(EventConst::UpdateJoySticksAngel,
+                                         [&](float a) { angles.push_back(a); });
 
   const glm::vec2 from{360.0f, 400.0f};
   Push(engine::PointerPhase::Down, from);
