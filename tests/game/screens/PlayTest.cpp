@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
+#include "match/SkiffChild.h"
 #include "screens/UIPlay.h"
 #include "screens/UISimpleMsg.h"
 #include "tests/game/screens/PlayScreensFixture.h"
@@ -157,7 +158,7 @@ TEST_F(PlayTest, EscortMilestonesAnnounceEachMultipleOfTwentyOnce) {
   Frames(150);  // the pop ends and the box goes
   EXPECT_EQ(Planes()->Showing(UISimpleMsg::kSkiffChildKey), 0u);
 
-  player->RemoveSkiffChild(player->skiffChildrenList.back());  // 19
+  player->skiffChildrenList.back()->OnBeDestroy(nullptr, "");  // hit: 19
   player->AddSkiffChild();                                     // 20 again: nothing new
   EXPECT_EQ(Planes()->Showing(UISimpleMsg::kSkiffChildKey), 0u);
 
@@ -193,12 +194,12 @@ TEST_F(PlayTest, AJoystickDragReachesTheEventBus) {
 }
 
 TEST_F(PlayTest, ClosingLeavesTheBusAndTheJoystick) {
-  JoysticksPanel* stick = play->joysticksPanel.Get();
+  engine::Ref<JoysticksPanel> stick = play->joysticksPanel;
   game->SwitchToGameStatus(Status::Over);
   app.Frame();
   EXPECT_EQ(Screen<UIPlay>(GameMain::UIPlayPath), nullptr);
-  if (stick) {
-    EXPECT_FALSE(stick->UpdateAngle);
+  if (JoysticksPanel* s = stick.Get()) {
+    EXPECT_FALSE(s->UpdateAngle);
   }
   // A score change after the close reaches no HUD.
   EventDispatch::Dispatch<Boxed>(EventConst::UpdateUIRank, Boxed(0));
