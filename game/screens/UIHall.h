@@ -17,12 +17,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/AirUIBase.h"
+#include "game/screens/UISkinHall.h"
 #include "shell/ShellScreens.h"
 
 class UIPropertyBtnBase;
 class UIPressBtnAnimation;
 
-class UIHall : public AirUIBase, public IHallScreen {
+class UIHall : public AirUIBase, public IHallScreen, public IHallUnlockIndex {
  public:
   static constexpr const char* Path = "Game/UI/UIHall";
   static constexpr const char* kOldGoldKey = "OldGold";
@@ -58,6 +59,8 @@ class UIHall : public AirUIBase, public IHallScreen {
   engine::Ref<UIPressBtnAnimation> btnAnimation;
   int UnlockMapIndex = -1;
   int UnlockSkinIndex = -1;
+  int NewSkinIndex() const override { return UnlockSkinIndex; }
+  int NewMapIndex() const override { return UnlockMapIndex; }
   int insCount = 0;
   // Run once at the start of the first hall of a run (the template offers the offline gold).
   std::function<void()> OnFirstHall;

@@ -15,8 +15,8 @@ void UIMap::Start() {
       kItemPath, static_cast<int>(maps.size()), {0.0f, 0.0f, 0.0f},
       [&](UISFMapItem& card, int i) { card.Init(this, maps[static_cast<size_t>(i)], i); }, items);
   pageIndex += 1;
-  if (const IHallUnlockIndex* hall = Hall(); hall && hall->UnlockMapIndex() != -1)
-    pageIndex = hall->UnlockMapIndex() + 1;
+  if (const IHallUnlockIndex* hall = Hall(); hall && hall->NewMapIndex() != -1)
+    pageIndex = hall->NewMapIndex() + 1;
   Open(pageIndex);
 }
 

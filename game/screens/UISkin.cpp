@@ -49,8 +49,8 @@ void UISkin::Start() {
       [&](UISFSkinItem& card, int i) { card.Init(this, skins[static_cast<size_t>(i)].airSkinCfg, i); },
       items);
   pageIndex += 1;
-  if (const IHallUnlockIndex* hall = Hall(); hall && hall->UnlockSkinIndex() != -1)
-    pageIndex = hall->UnlockSkinIndex() + 1;
+  if (const IHallUnlockIndex* hall = Hall(); hall && hall->NewSkinIndex() != -1)
+    pageIndex = hall->NewSkinIndex() + 1;
   Open(pageIndex);
 }
 

@@ -5,6 +5,6 @@
 class IHallUnlockIndex {
  public:
   virtual ~IHallUnlockIndex() = default;
-  virtual int UnlockSkinIndex() const = 0;
-  virtual int UnlockMapIndex() const = 0;
+  virtual int NewSkinIndex() const = 0;
+  virtual int NewMapIndex() const = 0;
 };

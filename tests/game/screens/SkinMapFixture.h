@@ -18,8 +18,8 @@ class AnnouncingHall : public TarvoBasic::UI::UIBase, public IHallUnlockIndex {
  public:
   static inline int skin = -1;
   static inline int map = -1;
-  int UnlockSkinIndex() const override { return skin; }
-  int UnlockMapIndex() const override { return map; }
+  int NewSkinIndex() const override { return skin; }
+  int NewMapIndex() const override { return map; }
 };
 
 struct SelectFixture : GameFixture {
