@@ -248,12 +248,16 @@ MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b
     if (r0 > 0) m->indices.insert(m->indices.end(), {v, v + 3, v + 1});
     m->indices.insert(m->indices.end(), {v, v + 2, v + 3});
   };
-  // Cells keep about the same size: inner rings have fewer (an even number, for the checker).
+  // Cells keep about the same size, so inner rings have fewer (halving, to keep the
+  // checker even). Every edge is cut at the same fine angles, so rings meet without cracks.
+  sectors = (sectors + 15) / 16 * 16;
   for (int r = 0; r < rings; ++r) {
-    int n = std::max(4, (sectors * (r + 1) / rings + 1) / 2 * 2);
-    for (int s = 0; s < n; ++s) {
-      float a0 = 2 * math::kPi * s / n, a1 = 2 * math::kPi * (s + 1) / n;
-      const glm::vec4& c = (r + s) % 2 ? b : a;
+    int n = sectors;
+    while (n % 2 == 0 && n / 2 >= 4 && n / 2 >= sectors * (r + 1) / rings) n /= 2;
+    const int steps = sectors / n;
+    for (int j = 0; j < sectors; ++j) {
+      float a0 = 2 * math::kPi * j / sectors, a1 = 2 * math::kPi * (j + 1) / sectors;
+      const glm::vec4& c = (r + j / steps) % 2 ? b : a;
       cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, c, c);
     }
   }

@@ -83,7 +83,9 @@ TEST(Meshes, FlatShapesFaceUpAndTheCraftPointsForward) {
     float nose = -1e9f;
     for (const glm::vec3& p : m->positions) nose = std::max(nose, p.z);
     for (size_t i = 0; i < m->positions.size(); ++i) {
-      if (m->positions[i].y > 0) EXPECT_GT(m->normals[i].y, 0);  // the hull's top faces up
+      if (m->positions[i].y > 0) {
+        EXPECT_GT(m->normals[i].y, 0);  // the hull's top faces up
+      }
     }
     EXPECT_GT(nose, 0.4f);
   }
