@@ -3,6 +3,7 @@
 
 #include "content/Audio.h"
 #include "content/Sprites.h"
+#include "content/screens/HallScreens.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/UIRadar.h"
@@ -14,5 +15,6 @@ void RegisterAll() {
   RegisterMatchTemplates();
   RegisterMatchSkiffs();
   RegisterUIRadarTemplate();
+  RegisterHallScreens();
 }
 }  // namespace content
