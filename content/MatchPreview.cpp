@@ -12,6 +12,8 @@
 #include "match/SkiffPlayer.h"
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
 
 namespace content {
 
@@ -34,6 +36,11 @@ void StartMatchPreview(engine::App& app, float afterSeconds) {
     if (state->started < 0) state->started = now;
     const float moveTime = game->mainCfg ? game->mainCfg->MoveTime : 0.0f;
     if (game->GameStatus == Status::Hall && now - state->started >= afterSeconds) {
+      // As the hall's start button does: the hall screen goes, the guide comes.
+      if (game->UIMgr) {
+        if (TarvoBasic::UI::UIBase* hall = game->UIMgr->GetUIByPath(GameMain::UIHallPath))
+          game->UIMgr->Close(hall->GUID);
+      }
       game->SwitchToGameStatus(Status::Guid);
     } else if (game->GameStatus == Status::Guid && now - state->started >= afterSeconds + moveTime) {
       game->SwitchToGameStatus(Status::Play);
