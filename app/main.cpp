@@ -13,6 +13,7 @@
 #include "content/ConfigData.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
+#include "content/MatchPreview.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
@@ -27,14 +28,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: skiffs [--headless] [--frames N] [--matches N] [--seed S] [--prefs PATH] [--speed]\n"
-    "              [--screenshot PATH]\n"
+    "              [--screenshot PATH [--screenshot-play]]\n"
     "  --headless         run without a window on a virtual clock (60 frames per simulated second)\n"
     "  --frames N         stop after N frames\n"
     "  --matches N        play N whole rounds, printing one JSON line after each\n"
     "  --seed S           seed of the run's random generator\n"
     "  --prefs PATH       stored preferences file\n"
     "  --speed            run as fast as possible\n"
-    "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n";
+    "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n"
+    "  --screenshot-play  with --screenshot: start the match at once (no screens needed), steer the\n"
+    "                     player in slow turns, and shoot frame N of the match\n";
 
 struct Options {
   bool headless = false;
@@ -45,6 +48,7 @@ struct Options {
   bool seedGiven = false;
   std::string prefs;
   std::string screenshot;
+  bool screenshotPlay = false;
 };
 
 template <class T>
@@ -96,6 +100,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.prefs = std::string(v);
+    } else if (a == "--screenshot-play") {
+      o.screenshotPlay = true;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
       o.screenshot = std::string(v);
@@ -103,6 +109,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       error = "unknown option \"" + std::string(a) + "\"";
       return std::nullopt;
     }
+  }
+  if (o.screenshotPlay && o.screenshot.empty()) {
+    error = "--screenshot-play needs --screenshot PATH";
+    return std::nullopt;
   }
   return o;
 }
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
   engine::InstallHttpPolling(app);
   engine::InstallNativeMessageDelivery(app);
   content::BuildMainScene(std::move(config));
+  if (o.screenshotPlay) content::StartMatchPreview(app);
   // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
   int64_t frames = o.frames >= 0 ? o.frames : !o.screenshot.empty() ? 120 : window ? -1 : 600;
   app.Run(frames);

@@ -2,12 +2,15 @@
 
 #include <unordered_map>
 
+#include "config/MainConfig.h"
 #include "config/MapConfig.h"
 #include "config/SkiffConfig.h"
 #include "content/ConfigData.h"
 #include "engine/assets/Templates.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,6 +19,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
+#include "match/MatchHooks.h"
 #include "match/MatchLayers.h"
 #include "match/ParsystemRes.h"
 #include "match/ShadowBase.h"
@@ -37,29 +41,78 @@ constexpr float kFoodRadius = 0.4f;
 // The firing range starts at the lead and reaches forward along +z by its z scale.
 const glm::vec3 kRangeCenter(0.0f, 0.0f, 0.5f);
 const glm::vec3 kRangeScale(2.2f, 2.0f, 7.2f);
-constexpr float kShadowHeight = 0.02f;
+const glm::vec3 kHallCameraPoint(0.0f, 9.0f, -11.0f);
+// Crafts fly at y = 0 (escorts a little above and below); the arena floor lies under them,
+// so their shadows on it show the height.
+constexpr float kGroundY = -0.45f;
+constexpr float kShadowHeight = kGroundY + 0.02f;
+constexpr float kLeadModelScale = 1.3f;
+// Escorts are the lead's craft at half size: the escort's own scale, so its shadow
+// (sized from it) is half the lead's too.
+constexpr float kEscortScale = 0.5f;
+// The coin transform is rescaled to this by the food itself; the model under it undoes that.
+const glm::vec3 kCoinTransformScale(0.1f, 0.18f, 0.18f);
+constexpr float kCoinSize = 0.8f;
+
+// One look per map: the floor's two cell colours, the glowing edge and what lies beyond.
+struct GroundLook {
+  glm::vec4 cellA, cellB, rim, outside;
+};
+const GroundLook kGroundLooks[] = {
+    {{0.10f, 0.42f, 0.55f, 1}, {0.12f, 0.47f, 0.60f, 1}, {0.70f, 1.00f, 1.00f, 1}, {0.03f, 0.13f, 0.22f, 1}},
+    {{0.85f, 0.70f, 0.48f, 1}, {0.80f, 0.64f, 0.42f, 1}, {1.00f, 0.95f, 0.75f, 1}, {0.05f, 0.36f, 0.45f, 1}},
+    {{0.24f, 0.22f, 0.34f, 1}, {0.28f, 0.26f, 0.40f, 1}, {0.80f, 0.60f, 1.00f, 1}, {0.07f, 0.06f, 0.11f, 1}},
+};
 
 std::unordered_map<std::string, SkiffComponentMaker>& Makers() {
   static std::unordered_map<std::string, SkiffComponentMaker> makers;
   return makers;
 }
 
+engine::MaterialPtr Glowing(glm::vec4 color, glm::vec4 emission, const char* name) {
+  auto m = engine::Material::Create(color, name);
+  m->emission = emission;
+  return m;
+}
+
+engine::MaterialPtr Unlit(glm::vec4 color, const char* name) {
+  auto m = engine::Material::Create(color, name);
+  m->unlit = true;
+  return m;
+}
+
+// A flat ring in the xz plane, radius 1: a faint fill and a bright band at the edge.
+engine::MeshPtr RingMesh() {
+  constexpr int kSegments = 40;
+  engine::MeshPtr m = engine::Meshes::Disc(kSegments, 0.12f, glm::vec4(1));
+  for (int i = 0; i <= kSegments; ++i) m->colors[static_cast<size_t>(i)].w = 0.12f;  // the cap
+  m->MarkChanged();
+  return m;
+}
+
 // Shared looks: one mesh per shape and one material per fixed colour for all instances.
 struct Looks {
-  engine::MeshPtr craft = engine::Meshes::Craft();
-  engine::MeshPtr coin = engine::Meshes::Coin();
-  engine::MeshPtr disc = engine::Meshes::Disc(48, 0.03f, glm::vec4(0.85f, 0.95f, 1.0f, 1.0f));
+  std::vector<engine::MeshPtr> crafts;
+  engine::MeshPtr coin = engine::Meshes::Coin(10);
   engine::MeshPtr sphere = engine::Meshes::Sphere(0);
-  engine::MeshPtr cylinder = engine::Meshes::Cylinder(10);
+  engine::MeshPtr crown = engine::Meshes::Crown(5);
+  engine::MeshPtr ring = RingMesh();
+  std::vector<engine::MeshPtr> grounds;
   engine::MaterialPtr white = engine::Material::Create(glm::vec4(1.0f), "White");
-  engine::MaterialPtr shadow = engine::Material::Create(glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), "Shadow");
-  engine::MaterialPtr gold = engine::Material::Create(glm::vec4(1.0f, 0.82f, 0.2f, 1.0f), "Gold");
-  engine::MaterialPtr glow = engine::Material::Create(glm::vec4(1.0f, 0.9f, 0.4f, 0.6f), "Glow");
-  engine::MaterialPtr fire = engine::Material::Create(glm::vec4(1.0f, 0.6f, 0.2f, 0.9f), "Fire");
-  engine::MaterialPtr sea = engine::Material::Create(glm::vec4(0.12f, 0.36f, 0.55f, 1.0f), "Sea");
+  engine::MaterialPtr canopy = Glowing({0.85f, 0.95f, 1.0f, 1.0f}, {0.15f, 0.2f, 0.25f, 0}, "Canopy");
+  engine::MaterialPtr gold = Glowing({1.0f, 0.8f, 0.2f, 1.0f}, {0.35f, 0.25f, 0.05f, 0}, "Gold");
+  engine::MaterialPtr crownGold = Glowing({1.0f, 0.85f, 0.25f, 1.0f}, {0.5f, 0.38f, 0.08f, 0}, "Crown");
+  engine::MaterialPtr glow = Unlit({1.0f, 0.9f, 0.4f, 0.6f}, "Glow");
+  engine::MaterialPtr spark = Unlit({1.0f, 1.0f, 1.0f, 0.9f}, "Spark");
+  engine::MaterialPtr fire = Unlit({1.0f, 0.6f, 0.2f, 0.9f}, "Fire");
+  engine::MaterialPtr flash = Unlit({1.0f, 0.95f, 0.8f, 0.8f}, "Flash");
+  engine::MaterialPtr ground = Unlit(glm::vec4(1.0f), "Ground");
+  engine::MaterialPtr catchRing = Unlit({1.0f, 1.0f, 1.0f, 0.8f}, "CatchRing");
   Looks() {
-    gold->emission = glm::vec4(0.3f, 0.22f, 0.05f, 0.0f);
-    glow->unlit = fire->unlit = true;
+    for (int s = 0; s < engine::Meshes::kCraftStyles; ++s) crafts.push_back(engine::Meshes::Craft(s));
+    for (const GroundLook& g : kGroundLooks)
+      grounds.push_back(engine::Meshes::ArenaDisc(14, 60, g.cellA, g.cellB, 0.012f, g.rim, 0.08f, g.outside));
+    catchRing->transparent = true;  // its copies (red while a target is in range) stay blended
   }
 };
 
@@ -67,6 +120,27 @@ Looks& L() {
   static Looks looks;
   return looks;
 }
+
+// Keeps the arena floor at the current arena radius (it shrinks during the match) and
+// paints what lies beyond the floor in the map's outside colour.
+class ArenaGround : public engine::Behaviour {
+ public:
+  ArenaGround() { SetLoopCalls(kLateUpdate); }
+  glm::vec4 outside{0, 0, 0, 1};
+  void Start() override {
+    if (engine::Camera* cam = engine::Camera::Main()) cam->backgroundColor = outside;
+    LateUpdate();
+  }
+  void LateUpdate() override {
+    const MainConfig* cfg = MatchHooks::mainCfg;
+    if (!cfg || cfg->currentRadius <= 0.0f || cfg->currentRadius == shown_) return;
+    shown_ = cfg->currentRadius;
+    GetTransform().SetLocalScale(glm::vec3(1.0f, shown_, shown_));
+  }
+
+ private:
+  float shown_ = -1.0f;
+};
 
 SkiffBase* DefaultMaker(GameObject& root) { return root.AddComponent<SkiffBase>(); }
 
@@ -83,6 +157,7 @@ void RegisterSkiff(const std::string& key, bool player) {
 
 GameObject* BuildEscort(Transform* parent) {
   GameObject* root = GameObject::Create("SkiffChild", parent);
+  root->GetTransform().SetLocalScale(glm::vec3(kEscortScale));
   SkiffChild* child = root->AddComponent<SkiffChild>();
   root->AddComponent<engine::SphereCollider>(kEscortRadius);
   auto* trail = root->AddComponent<engine::TrailRenderer>();
@@ -94,22 +169,36 @@ GameObject* BuildEscort(Transform* parent) {
   return root;
 }
 
-// A skin model: the craft mesh at `scale`, its renderer listed for the owner's colour.
-GameObject* BuildSkin(Transform* parent, const char* name, float scale) {
+// A skin model: the skin's craft at `scale`, its renderers listed for the owner's colour.
+// The lead's skin also carries a canopy, so the lead stands out in its swarm.
+GameObject* BuildSkin(Transform* parent, const char* name, int style, float scale, bool lead) {
   GameObject* root = GameObject::Create(name, parent);
   SkinBase* skin = root->AddComponent<SkinBase>();
   GameObject* model = Child("Model", root->GetTransform());
   model->GetTransform().SetLocalScale(glm::vec3(scale));
-  skin->renderers.emplace_back(model->AddComponent<engine::MeshRenderer>(L().craft, L().white));
+  const engine::MeshPtr& craft = L().crafts[static_cast<size_t>(style % engine::Meshes::kCraftStyles)];
+  skin->renderers.emplace_back(model->AddComponent<engine::MeshRenderer>(craft, L().white));
+  if (lead) {
+    float spine = 0, spineZ = 0;
+    for (const glm::vec3& p : craft->positions) {
+      if (p.y > spine) spine = p.y, spineZ = p.z;
+    }
+    GameObject* canopy = Child("Canopy", model->GetTransform());
+    canopy->GetTransform().SetLocalPosition({0.0f, spine * 0.6f, spineZ + 0.08f});
+    canopy->GetTransform().SetLocalScale({0.16f, 0.14f, 0.3f});
+    canopy->AddComponent<engine::MeshRenderer>(L().sphere, L().canopy);
+  }
   return root;
 }
 
+// No mesh: a soft blob drawn with every other shadow in one batch.
 GameObject* BuildShadow(Transform* parent) {
   GameObject* root = GameObject::Create("Shadow", parent);
   root->AddComponent<ShadowBase>()->Height = kShadowHeight;
-  GameObject* model = Child("Model", root->GetTransform());
-  model->GetTransform().SetLocalScale(glm::vec3(0.5f, 1.0f, 0.6f));
-  model->AddComponent<engine::MeshRenderer>(L().disc, L().shadow);
+  auto* blob = root->AddComponent<engine::BlobShadow>();
+  blob->radius = 0.8f;
+  blob->groundHeight = kShadowHeight;
+  blob->color = {0.0f, 0.0f, 0.0f, 0.4f};
   return root;
 }
 
@@ -127,14 +216,23 @@ engine::ParticleSystem* Emitter(GameObject& go, float rate, float lifetime, floa
   return ps;
 }
 
+// Fading from full to nothing over a particle's life.
+engine::Gradient FadeOut() {
+  engine::Gradient g;
+  g.SetKeys({{glm::vec3(1), 0.0f}, {glm::vec3(1), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  return g;
+}
+
 GameObject* BuildBullet(Transform* parent) {
   GameObject* root = GameObject::Create("Bullet", parent);
   BulletBase* bullet = root->AddComponent<BulletBase>();
   GameObject* model = Child("Model", root->GetTransform());
-  model->GetTransform().SetLocalScale(glm::vec3(0.25f));
+  model->GetTransform().SetLocalScale(glm::vec3(0.32f));
   bullet->meshRenderer = model->AddComponent<engine::MeshRenderer>(L().sphere, L().white);
-  auto* trail = Emitter(*root, 40.0f, 0.25f, 0.0f, 0.15f, 25.0f, L().fire);
-  trail->endSizeFactor = 0.2f;
+  // The trail takes the shooter's bright tint as its start colour.
+  auto* trail = Emitter(*root, 50.0f, 0.3f, 0.0f, 0.34f, 25.0f, L().spark);
+  trail->endSizeFactor = 0.15f;
+  trail->colorOverLifetime = FadeOut();
   bullet->trailPs = trail;
   bullet->psRenderer = trail;
   return root;
@@ -147,46 +245,84 @@ GameObject* BuildFood(Transform* parent) {
   FoodBase* food = root->AddComponent<FoodBase>();
   root->AddComponent<engine::SphereCollider>(kFoodRadius);
   GameObject* coin = Child("Coin", root->GetTransform());  // first child: it spins on the ground
+  coin->GetTransform().SetLocalScale(kCoinTransformScale);
   food->Coin = &coin->GetTransform();
-  food->coinRender = coin->AddComponent<engine::MeshRenderer>(L().coin, L().gold);
+  GameObject* model = Child("Model", coin->GetTransform());
+  model->GetTransform().SetLocalScale(glm::vec3(kCoinSize) / kCoinTransformScale);
+  food->coinRender = model->AddComponent<engine::MeshRenderer>(L().coin, L().gold);
   GameObject* glow = Child("Glow", root->GetTransform());
-  food->psRender = Emitter(*glow, 4.0f, 0.8f, 0.3f, 0.35f, 180.0f, L().glow);
+  auto* sparkle = Emitter(*glow, 3.0f, 0.9f, 0.4f, 0.45f, 30.0f, L().glow);
+  sparkle->colorOverLifetime = FadeOut();
+  sparkle->GetTransform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // rising
+  food->psRender = sparkle;
+  // The coin's light on the floor, batched with the shadows.
+  auto* halo = root->AddComponent<engine::BlobShadow>();
+  halo->radius = 0.9f;
+  halo->groundHeight = kShadowHeight + 0.01f;
+  halo->color = {1.0f, 0.85f, 0.3f, 0.35f};
   auto* trail = root->AddComponent<engine::TrailRenderer>();
-  trail->time = 0.15f;
-  trail->startWidth = 0.1f;
+  trail->time = 0.25f;
+  trail->startWidth = 0.25f;
+  trail->colorGradient = FadeOut();
   trail->sharedMaterial = L().gold;
   food->trailRender = trail;
   return root;
 }
 
+// Pooled effects are shown again by re-activation: every emitter starts over then.
+class ReplayOnEnable : public engine::Behaviour {
+ public:
+  ReplayOnEnable() { SetLoopCalls(0); }
+  void OnEnable() override {
+    for (engine::ParticleSystem* ps : GetGameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
+      ps->Clear();
+      ps->Play();
+    }
+  }
+};
+
+// A flash, a ball of fire and fast sparks; the pool takes it back after 2 s.
 GameObject* BuildBoom(Transform* parent) {
   GameObject* root = GameObject::Create("BoomEff", parent);
   root->AddComponent<ParsystemRes>();
-  auto* ps = Emitter(*root, 0.0f, 0.6f, 4.0f, 0.35f, 180.0f, L().fire);
-  ps->loop = false;
-  ps->duration = 0.5f;
-  ps->burstCount = 24;
-  ps->endSizeFactor = 0.1f;
+  auto burst = [](GameObject& go, int count, float life, float speed, float size, float end,
+                  const engine::MaterialPtr& m) {
+    auto* ps = Emitter(go, 0.0f, life, speed, size, 180.0f, m);
+    ps->loop = false;
+    ps->duration = 0.5f;
+    ps->burstCount = count;
+    ps->endSizeFactor = end;
+    ps->colorOverLifetime = FadeOut();
+    return ps;
+  };
+  burst(*root, 1, 0.25f, 0.0f, 3.0f, 1.6f, L().flash);
+  burst(*Child("Fire", root->GetTransform()), 20, 0.6f, 3.0f, 0.8f, 0.2f, L().fire);
+  burst(*Child("Sparks", root->GetTransform()), 14, 0.45f, 9.0f, 0.18f, 0.3f, L().spark);
+  root->AddComponent<ReplayOnEnable>();
   return root;
 }
 
 GameObject* BuildCrown(Transform* parent) {
   GameObject* root = GameObject::Create("Crown", parent);
   GameObject* model = Child("Model", root->GetTransform());
+  model->GetTransform().SetLocalPosition({0.0f, 0.9f, 0.0f});  // floats over the champion's lead
+  model->GetTransform().SetLocalScale(glm::vec3(0.8f));
   model->AddComponent<Rotate>();
-  model->GetTransform().SetLocalScale({0.5f, 0.3f, 0.5f});
-  model->AddComponent<engine::MeshRenderer>(L().cylinder, L().gold);
+  model->AddComponent<engine::MeshRenderer>(L().crown, L().crownGold);
   return root;
 }
 
 // The ground is a disc on its side: its y and z scale are the arena radius, and the root
-// turns that plane onto the horizontal.
-GameObject* BuildGround(Transform* parent) {
+// turns that plane onto the horizontal (the disc's offset along the root's x is its height).
+GameObject* BuildGround(Transform* parent, size_t look) {
+  const GroundLook& g = kGroundLooks[look % std::size(kGroundLooks)];
   GameObject* root = GameObject::Create("Ground", parent);
   root->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+  root->AddComponent<ArenaGround>()->outside = g.outside;
   GameObject* disc = Child("Disc", root->GetTransform());
   disc->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
-  disc->AddComponent<engine::MeshRenderer>(L().disc, L().sea);
+  disc->GetTransform().SetLocalPosition({kGroundY, 0.0f, 0.0f});
+  disc->AddComponent<engine::MeshRenderer>(L().grounds[look % L().grounds.size()], L().ground);
   return root;
 }
 
@@ -218,8 +354,13 @@ GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffCo
   auto* text = label->AddComponent<engine::TextMesh>();
 
   if (player) {
-    Child("CatchSprite", rt)->GetTransform().SetLocalPosition({0.0f, 0.05f, 0.0f});
-    Child("CameraPos", rt)->GetTransform().SetLocalPosition({0.0f, 6.0f, -9.0f});
+    // A ring on the floor around the player's lead; it turns red while a target is in range.
+    GameObject* ring = Child("CatchSprite", rt);
+    ring->GetTransform().SetLocalPosition({0.0f, kShadowHeight + 0.01f, 0.0f});
+    ring->GetTransform().SetLocalScale(glm::vec3(1.6f));
+    ring->AddComponent<engine::MeshRenderer>(L().ring, L().catchRing);
+    // The hall shows the lead from behind and above, the swarm around it.
+    Child("CameraPos", rt)->GetTransform().SetLocalPosition(kHallCameraPoint);
   }
 
   if (lead) {
@@ -234,17 +375,22 @@ void RegisterMatchTemplates(const SkiffConfig& skiffs, const MapConfig& maps) {
   RegisterSkiff(skiffs.PlayerPath, true);
   RegisterSkiff(skiffs.AIPath, false);
   engine::Templates::Register(skiffs.ChildPath, BuildEscort);
+  int style = 0;
   for (const SkiffConfigStruct& skin : skiffs.SkiffConfigStructs) {
-    engine::Templates::Register(skin.skinPath, [](Transform* p) { return BuildSkin(p, "Skin", 1.0f); });
+    engine::Templates::Register(skin.skinPath, [style](Transform* p) {
+      return BuildSkin(p, "Skin", style, kLeadModelScale, true);
+    });
     engine::Templates::Register(skin.skinChildPath,
-                                [](Transform* p) { return BuildSkin(p, "SkinChild", 0.4f); });
+                                [style](Transform* p) { return BuildSkin(p, "SkinChild", style, 1.0f, false); });
+    ++style;
     engine::Templates::Register(skin.bulletPath, BuildBullet);
     engine::Templates::Register(skin.shadowPath, BuildShadow);
   }
   engine::Templates::Register("Game/Food/FoodBase", BuildFood);
   engine::Templates::Register("Game/Bullet/BoomEff", BuildBoom);
   engine::Templates::Register("Game/Crown", BuildCrown);
-  for (const MapStruct& map : maps.MapStructs) engine::Templates::Register(map.path, BuildGround);
+  for (size_t i = 0; i < maps.MapStructs.size(); ++i)
+    engine::Templates::Register(maps.MapStructs[i].path, [i](Transform* p) { return BuildGround(p, i); });
 }
 
 void RegisterMatchTemplates() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <map>
 
@@ -170,25 +171,121 @@ MeshPtr Sphere(int subdivisions) {
   return m;
 }
 
-MeshPtr Craft() {
-  auto m = Named("Craft");
-  // A dart: nose, two wing tips, a notched tail and a raised spine. Nine vertices (escorts
-  // come by the ten thousand): the top shares smoothed normals, the flat bottom faces down.
-  glm::vec3 nose(0, 0, 0.55f), left(-0.4f, 0, -0.45f), right(0.4f, 0, -0.45f), tail(0, 0, -0.2f);
-  glm::vec3 top(0, 0.18f, -0.1f);
-  m->positions = {nose, left, right, tail, top, nose, left, right, tail};
-  m->normals.assign(9, glm::vec3(0, -1, 0));
-  // Top faces (counter-clockwise from above): nose-top-left, nose-right-top, left-top-tail, tail-top-right.
-  m->indices = {0, 4, 1, 0, 2, 4, 1, 4, 3, 3, 4, 2,
-                // Bottom: nose-left-tail and nose-tail-right, seen from below.
-                5, 6, 8, 5, 8, 7};
-  for (size_t i = 0; i < 5; ++i) m->normals[i] = glm::vec3(0);
-  for (size_t t = 0; t < 12; t += 3) {
-    uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
-    glm::vec3 n = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
-    for (uint32_t v : {a, b, c}) m->normals[v] += n;
+namespace {
+
+// Right half of each craft outline (x >= 0) from the nose back; mirrored for the left half.
+// A point on the centre line (x = 0) is shared by both halves.
+struct CraftShape {
+  const char* name;
+  std::vector<glm::vec2> half;  // (x, z)
+  float spine;                  // height of the raised spine
+  float spineZ;                 // where the spine peaks (and the fans meet)
+};
+
+const CraftShape& ShapeOf(int style) {
+  static const CraftShape shapes[kCraftStyles] = {
+      {"Craft", {{0, 0.55f}, {0.4f, -0.45f}, {0, -0.2f}}, 0.18f, -0.1f},
+      {"CraftManta", {{0, 0.42f}, {0.62f, -0.22f}, {0.14f, -0.38f}, {0, -0.5f}}, 0.14f, -0.05f},
+      {"CraftHornet", {{0, 0.62f}, {0.44f, -0.14f}, {0.14f, -0.5f}}, 0.16f, -0.05f},
+      {"CraftTitan", {{0.16f, 0.45f}, {0.52f, -0.18f}, {0.3f, -0.46f}}, 0.24f, -0.05f},
+      {"CraftComet", {{0, 0.7f}, {0.34f, -0.46f}, {0.08f, -0.26f}, {0, -0.56f}}, 0.15f, -0.08f},
+  };
+  return shapes[std::clamp(style, 0, kCraftStyles - 1)];
+}
+
+}  // namespace
+
+MeshPtr Craft(int style) {
+  const CraftShape& shape = ShapeOf(style);
+  auto m = Named(shape.name);
+  // Outline: nose, right side, tail, left side.
+  std::vector<glm::vec3> outline;
+  for (const glm::vec2& p : shape.half) outline.emplace_back(p.x, 0, p.y);
+  for (size_t i = shape.half.size(); i-- > 0;) {
+    const glm::vec2& p = shape.half[i];
+    if (p.x == 0) continue;  // centre-line points are already there
+    outline.emplace_back(-p.x, 0, p.y);
   }
-  for (size_t i = 0; i < 5; ++i) m->normals[i] = math::NormalizedOrZero(m->normals[i]);
+  const auto n = static_cast<uint32_t>(outline.size());
+  // Top: a fan from the spine, normals smoothed over it so the hull reads rounded.
+  m->positions.push_back({0, shape.spine, shape.spineZ});
+  m->positions.insert(m->positions.end(), outline.begin(), outline.end());
+  m->normals.assign(n + 1, glm::vec3(0));
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t a = 1 + i, b = 1 + (i + 1) % n;
+    m->indices.insert(m->indices.end(), {0, a, b});
+    glm::vec3 face = glm::cross(m->positions[a] - m->positions[0], m->positions[b] - m->positions[0]);
+    for (uint32_t v : {0u, a, b}) m->normals[v] += face;
+  }
+  for (auto& nm : m->normals) nm = math::NormalizedOrZero(nm);
+  // Bottom: a flat fan facing down from the point under the spine.
+  auto base = static_cast<uint32_t>(m->positions.size());
+  m->positions.push_back({0, 0, shape.spineZ});
+  m->positions.insert(m->positions.end(), outline.begin(), outline.end());
+  m->normals.insert(m->normals.end(), n + 1, glm::vec3(0, -1, 0));
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t a = base + 1 + i, b = base + 1 + (i + 1) % n;
+    m->indices.insert(m->indices.end(), {base, b, a});
+  }
+  return m;
+}
+
+MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b, float rimWidth,
+                  const glm::vec4& rim, float skirt, const glm::vec4& outside) {
+  rings = std::max(rings, 1);
+  sectors = std::max(sectors, 3);
+  auto m = Named("ArenaDisc");
+  const float inner = std::clamp(1.0f - rimWidth, 0.0f, 1.0f);
+  auto at = [](float r, float angle) { return glm::vec3(r * std::sin(angle), 0, r * std::cos(angle)); };
+  // One quad (or a triangle at the centre) between two radii and two angles, in one colour
+  // or shading from `c0` at r0 to `c1` at r1.
+  auto cell = [&](float r0, float r1, float a0, float a1, const glm::vec4& c0, const glm::vec4& c1) {
+    auto v = static_cast<uint32_t>(m->positions.size());
+    m->positions.insert(m->positions.end(), {at(r0, a0), at(r0, a1), at(r1, a0), at(r1, a1)});
+    m->normals.insert(m->normals.end(), 4, glm::vec3(0, 1, 0));
+    m->colors.insert(m->colors.end(), {c0, c0, c1, c1});
+    // Angles grow clockwise seen from above; these wind counter-clockwise from above.
+    if (r0 > 0) m->indices.insert(m->indices.end(), {v, v + 3, v + 1});
+    m->indices.insert(m->indices.end(), {v, v + 2, v + 3});
+  };
+  // Cells keep about the same size, so inner rings have fewer (halving, to keep the
+  // checker even). Every edge is cut at the same fine angles, so rings meet without cracks.
+  sectors = (sectors + 15) / 16 * 16;
+  for (int r = 0; r < rings; ++r) {
+    int n = sectors;
+    while (n % 2 == 0 && n / 2 >= 4 && n / 2 >= sectors * (r + 1) / rings) n /= 2;
+    const int steps = sectors / n;
+    for (int j = 0; j < sectors; ++j) {
+      float a0 = 2 * math::kPi * j / sectors, a1 = 2 * math::kPi * (j + 1) / sectors;
+      const glm::vec4& c = (r + j / steps) % 2 ? b : a;
+      cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, c, c);
+    }
+  }
+  for (int s = 0; s < sectors; ++s) {
+    float a0 = 2 * math::kPi * s / sectors, a1 = 2 * math::kPi * (s + 1) / sectors;
+    if (inner < 1.0f) cell(inner, 1.0f, a0, a1, rim, rim);
+    if (skirt > 0) cell(1.0f, 1.0f + skirt, a0, a1, glm::mix(rim, outside, 0.5f), outside);
+  }
+  return m;
+}
+
+MeshPtr Crown(int points) {
+  points = std::max(points, 3);
+  auto m = Named("Crown");
+  const int n = points * 2;
+  auto bottom = [&](int k) {
+    float a = 2 * math::kPi * k / n;
+    return glm::vec3(0.5f * std::sin(a), 0, 0.5f * std::cos(a));
+  };
+  auto top = [&](int k) { return bottom(k) + glm::vec3(0, k % 2 ? 0.4f : 0.75f, 0); };
+  for (int k = 0; k < n; ++k) {
+    glm::vec3 b0 = bottom(k), b1 = bottom(k + 1), t0 = top(k), t1 = top(k + 1);
+    // Outside (counter-clockwise seen from outside), then the same faces turned inwards.
+    m->AddTriangle(b0, t1, b1);
+    m->AddTriangle(b0, t0, t1);
+    m->AddTriangle(b0, b1, t1);
+    m->AddTriangle(b0, t1, t0);
+  }
   return m;
 }
 

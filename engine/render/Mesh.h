@@ -53,7 +53,18 @@ MeshPtr Cylinder(int segments = 12);
 // Sphere of radius 0.5, subdivided icosahedron (0: 20 faces, 1: 80 faces).
 MeshPtr Sphere(int subdivisions = 1);
 // Arrow-like craft pointing along +z, about 1 long and 0.8 wide, a few vertices only.
-MeshPtr Craft();
+// `style` picks one of kCraftStyles outlines (dart, manta, hornet, titan, comet); every one
+// stays within 14 vertices, as escorts come by the ten thousand.
+constexpr int kCraftStyles = 5;
+MeshPtr Craft(int style = 0);
+// Flat arena disc in the xz plane facing +y, radius 1: `rings` x `sectors` cells in two
+// alternating colours, an edge band of `rimWidth` in `rim`, and outside it a skirt out to
+// 1 + `skirt` shading from `rim` into `outside` (the colour beyond the arena).
+MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b, float rimWidth,
+                  const glm::vec4& rim, float skirt, const glm::vec4& outside);
+// A crown: a zig-zag band of `points` spikes around the y axis, radius 0.5, 0.75 high,
+// faces on both sides (it is seen from above, into the band).
+MeshPtr Crown(int points = 5);
 // Coin: a short cylinder standing up in the xy plane (faces along z), radius 0.5.
 MeshPtr Coin(int segments = 12);
 // Unit quad in the xy plane facing +z.

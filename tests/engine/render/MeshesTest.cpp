@@ -30,6 +30,13 @@ TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
       {"rimmed disc", Meshes::Disc(16, 0.2f, glm::vec4(1, 0, 0, 1)), false},
       {"craft", Meshes::Craft(), false},
       {"quad", Meshes::Quad(), false},
+      {"manta", Meshes::Craft(1), false},
+      {"hornet", Meshes::Craft(2), false},
+      {"titan", Meshes::Craft(3), false},
+      {"comet", Meshes::Craft(4), false},
+      {"arena", Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1), 0.2f,
+                                  glm::vec4(0)), false},
+      {"crown", Meshes::Crown(5), false},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
@@ -69,6 +76,21 @@ TEST(Meshes, FlatShapesFaceUpAndTheCraftPointsForward) {
   EXPECT_LT(back, -0.4f);
   EXPECT_LT(width * 2, front - back);
   EXPECT_LE(craft.VertexCount(), 12u);  // drawn ten thousand times a frame
+  for (int style = 0; style < engine::Meshes::kCraftStyles; ++style) {
+    SCOPED_TRACE(style);
+    MeshPtr m = Meshes::Craft(style);
+    EXPECT_LE(m->VertexCount(), 14u);
+    float nose = -1e9f;
+    for (const glm::vec3& p : m->positions) nose = std::max(nose, p.z);
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+      if (m->positions[i].y > 0) {
+        EXPECT_GT(m->normals[i].y, 0);  // the hull's top faces up
+      }
+    }
+    EXPECT_GT(nose, 0.4f);
+  }
+  // The skins must be told apart by outline, not only by colour.
+  EXPECT_NE(Meshes::Craft(1)->positions, Meshes::Craft(2)->positions);
 }
 
 TEST(Meshes, InvalidArraysAreReported) {
