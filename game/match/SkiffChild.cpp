@@ -20,6 +20,7 @@ constexpr float kBoomScale = 0.6f;
 
 void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinIndex) {
   skiffBase = host;
+  hostHandle_ = host;
   if (MatchHooks::SkiffCfg) foodRate = MatchHooks::SkiffCfg->AirChildFoodRate;
   SetSkinMaterials(skinIndex, mat, host ? host->cfg.shadowPath : std::string());
   shootedStatus = ShootedStatus::Alive;
@@ -92,8 +93,10 @@ void SkiffChild::ReleaseLooks() {
 }
 
 void SkiffChild::OnDestroy() {
-  // Destroyed outside the pool (tear-down): the lead must not keep a dangling escort.
-  if (skiffBase) skiffBase->RemoveSkiffChild(this, false);
+  // Destroyed outside the pool (tear-down): the lead must not keep a dangling escort. In a
+  // tear-down the lead may be gone already, so it is reached through its handle.
+  if (SkiffBase* host = hostHandle_.Get()) host->RemoveSkiffChild(this, false);
+  hostHandle_.Reset();
   skiffBase = nullptr;
 }
 

@@ -46,4 +46,6 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
   // Trail in the lead's colour, drawn again only 0.5 s after joining.
   void SetTrail(int matIndex);
   void ClearTrail();
+
+  engine::Ref<SkiffBase> hostHandle_;  // the lead, for tear-down, where `skiffBase` may dangle
 };
