@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "content/ConfigData.h"
 #include "content/Content.h"
+#include "content/MainScene.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/SdlBackend.h"
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
   }
   const Options& o = *options;
   engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
+  // The records come first: a bad file stops the start with its one message.
+  std::shared_ptr<content::ConfigData> config = content::LoadMainConfig(error, content::DataDir());
+  if (!config) {
+    std::fprintf(stderr, "skiffs: cannot start: %s\n", error.c_str());
+    return 1;
+  }
   content::RegisterAll();
 
   engine::Prefs::Use(
@@ -148,6 +156,7 @@ int main(int argc, char** argv) {
   engine::App app(std::move(backend));
   engine::InstallHttpPolling(app);
   engine::InstallNativeMessageDelivery(app);
+  content::BuildMainScene(std::move(config));
   // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
   int64_t frames = o.frames >= 0 ? o.frames : !o.screenshot.empty() ? 120 : window ? -1 : 600;
   app.Run(frames);

@@ -29,7 +29,7 @@ namespace {
 constexpr int kSkiffs = 10;
 constexpr int kFood = 500;
 constexpr int kBullets = 100;
-constexpr float kRing = 30.0f;  // begin points, inside the 50-unit arena
+constexpr float kRing = 38.0f;  // begin points, inside the 50-unit arena: neighbouring swarms just touch
 
 class LiveStepper : public engine::Behaviour {
  public:
@@ -45,6 +45,7 @@ struct Match {
   std::vector<SkiffBase*> skiffs;
   int escorts;
   int next = 0;
+  double realNow = 0;
 
   explicit Match(int n) : escorts(n) {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
@@ -86,6 +87,10 @@ struct Match {
   // What the rest of the match does between steps: steering turns the leads, swarms that
   // lost escorts eat again, scattered food and fire keep coming.
   void TopUp() {
+    // One 0.02 s frame of clock and routines (the escorts' trail waits) per step.
+    realNow += 0.02;
+    engine::Time::BeginFrame(0.02f, realNow);
+    engine::Scene::Current().Routines().RunFramePhase();
     for (SkiffBase* s : skiffs) {
       s->GetTransform().Rotate(glm::vec3(0, 1, 0), 1.5f, engine::Space::World);
       while (s->childAirPlaneCount() < escorts) s->AddSkiffChild();
@@ -96,12 +101,14 @@ struct Match {
       food->GetTransform().SetLocalScale(glm::vec3(1));
       food->foodStatus = FoodBase::FoodStatus::OnGround;
     }
-    for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets; ++guard) {
+    for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets;
+         ++guard) {
       SkiffBase* from = skiffs[static_cast<size_t>(next % kSkiffs)];
       SkiffBase* to = skiffs[static_cast<size_t>((next + 3) % kSkiffs)];
       ++next;
       TargetTransform t = to->OnGetTransform();
-      if (t.Target && from->childAirPlaneCount() > 0) from->ShotBullet(t, from->skiffChildrenList[0]->GetTransform().Position());
+      if (t.Target && from->childAirPlaneCount() > 0)
+        from->ShotBullet(t, from->skiffChildrenList[0]->GetTransform().Position());
     }
   }
 
@@ -173,7 +180,8 @@ void BM_FormationKernel(benchmark::State& state) {
     const int k = static_cast<int>(std::floor(rad * 4));
     for (int i = 1; i <= k; ++i) {
       const float a = 2 * 3.14159265f / static_cast<float>(k) * static_cast<float>(i);
-      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.2f, 0.2f),
+      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f),
+                         engine::Random::Range(-0.2f, 0.2f),
                          std::sin(a) * rad + engine::Random::Range(-0.8f, 0.8f));
     }
   }

@@ -12,9 +12,8 @@ void RegisterMatchSkiffs(const SkiffConfig& skiffs) {
   SetSkiffComponentMaker(skiffs.PlayerPath, [](engine::GameObject& root) -> SkiffBase* {
     return root.AddComponent<SkiffPlayer>();
   });
-  SetSkiffComponentMaker(skiffs.AIPath, [](engine::GameObject& root) -> SkiffBase* {
-    return root.AddComponent<SkiffAI>();
-  });
+  SetSkiffComponentMaker(skiffs.AIPath,
+                         [](engine::GameObject& root) -> SkiffBase* { return root.AddComponent<SkiffAI>(); });
 }
 
 void RegisterMatchSkiffs() {

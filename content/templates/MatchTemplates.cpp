@@ -75,7 +75,8 @@ GameObject* Child(const char* name, Transform& parent) { return GameObject::Crea
 void RegisterSkiff(const std::string& key, bool player) {
   engine::Templates::Register(key, [key, player](Transform* parent) {
     auto it = Makers().find(key);
-    const SkiffComponentMaker& maker = it != Makers().end() && it->second ? it->second : SkiffComponentMaker(DefaultMaker);
+    const SkiffComponentMaker& maker =
+        it != Makers().end() && it->second ? it->second : SkiffComponentMaker(DefaultMaker);
     return BuildSkiff(player ? "SkiffPlayer" : "SkiffAI", parent, maker, player);
   });
 }
@@ -195,9 +196,12 @@ GameObject* BuildGround(Transform* parent) {
 
 }  // namespace
 
-void SetSkiffComponentMaker(const std::string& key, SkiffComponentMaker maker) { Makers()[key] = std::move(maker); }
+void SetSkiffComponentMaker(const std::string& key, SkiffComponentMaker maker) {
+  Makers()[key] = std::move(maker);
+}
 
-GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffComponentMaker& maker, bool player) {
+GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffComponentMaker& maker,
+                       bool player) {
   GameObject* root = GameObject::Create(name, parent);
   SkiffBase* lead = maker ? maker(*root) : DefaultMaker(*root);
   Transform& rt = root->GetTransform();
@@ -236,7 +240,8 @@ void RegisterMatchTemplates(const SkiffConfig& skiffs, const MapConfig& maps) {
   engine::Templates::Register(skiffs.ChildPath, BuildEscort);
   for (const SkiffConfigStruct& skin : skiffs.SkiffConfigStructs) {
     engine::Templates::Register(skin.skinPath, [](Transform* p) { return BuildSkin(p, "Skin", 1.0f); });
-    engine::Templates::Register(skin.skinChildPath, [](Transform* p) { return BuildSkin(p, "SkinChild", 0.4f); });
+    engine::Templates::Register(skin.skinChildPath,
+                                [](Transform* p) { return BuildSkin(p, "SkinChild", 0.4f); });
     engine::Templates::Register(skin.bulletPath, BuildBullet);
     engine::Templates::Register(skin.shadowPath, BuildShadow);
   }

@@ -22,8 +22,8 @@ void SetSkiffComponentMaker(const std::string& key, SkiffComponentMaker maker);
 // Builds a skiff tree (body with its sphere, food trigger, firing-range trigger, name text;
 // the player's also the catch sprite "CatchSprite" and the hall camera point "CameraPos")
 // and assigns the lead's template fields before its creation calls run.
-engine::GameObject* BuildSkiff(const std::string& name, engine::Transform* parent, const SkiffComponentMaker& maker,
-                               bool player);
+engine::GameObject* BuildSkiff(const std::string& name, engine::Transform* parent,
+                               const SkiffComponentMaker& maker, bool player);
 
 // Registers every match template; the per-skin and per-map keys come from the tables.
 void RegisterMatchTemplates(const SkiffConfig& skiffs, const MapConfig& maps);

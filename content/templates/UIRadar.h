@@ -4,7 +4,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace content {
 

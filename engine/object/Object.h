@@ -66,7 +66,13 @@ class Ref {
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  bool operator==(const Ref& other) const { return handle_ == other.handle_ || (!*this && !other); }
+  // Equal when both name the same object or both are empty. A live `other` has one handle,
+  // so comparing a list against a live object resolves only that object.
+  bool operator==(const Ref& other) const {
+    if (handle_ == other.handle_) return true;
+    if (other.Get()) return false;
+    return !Get();
+  }
   bool operator==(const T* other) const { return Get() == other; }
   void Reset() { handle_ = {}; }
 

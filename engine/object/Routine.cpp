@@ -79,6 +79,7 @@ RoutineId RoutineRunner::Start(Behaviour& owner, Routine routine) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId_++;
   entry->owner = Ref<Behaviour>(&owner);
+  entry->ownerKey = &owner;
   entry->handle = routine.Release();
   Entry* e = entry.get();
   entries_.push_back(std::move(entry));
@@ -102,7 +103,7 @@ void RoutineRunner::Stop(RoutineId id) {
 
 void RoutineRunner::StopAll(const Behaviour& owner) {
   for (auto& e : entries_) {
-    if (e->owner.Get() == &owner) e->cancelled = true;
+    if (e->ownerKey == &owner) e->cancelled = true;
   }
 }
 

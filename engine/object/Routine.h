@@ -113,6 +113,9 @@ class RoutineRunner {
   struct Entry {
     RoutineId id;
     Ref<Behaviour> owner;
+    // The owner's address, compared without resolving the reference: an owner's routines
+    // are all cancelled when it is destroyed, so a reused address never matches a live entry.
+    const Behaviour* ownerKey = nullptr;
     Routine::Handle handle;
     bool cancelled = false;
     bool running = false;

@@ -9,6 +9,7 @@
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
 #include "match/ShadowBase.h"
+#include "match/SkiffPlayer.h"
 #include "match/SkiffRadar.h"
 #include "shell/AudioConst.h"
 #include "shell/EventConst.h"
@@ -68,7 +69,7 @@ void SkiffAI::Start() {
   stateMachine->GoState(SkiffAIState::Idle);
 }
 
-void SkiffAI::SetRandomNickName() { UserName = MonoToolEx::GenerateSurname(); }
+void SkiffAI::SetRandomNickName() { ShowNickName(*this, MonoToolEx::GenerateSurname()); }
 
 void SkiffAI::FixedUpdate() {
   SkiffBase::FixedUpdate();
@@ -83,11 +84,13 @@ void SkiffAI::LateUpdate() {
 }
 
 void SkiffAI::OnEnable() {
-  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffAI::OnGameStatus));
+  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                              engine::Bind(this, &SkiffAI::OnGameStatus));
 }
 
 void SkiffAI::OnDisable() {
-  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffAI::OnGameStatus));
+  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                                engine::Bind(this, &SkiffAI::OnGameStatus));
 }
 
 void SkiffAI::OnGameStatus(GameStatus status) {

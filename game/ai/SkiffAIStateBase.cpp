@@ -1,7 +1,6 @@
 #include "ai/SkiffAIStateBase.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "ai/SkiffAI.h"
@@ -99,7 +98,8 @@ void SkiffAIStateBase::InsideOtherSkiff(SkiffBase& s) {
 void SkiffAIStateBase::OutsideOtherSkiff(SkiffBase& s) {
   if (!comColliderSkiffList) return;
   auto& list = *comColliderSkiffList;
-  auto it = std::find_if(list.begin(), list.end(), [&](const engine::Ref<SkiffBase>& r) { return r.Get() == &s; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const engine::Ref<SkiffBase>& r) { return r.Get() == &s; });
   if (it != list.end()) {
     list.erase(it);
     OnSkiffExit(s);

@@ -4,10 +4,9 @@
 // The states belong to their bot, which outlives them.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "ai/SkiffAIState.h"
 #include "core/StateMachine.h"

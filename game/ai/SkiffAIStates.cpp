@@ -33,7 +33,8 @@ void SkiffAIIdle::OnUpdate() {
   if (!host) return;
   if (HasLiveFood() && host->childAirPlaneCount() <= Cfg().EatFoodChildCount) GoState(SkiffAIState::EatFood);
   if (OutsideArena(target, Main().currentRadius)) target = MonoToolEx::RandomXZ(Main().currentRadius);
-  if (glm::distance(HostPosition(), target) <= kArrivalDistance) target = MonoToolEx::RandomXZ(Main().currentRadius);
+  if (glm::distance(HostPosition(), target) <= kArrivalDistance)
+    target = MonoToolEx::RandomXZ(Main().currentRadius);
   SteerTo(target);
 }
 
@@ -44,7 +45,8 @@ void SkiffAIIdle::OnSkiffStay(SkiffBase& s) {
 // ---- EatFood ----
 
 bool SkiffAIFindFood::Usable(const FoodBase& food) {
-  return food.foodStatus != FoodBase::FoodStatus::OnGrounding && food.foodStatus != FoodBase::FoodStatus::OnEating;
+  return food.foodStatus != FoodBase::FoodStatus::OnGrounding &&
+         food.foodStatus != FoodBase::FoodStatus::OnEating;
 }
 
 void SkiffAIFindFood::OnEnter() {
@@ -133,7 +135,8 @@ void SkiffAIAttack::JudeTargetRunAway() {
   glm::vec3 p = chased->GetTransform().Position();
   disanceVec = p - HostPosition();
   disanceAngle = BearingOf(p);
-  if (disanceAngle < Cfg().RunAwayAngle.x || disanceAngle > Cfg().RunAwayAngle.y) GoState(SkiffAIState::EatFood);
+  if (disanceAngle < Cfg().RunAwayAngle.x || disanceAngle > Cfg().RunAwayAngle.y)
+    GoState(SkiffAIState::EatFood);
 }
 
 void SkiffAIAttack::OnSkiffStay(SkiffBase& /*s*/) {

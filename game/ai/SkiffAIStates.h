@@ -41,7 +41,7 @@ class SkiffAIAttack : public SkiffAIStateBase {
   engine::Ref<engine::GameObject> targetTrans;  // kept after the chase ends (see OnEnd)
   glm::vec3 disanceVec{0.0f};
   float disanceAngle = 0.0f;
-  float timer = 0.0f;  // chase seconds; hides the sensing clock of the base on purpose
+  float timer = 0.0f;               // chase seconds; hides the sensing clock of the base on purpose
   engine::Ref<SkiffAI> attackBase;  // the chased skiff when it is a bot
 
   void OnEnter() override;

@@ -7,10 +7,10 @@
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "match/MatchMaterials.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
+#include "match/MatchMaterials.h"
 #include "match/SkiffBase.h"
 #include "shell/AudioConst.h"
 
@@ -41,10 +41,12 @@ void BulletBase::SetTarget(const TargetTransform& target) {
 void BulletBase::SetColor(int matIndex) {
   MainConfig* m = MatchHooks::mainCfg;
   if (!m) return;
-  if (engine::ParticleSystem* ps = trailPs.Get(); ps && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+  if (engine::ParticleSystem* ps = trailPs.Get();
+      ps && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
     ps->startColor = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
   }
-  if (engine::MeshRenderer* r = meshRenderer.Get()) r->SetSharedMaterial(MatchMaterials::Get(&m->GetBulletMaterial(matIndex)));
+  if (engine::MeshRenderer* r = meshRenderer.Get())
+    r->SetSharedMaterial(MatchMaterials::Get(&m->GetBulletMaterial(matIndex)));
 }
 
 void BulletBase::ResFixedUpdate() {
@@ -84,7 +86,8 @@ void BulletBase::OnBeDestroy() {
   targetTran.Close();
   targetTran = TargetTransform{};
   if (MatchHooks::shopSkillCfg) {
-    if (const SkillProperty* rate = MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate)) {
+    if (const SkillProperty* rate =
+            MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate)) {
       speed = rate->value;
     }
   }

@@ -8,7 +8,7 @@
 namespace engine {
 class ParticleSystem;
 class MeshRenderer;
-}
+}  // namespace engine
 
 class BulletBase : public ResMonoBase {
  public:
@@ -18,9 +18,9 @@ class BulletBase : public ResMonoBase {
   TargetTransform targetTran;
   engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
   engine::Ref<SkiffBase> shootedStatus;
-  engine::Ref<engine::ParticleSystem> trailPs;       // set on the template
-  engine::Ref<engine::ParticleSystem> psRenderer;    // the trail's renderer (same component here)
-  engine::Ref<engine::MeshRenderer> meshRenderer;    // set on the template
+  engine::Ref<engine::ParticleSystem> trailPs;     // set on the template
+  engine::Ref<engine::ParticleSystem> psRenderer;  // the trail's renderer (same component here)
+  engine::Ref<engine::MeshRenderer> meshRenderer;  // set on the template
   engine::Ref<SkiffBase> SkiffFireHost;
   float speed = 5.0f;
   float maxSpeed = 80.0f;

@@ -5,9 +5,9 @@
 #include "core/Timer.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
+#include "engine/object/Scene.h"
 #include "match/MatchHooks.h"
 #include "match/MatchLayers.h"
-#include "engine/object/Scene.h"
 
 namespace {
 FactoryMgr* g_current = nullptr;
@@ -77,7 +77,8 @@ ShadowBase* FactoryMgr::CreatShadow(const std::string& key, engine::Transform* t
   return shadow;
 }
 
-ParsystemRes* FactoryMgr::SpawnPar(const glm::vec3& position, const glm::vec3& scale, const std::string& key) {
+ParsystemRes* FactoryMgr::SpawnPar(const glm::vec3& position, const glm::vec3& scale,
+                                   const std::string& key) {
   ParsystemRes* par = ParsystemResFactory.SpawnObject(key, true);
   if (!par) return nullptr;
   par->GetTransform().SetPosition(position);
@@ -88,14 +89,16 @@ ParsystemRes* FactoryMgr::SpawnPar(const glm::vec3& position, const glm::vec3& s
 void FactoryMgr::SpawnCircleFood(const glm::vec3& center, int matIndex) {
   std::weak_ptr<FactoryMgr*> weak = self_;
   for (int i = 0; i < airDeadCircleNum; ++i) {
-    TimerCountDown::Timer::Start(static_cast<float>(i) * kDeathFoodInterval, nullptr, [weak, center, matIndex] {
-      if (auto self = weak.lock()) (*self)->SpawnRadnomCirFood(center, matIndex);
-    });
+    TimerCountDown::Timer::Start(static_cast<float>(i) * kDeathFoodInterval, nullptr,
+                                 [weak, center, matIndex] {
+                                   if (auto self = weak.lock()) (*self)->SpawnRadnomCirFood(center, matIndex);
+                                 });
   }
 }
 
 void FactoryMgr::SpawnRadnomCirFood(const glm::vec3& center, int matIndex) {
-  const glm::vec2 p = engine::Random::InsideUnitCircle() * airDeadFoodRadius * engine::Random::Range(0.5f, 1.5f);
+  const glm::vec2 p =
+      engine::Random::InsideUnitCircle() * airDeadFoodRadius * engine::Random::Range(0.5f, 1.5f);
   const float y = MatchHooks::mainCfg ? MatchHooks::mainCfg->foodY : 0.0f;
   FoodBase* food = CreatFood(center, center + glm::vec3(p.x, y, p.y));
   if (!food) return;

@@ -4,11 +4,10 @@
 // the newest live one is `Current()`, which the match objects reach it through.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "core/MonoFactoryBase.h"
 #include "match/BulletBase.h"

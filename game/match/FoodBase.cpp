@@ -6,17 +6,17 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
-#include "match/MatchMaterials.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
 #include "match/MatchHooks.h"
+#include "match/MatchMaterials.h"
 #include "match/SkiffBase.h"
 #include "shell/AudioConst.h"
 
 namespace {
-constexpr float kLandRate = 1.8f;     // landing progress per second
+constexpr float kLandRate = 1.8f;  // landing progress per second
 constexpr float kLandedAt = 1.2f;
-constexpr float kEatRate = 2.0f;      // eating progress per second
+constexpr float kEatRate = 2.0f;  // eating progress per second
 constexpr float kEatenAt = 0.8f;
 constexpr float kEatSlowUntil = 0.4f;
 constexpr float kEatSlowAccel = 0.5f;
@@ -116,7 +116,8 @@ void FoodBase::MoveToAirPlane() {
   if (!eater) return;
   engine::Transform& tr = GetTransform();
   const glm::vec3 aim = eater->GetTransform().Position();
-  if (engine::Transform* coin = Coin.Get(); coin && glm::distance(coin->Position(), aim) > 1e-6f) coin->LookAt(aim);
+  if (engine::Transform* coin = Coin.Get(); coin && glm::distance(coin->Position(), aim) > 1e-6f)
+    coin->LookAt(aim);
   const float dt = engine::Time::FixedDeltaTime();
   timerLerp += kEatRate * dt;
   speed += dt * (timerLerp <= kEatSlowUntil ? kEatSlowAccel : kEatFastAccel);
@@ -139,7 +140,8 @@ void FoodBase::SetColor(int matIndex) {
   engine::MaterialPtr coin = MatchMaterials::Get(&m->GetFoodMaterial(matIndex));
   if (engine::MeshRenderer* r = coinRender.Get()) r->SetSharedMaterial(coin);
   if (engine::TrailRenderer* t = trailRender.Get()) t->SetSharedMaterial(coin);
-  if (engine::ParticleSystem* ps = psRender.Get()) ps->SetSharedMaterial(MatchMaterials::Get(&m->GetFoodPsMaterial(matIndex)));
+  if (engine::ParticleSystem* ps = psRender.Get())
+    ps->SetSharedMaterial(MatchMaterials::Get(&m->GetFoodPsMaterial(matIndex)));
 }
 
 void FoodBase::SetDefaultColor() {

@@ -3,9 +3,8 @@
 // fixed step; it has no update of its own.
 #pragma once
 
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "engine/math/AnimationCurve.h"
 #include "match/ResMonoBase.h"
@@ -15,7 +14,7 @@ class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
 class Material;
-}
+}  // namespace engine
 class SkiffBase;
 
 class FoodBase : public ResMonoBase {
@@ -36,10 +35,10 @@ class FoodBase : public ResMonoBase {
   glm::vec3 lerpPos{0.0f};
   glm::vec3 lerpScale{1.0f};
   float timerLerp = 0.0f;
-  engine::Ref<engine::Transform> Coin;                 // set on the template
-  engine::Ref<engine::MeshRenderer> coinRender;        // set on the template
-  engine::Ref<engine::ParticleSystem> psRender;        // set on the template
-  engine::Ref<engine::TrailRenderer> trailRender;      // set on the template
+  engine::Ref<engine::Transform> Coin;             // set on the template
+  engine::Ref<engine::MeshRenderer> coinRender;    // set on the template
+  engine::Ref<engine::ParticleSystem> psRender;    // set on the template
+  engine::Ref<engine::TrailRenderer> trailRender;  // set on the template
   std::shared_ptr<engine::Material> coinDefMat;
   std::shared_ptr<engine::Material> psDefMat;
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
@@ -12,7 +11,7 @@ namespace formation {
 
 // Everything an escort's step needs that is the same for the whole swarm.
 struct Frame {
-  glm::mat3 basis{1.0f};  // the lead's rotation times its scale
+  glm::mat3 basis{1.0f};   // the lead's rotation times its scale
   glm::vec3 origin{0.0f};  // the lead's position plus the swarm shift
   glm::vec3 upY{0.0f};     // world up times the vertical wobble amplitude
   glm::vec3 fwdZ{0.0f};    // the lead's forward times the surge amplitude
@@ -49,8 +48,8 @@ inline glm::quat TurnTowards(const glm::quat& from, const glm::quat& to) {
 
 // One escort: `wave` is sin(t + 0.1 i) (the caller advances it), `side` the swarm's shared
 // sideways wobble. Moves `pos` towards its slot and turns `rot` along the move.
-inline void StepEscort(const Frame& f, const glm::vec3& slot, float wave, const glm::vec3& side, glm::vec3& pos,
-                       glm::quat& rot) {
+inline void StepEscort(const Frame& f, const glm::vec3& slot, float wave, const glm::vec3& side,
+                       glm::vec3& pos, glm::quat& rot) {
   const glm::vec3 target = f.origin + side + f.upY * wave - f.fwdZ * wave + f.basis * slot;
   const glm::vec3 aim = pos + (target - pos) * f.follow;
   rot = TurnTowards(rot, LookFlat(aim - pos, rot));

@@ -10,9 +10,9 @@
 #include "config/SkiffConfig.h"
 #include "config/UserConfig.h"
 #include "core/Timer.h"
-#include "core/XDebug.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
 #include "match/FactoryMgr.h"
@@ -23,14 +23,15 @@
 namespace {
 
 constexpr float kRingStep = 0.62831855f;  // 2 pi / 10
-constexpr uint32_t kLogChannel = 0x40000;
 
 MainConfig& Main() {
   static MainConfig fallback;
   return MatchHooks::mainCfg ? *MatchHooks::mainCfg : fallback;
 }
 
-MapStruct* CurrentMap() { return MatchHooks::mapConfig ? MatchHooks::mapConfig->GetCurrentMapStruct() : nullptr; }
+MapStruct* CurrentMap() {
+  return MatchHooks::mapConfig ? MatchHooks::mapConfig->GetCurrentMapStruct() : nullptr;
+}
 
 }  // namespace
 
@@ -50,7 +51,7 @@ engine::GameObject* GameLogic::CreatGround() {
   GroundObj.Reset();
   MapStruct* map = CurrentMap();
   if (!map) {
-    XDebug::LogError("GameLogic: no map to build the ground from", kLogChannel);
+    engine::Log::Error("GameLogic: no map to build the ground from");
     return nullptr;
   }
   engine::GameObject* ground = engine::Templates::Instantiate(map->path, &GetTransform());
@@ -82,7 +83,7 @@ SkiffPlayer* GameLogic::CreatPlayer() {
   if (!factoryMgr) return nullptr;
   SkiffPlayer* player = factoryMgr->CreatPlayer<SkiffPlayer>();
   if (!player) {
-    XDebug::LogError("GameLogic: the player's skiff template made no SkiffPlayer", kLogChannel);
+    engine::Log::Error("GameLogic: the player's skiff template made no SkiffPlayer");
     return nullptr;
   }
   engine::Transform& t = player->GetTransform();
@@ -114,7 +115,7 @@ void GameLogic::CreatBots() {
   if (!factoryMgr) return;
   const SkiffAIConfig* ai = MatchHooks::SkiffAICfg;
   if (!ai || ai->SkiffAIConfigStructs.empty() || ai->AiLevelIndexStructs.empty()) {
-    XDebug::LogError("GameLogic: no bot table; the match has no bots", kLogChannel);
+    engine::Log::Error("GameLogic: no bot table; the match has no bots");
     return;
   }
   const int rows = static_cast<int>(ai->AiLevelIndexStructs.size());
@@ -123,14 +124,15 @@ void GameLogic::CreatBots() {
   const std::vector<int>& row = ai->AiLevelIndexStructs[static_cast<size_t>(level)].AiLevelIndex;
   int colour = MatchHooks::UserCfg ? MatchHooks::UserCfg->UserColorIndex() : 0;
   const int unlocked = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->GetSkiffSkinLengh() : 1;
-  const int skins = MatchHooks::SkiffCfg ? static_cast<int>(MatchHooks::SkiffCfg->SkiffConfigStructs.size()) : 1;
+  const int skins =
+      MatchHooks::SkiffCfg ? static_cast<int>(MatchHooks::SkiffCfg->SkiffConfigStructs.size()) : 1;
 
   int k = 0;
   for (int j = 0; j < kBeginPoints; ++j) {
     if (j == playerOrginIndex) continue;
     SkiffAI* bot = factoryMgr->CreatBot<SkiffAI>();
     if (!bot) {
-      XDebug::LogError("GameLogic: the bot template made no SkiffAI", kLogChannel);
+      engine::Log::Error("GameLogic: the bot template made no SkiffAI");
       return;
     }
     bot->GetTransform().SetPosition(orginPoss[static_cast<size_t>(j)]);
@@ -140,9 +142,8 @@ void GameLogic::CreatBots() {
     // not read past it: such a bot takes entry 0 and the fault is logged.
     int idx = k < static_cast<int>(row.size()) ? row[static_cast<size_t>(k)] : -1;
     if (idx < 0 || idx >= entries) {
-      XDebug::LogError("GameLogic: bot table row " + std::to_string(level) + " has no valid entry for bot " +
-                           std::to_string(k),
-                       kLogChannel);
+      engine::Log::Error("GameLogic: bot table row " + std::to_string(level) +
+                         " has no valid entry for bot " + std::to_string(k));
       idx = 0;
     }
     bot->InitAICfg(ai->SkiffAIConfigStructs[static_cast<size_t>(idx)], idx);
@@ -198,13 +199,15 @@ void GameLogic::CreatIngFoodLoopTimer() {
 int GameLogic::LiveFoodCount() const {
   if (!factoryMgr) return 0;
   const auto& list = factoryMgr->FoodFactory.ActiveList;
-  return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); }));
+  return static_cast<int>(
+      std::count_if(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); }));
 }
 
 void GameLogic::OnLoopFoodComplete() {
   foodTimeCount += kFoodPeriod;
-  const int wanted = foodTimeCount >= kLateFoodAfter ? kLateFoodTarget
-                                                     : static_cast<int>(std::floor(foodRadio * Main().currentRadius));
+  const int wanted = foodTimeCount >= kLateFoodAfter
+                         ? kLateFoodTarget
+                         : static_cast<int>(std::floor(foodRadio * Main().currentRadius));
   const int live = LiveFoodCount();
   if (wanted > live) CreatSceneFood(wanted - live);
 }

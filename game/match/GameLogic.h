@@ -6,9 +6,8 @@
 #pragma once
 
 #include <array>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "engine/object/Component.h"
 #include "engine/object/Routine.h"

@@ -13,7 +13,7 @@ inline constexpr int Food = 8;        // food items
 inline constexpr int FoodSensor = 9;  // the skiffs' food triggers
 inline constexpr int CraftBase = 10;  // craft of skiff k: CraftBase + k
 inline constexpr int RangeBase = 20;  // firing range of skiff k: RangeBase + k
-inline constexpr int Slots = 10;      // skiffs beyond this share layers (their own swarm is then skipped in code)
+inline constexpr int Slots = 10;  // skiffs beyond this share layers (their own swarm is then skipped in code)
 
 inline int Craft(int skiffIndex) { return CraftBase + skiffIndex % Slots; }
 inline int Range(int skiffIndex) { return RangeBase + skiffIndex % Slots; }

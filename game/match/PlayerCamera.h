@@ -11,7 +11,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 class SceneCameras {
  public:

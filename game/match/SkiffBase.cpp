@@ -70,7 +70,8 @@ void SkiffBase::Awake() {
   if (engine::Transform* body = FirstChild(*this)) {
     SkiffCollider = body->GetGameObject().GetComponent<engine::SphereCollider>();
   }
-  if (SkiffCollider && shooterCollider) engine::PhysicsWorld::IgnoreCollision(*SkiffCollider, *shooterCollider);
+  if (SkiffCollider && shooterCollider)
+    engine::PhysicsWorld::IgnoreCollision(*SkiffCollider, *shooterCollider);
 
   engine::Ref<SkiffBase> self(this);
   if (engine::SphereCollider* food = FoodCollider.Get()) {
@@ -256,7 +257,8 @@ void SkiffBase::SetSkinColor(int colorIndex) {
   MaterialIndex = colorIndex;
   if (MatchHooks::SkiffCfg) material = &MatchHooks::SkiffCfg->GetMaterial(SkinIndex, colorIndex);
   if (skinBase) skinBase->SetMaterial(material);
-  if (MatchHooks::mainCfg && colorIndex >= 0 && colorIndex < static_cast<int>(MatchHooks::mainCfg->uiColors.size())) {
+  if (MatchHooks::mainCfg && colorIndex >= 0 &&
+      colorIndex < static_cast<int>(MatchHooks::mainCfg->uiColors.size())) {
     uIColor = MatchHooks::mainCfg->uiColors[static_cast<size_t>(colorIndex)];
   }
 }
@@ -273,10 +275,12 @@ void SkiffBase::CloseAllComponet() {
 void SkiffBase::SetScore() {
   SetScoreValue(childAirPlaneCount());
   // Score 0 divides to infinity, so the interval stays shootCD.
-  const float perScore = score > 0 ? shootCD / (static_cast<float>(score) * 0.1f) : std::numeric_limits<float>::infinity();
+  const float perScore =
+      score > 0 ? shootCD / (static_cast<float>(score) * 0.1f) : std::numeric_limits<float>::infinity();
   shootDymCD = std::min(shootCD, perScore);
   if (engine::SphereCollider* food = FoodCollider.Get(); food && MatchHooks::SkiffCfg) {
-    food->radius = MatchHooks::SkiffCfg->FoodColliderOrginRadius + MatchHooks::SkiffCfg->FoodColliderGrowSpeed * score;
+    food->radius =
+        MatchHooks::SkiffCfg->FoodColliderOrginRadius + MatchHooks::SkiffCfg->FoodColliderGrowSpeed * score;
   }
   forwardDistance = std::min(0.0f, 0.01f * static_cast<float>(score) - 1.0f);
 }
@@ -319,8 +323,10 @@ void SkiffBase::AddSkiffChild() {
 void SkiffBase::SetMatchLayers(int index) {
   CraftLayer = MatchLayers::Craft(index);
   if (engine::Transform* body = FirstChild(*this)) body->GetGameObject().SetLayer(CraftLayer);
-  if (engine::SphereCollider* food = FoodCollider.Get()) food->GetGameObject().SetLayer(MatchLayers::FoodSensor);
-  if (engine::BoxCollider* range = shooterCollider.Get()) range->GetGameObject().SetLayer(MatchLayers::Range(index));
+  if (engine::SphereCollider* food = FoodCollider.Get())
+    food->GetGameObject().SetLayer(MatchLayers::FoodSensor);
+  if (engine::BoxCollider* range = shooterCollider.Get())
+    range->GetGameObject().SetLayer(MatchLayers::Range(index));
   for (SkiffChild* child : skiffChildrenList) child->GetGameObject().SetLayer(CraftLayer);
 }
 
@@ -343,8 +349,8 @@ void SkiffBase::GrowShooterCollider() {
   engine::BoxCollider* range = shooterCollider.Get();
   if (!range || !MatchHooks::SkiffCfg) return;
   const float steps = static_cast<float>(childAirPlaneCount() / kRangeGrowEvery);
-  range->GetTransform().SetLocalScale(shootterColliderScale +
-                                      glm::vec3(0, 0, 1) * MatchHooks::SkiffCfg->ShooterColliderZGrowSpeed * steps);
+  range->GetTransform().SetLocalScale(
+      shootterColliderScale + glm::vec3(0, 0, 1) * MatchHooks::SkiffCfg->ShooterColliderZGrowSpeed * steps);
 }
 
 const SkillProperty* SkiffBase::GetFireSkill() const {
@@ -430,7 +436,8 @@ void SkiffBase::Shoot(ICanBeShooted& shooted) {
 void SkiffBase::ShotBullet(const TargetTransform& targetTran, const glm::vec3& position) {
   engine::GameObject* target = targetTran.Target.Get();
   if (!target) return;
-  if (IShootedStatus* mark = target->GetComponent<IShootedStatus>()) mark->SetShootedStatus(ShootedStatus::Deading);
+  if (IShootedStatus* mark = target->GetComponent<IShootedStatus>())
+    mark->SetShootedStatus(ShootedStatus::Deading);
   FactoryMgr* factory = FactoryMgr::Current();
   if (!factory) return;
   BulletBase* bullet = factory->BulletBaseFactory.SpawnObject(cfg.bulletPath, true);
@@ -447,7 +454,8 @@ void SkiffBase::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
   ++DeadNum;
   engine::Transform& tr = GetTransform();
   FactoryMgr* factory = FactoryMgr::Current();
-  if (factory) factory->SpawnPar(tr.Position() + 0.5f * tr.Forward(), glm::vec3(1.0f), FactoryMgr::BoomEffPath);
+  if (factory)
+    factory->SpawnPar(tr.Position() + 0.5f * tr.Forward(), glm::vec3(1.0f), FactoryMgr::BoomEffPath);
   glm::vec2 dist = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
   const glm::vec3 center =
       tr.Position() + math::NormalizedOrZero(tr.Forward()) * engine::Random::Range(dist.x, dist.y);
@@ -456,7 +464,8 @@ void SkiffBase::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
   EventDispatchSync::EventDispatch::Dispatch<Boxed>(EventConst::UpdateKillLeft, Boxed(0));
   if (killer && killer->IsPlayer) {
     EventDispatchSync::EventDispatch::Dispatch<KillInfo>(
-        EventConst::UpdateKillInfo, KillInfo(killerName, UserName, killer->uIColor.LightColor, uIColor.LightColor));
+        EventConst::UpdateKillInfo,
+        KillInfo(killerName, UserName, killer->uIColor.LightColor, uIColor.LightColor));
     EventDispatchSync::EventDispatch::Dispatch<Boxed>(EventConst::UpdatePlayerKillUI, Boxed(0));
   }
 }

@@ -8,12 +8,11 @@
 // walked and no matrix of the swarm is recomputed by the lead.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "config/MainConfig.h"
 #include "config/ShopSkillConfig.h"
@@ -51,9 +50,9 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   std::vector<SkiffChild*> skiffChildrenList;  // join order; escort i holds slot i
   glm::vec3 orgin{0.0f};
   engine::Ref<engine::SphereCollider> SkiffCollider;
-  engine::Ref<engine::SphereCollider> FoodCollider;    // set on the template
-  engine::Ref<engine::BoxCollider> shooterCollider;    // set on the template
-  engine::Ref<engine::TextMesh> texNickName;           // set on the template
+  engine::Ref<engine::SphereCollider> FoodCollider;  // set on the template
+  engine::Ref<engine::BoxCollider> shooterCollider;  // set on the template
+  engine::Ref<engine::TextMesh> texNickName;         // set on the template
   ShadowBase* shadowBase = nullptr;
   SkinBase* skinBase = nullptr;
   glm::vec3 shootterColliderScale{1.0f};
@@ -77,7 +76,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   engine::Ref<SkiffBase> ChaseAir;
   int shootIndex = 0;
   std::vector<glm::vec3> trianglePointList;  // formation slots in the lead's frame
-  int CraftLayer = 0;                         // physics layer of this skiff's craft (MatchLayers)
+  int CraftLayer = 0;                        // physics layer of this skiff's craft (MatchLayers)
 
   // ---- read-only views ----
   float radius() const;  // the arena radius now

@@ -64,7 +64,9 @@ void SkiffChild::SetSkinColor(Material* mat) {
 
 int64_t SkiffChild::OnGetHostInstances() const { return skiffBase ? skiffBase->GetInstanceID() : 0; }
 
-TargetTransform SkiffChild::OnGetTransform() { return skiffBase ? skiffBase->OnGetTransform() : TargetTransform{}; }
+TargetTransform SkiffChild::OnGetTransform() {
+  return skiffBase ? skiffBase->OnGetTransform() : TargetTransform{};
+}
 
 void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*/) {
   ClearTrail();
@@ -111,7 +113,8 @@ void SkiffChild::SetTrail(int matIndex) {
   engine::TrailRenderer* t = trail.Get();
   if (!t) return;
   glm::vec4 light(1.0f);
-  if (MainConfig* m = MatchHooks::mainCfg; m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
+  if (MainConfig* m = MatchHooks::mainCfg;
+      m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
     light = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
   }
   t->colorGradient.SetKeys({{glm::vec3(light), 0.0f}, {glm::vec3(1.0f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});

@@ -10,6 +10,8 @@
 #include "core/TweenManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "match/MatchHooks.h"
@@ -34,19 +36,27 @@ SkiffPlayer::~SkiffPlayer() = default;
 void SkiffPlayer::RegisterHandlers() {
   if (registered_) return;
   registered_ = true;
-  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
-  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
-  EventDispatch::RegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
-  EventDispatch::RegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateShopSkill,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                              engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateSkinIndex,
+                                       engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateColorIndex,
+                                       engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
 }
 
 void SkiffPlayer::UnregisterHandlers() {
   if (!registered_) return;
   registered_ = false;
-  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateShopSkill, engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
-  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus, engine::Bind(this, &SkiffPlayer::OnGameStatus));
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateSkinIndex, engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateColorIndex, engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
+  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateShopSkill,
+                                           engine::Bind(this, &SkiffPlayer::OnUpdateShopSkill));
+  EventDispatch::UnRegisterReceiver<GameStatus>(EventConst::UpGameStatus,
+                                                engine::Bind(this, &SkiffPlayer::OnGameStatus));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateSkinIndex,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateSkinIndex));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateColorIndex,
+                                         engine::Bind(this, &SkiffPlayer::OnUpdateColorIndex));
 }
 
 void SkiffPlayer::Awake() {
@@ -84,11 +94,13 @@ void SkiffPlayer::LateUpdate() {
   engine::Camera* cam = m_Camera.Get();
   if (!cam) return;
   const glm::vec3 here = GetTransform().Position();
-  if (engine::Transform* rig = cameraParent.Get()) rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
+  if (engine::Transform* rig = cameraParent.Get())
+    rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
   if (engine::Camera* radar = m_RadarCamera.Get()) radar->orthographicSize = cameraYoffset - kRadarSizeOffset;
   if (MatchHooks::mainCfg && t < MatchHooks::mainCfg->MoveTime) {
     t += engine::Time::DeltaTime();
-    cam->GetTransform().SetLocalPosition(startCameraPos + cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
+    cam->GetTransform().SetLocalPosition(startCameraPos +
+                                         cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
   }
   cam->GetTransform().LookAt(here);
 }
@@ -106,14 +118,11 @@ float SkiffPlayer::FieldOfViewFor(int escorts) const {
 void SkiffPlayer::DotweenCamera() {
   const int n = childAirPlaneCount();
   const int64_t id = GetInstanceID();
-  engine::Tweens::Kill(id);
-  engine::Ref<SkiffPlayer> self(this);
+  engine::Tweens::Kill(id);  // a newer swarm size replaces the move under way
+  // Tweens tied to a target are dropped with it, so the setters may hold plain pointers.
   engine::Tweens::To<float>(
-      this, [self] { return self ? self->cameraYoffset : 0.0f; },
-      [self](float v) {
-        if (SkiffPlayer* p = self.Get()) p->cameraYoffset = v;
-      },
-      CameraHeightFor(n), kCameraTweenTime)
+      this, [this] { return cameraYoffset; }, [this](float v) { cameraYoffset = v; }, CameraHeightFor(n),
+      kCameraTweenTime)
       .SetId(id);
   if (engine::Camera* cam = m_Camera.Get()) {
     engine::Tweens::To<float>(
@@ -151,16 +160,24 @@ void SkiffPlayer::OnSkiffChildCountChange() {
   if (n > 0 && n % 10 == 0) DotweenCamera();
 }
 
-void SkiffPlayer::OnShooterEnterOrExit(bool isStay) { catchColor = isStay ? kCatchColor : kNoCatchColor; }
+void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
+  catchColor = isStay ? kCatchColor : kNoCatchColor;
+  if (engine::Transform* sprite = catchColorSP.Get()) {
+    if (auto* r = sprite->GetGameObject().GetComponent<engine::Renderer>())
+      r->OwnMaterial().color = catchColor;
+  }
+}
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
   const SkillProperty* skill =
-      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange) : nullptr;
+      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange)
+                               : nullptr;
   if (!skill) return;
   glm::vec3 scale(skill->value - 0.8f, 2.0f, skill->value2 - 0.8f);
   if (engine::BoxCollider* range = shooterCollider.Get()) range->GetTransform().SetLocalScale(scale);
   shootterColliderScale = scale;
-  if (GetTransform().ChildCount() > 0) TweenManager::PlayScaleBigSmall(*GetTransform().GetChild(0), 1.2f, 1.1f, 0.2f, 0.05f);
+  if (GetTransform().ChildCount() > 0)
+    TweenManager::PlayScaleBigSmall(*GetTransform().GetChild(0), 1.2f, 1.1f, 0.2f, 0.05f);
 }
 
 void SkiffPlayer::OnUpdateSkinIndex(int s) {
@@ -181,7 +198,15 @@ void SkiffPlayer::OnGameStatus(GameStatus status) {
   if (status == GameStatus::Play) speed = cfg.moveStructs.speed;
 }
 
-void SkiffPlayer::SetNickName(const std::string& name) { UserName = name; }
+void ShowNickName(SkiffBase& skiff, const std::string& name) {
+  skiff.UserName = name;
+  if (engine::TextMesh* label = skiff.texNickName.Get()) {
+    label->text = name;
+    label->color = skiff.uIColor.LightColor;
+  }
+}
+
+void SkiffPlayer::SetNickName(const std::string& name) { ShowNickName(*this, name); }
 
 void SkiffPlayer::SetPlayerTurnAngle() {
   if (playerTurn) playerTurn->Angle = GetTransform().EulerAngles().y;

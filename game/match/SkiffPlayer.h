@@ -4,11 +4,10 @@
 // start-of-match move and a rig that rises and widens as the swarm grows.
 #pragma once
 
-#include <memory>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 
 #include "core/Boxed.h"
 #include "match/SkiffBase.h"
@@ -17,8 +16,11 @@
 namespace engine {
 class Camera;
 class Transform;
-}
+}  // namespace engine
 class PlayerTurn;
+
+// Names a skiff and shows the name on its label in the skiff's bright colour.
+void ShowNickName(SkiffBase& skiff, const std::string& name);
 
 class SkiffPlayer : public SkiffBase {
  public:

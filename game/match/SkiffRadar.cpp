@@ -42,7 +42,8 @@ bool SkiffRadar::PlaceOffScreen(glm::vec2& p, const glm::vec2& c) {
 }
 
 float SkiffRadar::ArrowAngle(const glm::vec2& p) {
-  return engine::math::SignedAngle(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(-p, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  return engine::math::SignedAngle(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(-p, 0.0f),
+                                   glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 void SkiffRadar::OnUpdate() {
@@ -55,7 +56,8 @@ void SkiffRadar::OnUpdate() {
   v = glm::vec2(screen);
   glm::vec2 p{0.0f};
   engine::RectTransform* rect = canvasRect.Get();
-  if (!rect || !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, v, UICmaera.Get(), p)) return;
+  if (!rect || !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, v, UICmaera.Get(), p))
+    return;
   if (!PlaceOffScreen(p, rectCenter)) {
     radar->Show(false);
     return;

@@ -10,7 +10,7 @@
 namespace engine {
 class Camera;
 class RectTransform;
-}
+}  // namespace engine
 class SkiffBase;
 class UIRadar;
 

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
@@ -47,7 +46,10 @@ struct KillInfo {
 
   KillInfo() = default;
   KillInfo(std::string killerName, std::string deaderName, const glm::vec4& killc, const glm::vec4& deadc)
-      : KillerName(std::move(killerName)), DeaderName(std::move(deaderName)), killcolor(killc), deaderColor(deadc) {}
+      : KillerName(std::move(killerName)),
+        DeaderName(std::move(deaderName)),
+        killcolor(killc),
+        deaderColor(deadc) {}
 };
 
 // A craft a bullet can be aimed at.

@@ -3,7 +3,9 @@
 #include "engine/object/Transform.h"
 #include "engine/time/Time.h"
 
-void RotaSelf::Update() { GetTransform().Rotate(direction * engine::Time::DeltaTime() * speed, engine::Space::Self); }
+void RotaSelf::Update() {
+  GetTransform().Rotate(direction * engine::Time::DeltaTime() * speed, engine::Space::Self);
+}
 
 void Rotate::Start() { angle = GetTransform().EulerAngles(); }
 

@@ -13,7 +13,7 @@ class Image;
 class Text;
 class RectTransform;
 class Transform;
-}
+}  // namespace engine
 
 class UIRadar : public engine::Behaviour {
  public:

@@ -19,6 +19,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }  // namespace
 
 std::string GameConst::AdRuleHost() { return Setting("SKIFFS_AD_HOST", "127.0.0.1"); }
+std::string GameConst::RankServiceUrl() { return Setting("SKIFFS_RANK_URL", "http://127.0.0.1/"); }
 std::string GameConst::StatisticsHost() { return Setting("SKIFFS_STATS_HOST", "127.0.0.1"); }
 
 const std::vector<std::string>& GameConst::ADCfgUrl() {

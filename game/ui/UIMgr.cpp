@@ -96,10 +96,8 @@ UIBase* UIMgr::HandleUI(engine::GameObject& obj, const engine::AssetHandle<engin
   if (asset) engine::Assets::ReleaseWith(*asset, obj);
   UIBase* ui = obj.GetComponent<UIBase>();
   if (!ui) ui = obj.AddComponent<UIBase>();
-  SetUIParent(obj.GetTransform(), [&]() -> engine::Transform* {
-    engine::GameObject* layer = GetUIParent(ui->UIType());
-    return layer ? &layer->GetTransform() : nullptr;
-  }(), true);
+  engine::GameObject* layer = GetUIParent(ui->UIType());
+  SetUIParent(obj.GetTransform(), layer ? &layer->GetTransform() : nullptr, true);
   ui->GUID = GetNextGUID();
   m_UIOpening[ui->GUID] = ui;
   ui->Init(this);

@@ -30,8 +30,6 @@
 
 namespace engine {
 class Camera;
-class Canvas;
-class RectTransform;
 }  // namespace engine
 
 namespace TarvoBasic::UI {

@@ -17,13 +17,13 @@ std::vector<int64_t> UINumBase::splitNum(int64_t num) {
   return digits;
 }
 
-// ---- UINumber ----
-
-void UINumber::SetValue(int64_t v) {
+void UINumDigits::SetValue(int64_t v) {
   if (v == _value) return;
   _value = v;
   SetNum(v);
 }
+
+// ---- UINumber ----
 
 void UINumber::Show(engine::Image* slot, int64_t digit) {
   if (!slot) return;
@@ -57,15 +57,10 @@ void UINumber::SetNum(int64_t num) {
 
 // ---- UINumberX ----
 
-void UINumberX::SetValue(int64_t v) {
-  if (v == _value) return;
-  _value = v;
-  SetNum(v);
-}
-
 engine::Image* UINumberX::MakeSlot(size_t index) {
   engine::GameObject& self = GetGameObject();
-  auto* go = engine::GameObject::CreateWith<engine::RectTransform>(std::to_string(index), &self.GetTransform());
+  auto* go =
+      engine::GameObject::CreateWith<engine::RectTransform>(std::to_string(index), &self.GetTransform());
   go->SetLayer(self.Layer());
   go->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
   return go->AddComponent<engine::Image>();
@@ -89,9 +84,15 @@ void UINumberX::SetNum(int64_t num) {
     float fn = static_cast<float>(n);
     float x = 1.0f;
     switch (align) {
-      case AlignType::rihgt: x = space * (fi + 1.0f - fn); break;
-      case AlignType::center: x = space * (fi - (fn * 0.5f - 0.5f)); break;
-      case AlignType::left: x = space * fi; break;
+      case AlignType::rihgt:
+        x = space * (fi + 1.0f - fn);
+        break;
+      case AlignType::center:
+        x = space * (fi - (fn * 0.5f - 0.5f));
+        break;
+      case AlignType::left:
+        x = space * fi;
+        break;
     }
     slot->GetTransform().SetLocalPosition({x, 1.0f, 1.0f});
     slot->SetEnabled(true);

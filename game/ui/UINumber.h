@@ -28,7 +28,18 @@ class UINumBase : public engine::Behaviour {
   int64_t value_ = 0;
 };
 
-class UINumber : public UINumBase {
+// The shared part of the two digit widgets: redraw only when the value changes.
+class UINumDigits : public UINumBase {
+ public:
+  int64_t Value() const override { return _value; }
+  void SetValue(int64_t v) override;
+  virtual void SetNum(int64_t num) = 0;
+
+ protected:
+  int64_t _value = std::numeric_limits<int64_t>::min();  // so that the first value draws
+};
+
+class UINumber : public UINumDigits {
  public:
   enum class AlignType : int32_t { rihgt = 0, left = 1 };
 
@@ -37,16 +48,13 @@ class UINumber : public UINumBase {
   std::vector<engine::Ref<engine::Image>> numbers;
   bool showZreo = false;
 
-  int64_t Value() const override { return _value; }
-  void SetValue(int64_t v) override;
-  void SetNum(int64_t num);
+  void SetNum(int64_t num) override;
 
  private:
   void Show(engine::Image* slot, int64_t digit);
-  int64_t _value = std::numeric_limits<int64_t>::min();
 };
 
-class UINumberX : public UINumBase {
+class UINumberX : public UINumDigits {
  public:
   enum class AlignType : int32_t { rihgt = 0, center = 1, left = 2 };
 
@@ -56,13 +64,10 @@ class UINumberX : public UINumBase {
   std::vector<engine::Ref<engine::Image>> numbers;
   bool inited = false;
 
-  int64_t Value() const override { return _value; }
-  void SetValue(int64_t v) override;
-  void SetNum(int64_t num);
+  void SetNum(int64_t num) override;
 
  private:
   engine::Image* MakeSlot(size_t index);
-  int64_t _value = std::numeric_limits<int64_t>::min();
 };
 
 }  // namespace TarvoBasic::UI

@@ -10,7 +10,8 @@
 namespace TarvoBasic::UI {
 
 engine::GameObject* UIRoot::FindOrCreate(engine::Camera* uiCamera) {
-  if (!engine::EventSystem::Current()) engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  if (!engine::EventSystem::Current())
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   engine::Scene& scene = engine::Scene::Current();
   if (engine::GameObject* found = scene.Find("Canvas")) return found;
 

@@ -46,17 +46,13 @@ void UIScrollFlowItem::Refresh() {
 // ---- UIScrollFlowMgr ----
 
 UIScrollFlowMgr::UIScrollFlowMgr()
-    : PositionCurve([](float x) { return x - 0.5f; }),
-      ScaleCurve([](float x) { return std::max(0.0f, 1.0f - std::fabs(x - 0.5f)); }),
-      ApaCurve([](float x) { return std::clamp(1.0f - 1.5f * std::fabs(x - 0.5f), 0.0f, 1.0f); }) {}
+    : PositionCurve(engine::AnimationCurve::Linear(0.0f, -0.5f, 1.0f, 0.5f)),
+      ScaleCurve({{0.0f, 0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f, -1.0f}, {1.0f, 0.5f, -1.0f, -1.0f}}),
+      ApaCurve({{0.0f, 0.25f, 1.5f, 1.5f}, {0.5f, 1.0f, 1.5f, -1.5f}, {1.0f, 0.25f, -1.5f, -1.5f}}) {}
 
-float UIScrollFlowMgr::GetPosition(float value) const {
-  return (PositionCurve ? PositionCurve(value) : 0.0f) * Width;
-}
-float UIScrollFlowMgr::GetScale(float value) const {
-  return (ScaleCurve ? ScaleCurve(value) : 1.0f) * MaxScale;
-}
-float UIScrollFlowMgr::GetApa(float value) const { return ApaCurve ? ApaCurve(value) : 1.0f; }
+float UIScrollFlowMgr::GetPosition(float value) const { return PositionCurve.Evaluate(value) * Width; }
+float UIScrollFlowMgr::GetScale(float value) const { return ScaleCurve.Evaluate(value) * MaxScale; }
+float UIScrollFlowMgr::GetApa(float value) const { return ApaCurve.Evaluate(value); }
 
 void UIScrollFlowMgr::Awake() { Rect = dynamic_cast<engine::RectTransform*>(&GetTransform()); }
 

@@ -10,12 +10,12 @@
 // Width / 5 apart that shrink and fade towards the sides.
 #pragma once
 
-#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "engine/math/AnimationCurve.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "engine/ui/CanvasGroup.h"
@@ -32,9 +32,9 @@ class UIScrollFlowItem : public engine::Behaviour {
   engine::Ref<engine::RectTransform> rect;
   engine::Ref<engine::CanvasGroup> canvasGroup;
   float v = 0.0f;
-  glm::vec3 p{0.0f};  // local position last set
-  glm::vec3 s{1.0f};  // scale last set
-  float sv = 0.0f;    // scale value last set
+  glm::vec3 p{0.0f};      // local position last set
+  glm::vec3 s{1.0f};      // scale last set
+  float sv = 0.0f;        // scale value last set
   glm::vec4 color{1.0f};  // alpha: the opacity last set
 
   virtual void OnSelectedThisItem() {}
@@ -50,7 +50,6 @@ class UIScrollFlowMgr : public engine::Behaviour,
                         public engine::IDragHandler,
                         public engine::IEndDragHandler {
  public:
-  using Curve = std::function<float(float)>;
   using ItemRef = engine::Ref<UIScrollFlowItem>;
 
   engine::Ref<engine::RectTransform> Rect;
@@ -62,9 +61,9 @@ class UIScrollFlowMgr : public engine::Behaviour,
   float AddValue = 0.2f;
   float VMin = 0.1f;
   float VMax = 0.9f;
-  Curve PositionCurve;
-  Curve ScaleCurve;
-  Curve ApaCurve;
+  engine::AnimationCurve PositionCurve;
+  engine::AnimationCurve ScaleCurve;
+  engine::AnimationCurve ApaCurve;
 
   float v = 0.0f;  // the last drag step
   std::vector<ItemRef> GotoFirstItems;

@@ -20,8 +20,8 @@ enum class UIType : int32_t {
 };
 
 inline constexpr std::array<UIType, 9> kAllUITypes = {
-    UIType::HUDUI,     UIType::SceneBack, UIType::SceneUI,   UIType::WindowUI, UIType::WarningUI,
-    UIType::BannerUI,  UIType::LoadingUI, UIType::DisplayUI, UIType::TopUI,
+    UIType::HUDUI,    UIType::SceneBack, UIType::SceneUI,   UIType::WindowUI, UIType::WarningUI,
+    UIType::BannerUI, UIType::LoadingUI, UIType::DisplayUI, UIType::TopUI,
 };
 
 // The member's name ("WindowUI"), which is also the name of its layer object.

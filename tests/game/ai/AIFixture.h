@@ -8,9 +8,9 @@
 #include "../match/MatchFixture.h"
 #include "ai/SkiffAI.h"
 #include "ai/SkiffAIStates.h"
+#include "content/Sprites.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/UIRadar.h"
-#include "content/Sprites.h"
 #include "match/BotTurn.h"
 #include "match/FoodBase.h"
 
@@ -41,6 +41,13 @@ struct AIFixture : MatchFixture {
     cfg.main.currentTime = 50;
   }
 
+  void TearDown() override {
+    MatchFixture::TearDown();
+    // The templates are process-wide: later tests get plain lead craft again.
+    content::SetSkiffComponentMaker(cfg.skiff.PlayerPath, nullptr);
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
+  }
+
   // A started bot (one frame has run) at `pos` facing `yaw`.
   SkiffAI* MakeBot(glm::vec3 pos, float yaw, int escorts) {
     auto* bot = static_cast<SkiffAI*>(MakeSkiff(pos, yaw, escorts));
@@ -54,7 +61,8 @@ struct AIFixture : MatchFixture {
     s.cfg.moveStructs.speed = 0.0f;
     s.cfg.moveStructs.chaseSpeed = 0.0f;
     s.speed = 0.0f;
-    if (auto* bot = dynamic_cast<SkiffAI*>(&s); bot && bot->botTurn()) bot->botTurn()->shipMovecfg.turnSpeed = 0.0f;
+    if (auto* bot = dynamic_cast<SkiffAI*>(&s); bot && bot->botTurn())
+      bot->botTurn()->shipMovecfg.turnSpeed = 0.0f;
   }
 
   // A food lying on the ground at `pos`.

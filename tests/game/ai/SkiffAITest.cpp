@@ -1,11 +1,12 @@
 // Bots on the real loop: start-up, the behaviour transitions, each state's steering,
 // the sensing throttle, death and the end of the match.
-#include <cctype>
-
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "AIFixture.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/TextMesh.h"
 #include "match/SkiffRadar.h"
 #include "shell/AudioConst.h"
 
@@ -20,12 +21,16 @@ TEST_F(SkiffAITest, StartsIdleNamedAndAlive) {
   auto* fresh = static_cast<SkiffAI*>(factory->CreatBot());
   EXPECT_EQ(fresh->AIState(), State::Idle);  // no machine yet
   fresh->InitAICfg(entry, 3);
-  EXPECT_EQ(fresh->GetComponent<SkiffAI>()->shooterCollider->GetTransform().LocalScale(), glm::vec3(2.2f, 2.0f, 7.2f));
+  EXPECT_EQ(fresh->GetComponent<SkiffAI>()->shooterCollider->GetTransform().LocalScale(),
+            glm::vec3(2.2f, 2.0f, 7.2f));
   EXPECT_EQ(fresh->shootterColliderScale, glm::vec3(2.2f, 2.0f, 7.2f));
   Frames(1);
   EXPECT_EQ(fresh->AIState(), State::Idle);
   ASSERT_GE(fresh->UserName.size(), 2u);
   EXPECT_TRUE(std::isupper(static_cast<unsigned char>(fresh->UserName[0]))) << fresh->UserName;
+  ASSERT_TRUE(fresh->texNickName);
+  EXPECT_EQ(fresh->texNickName->text, fresh->UserName);
+  EXPECT_EQ(fresh->texNickName->color, fresh->uIColor.LightColor);
   EXPECT_GE(fresh->Level, 0);
   EXPECT_LE(fresh->Level, 14);
   EXPECT_EQ(fresh->status, SkiffStatus::Alive);
@@ -169,12 +174,12 @@ TEST_F(SkiffAITest, ChaseEndsAsTheRulesSay) {
          bot.AICfg.CanGotoAttackTime = 8.0f;
        },
        1, State::Idle},
-      {"swarm too small", [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.AICfg.AttackChildCounts = 20.0f; }, 1,
-       State::Idle},
+      {"swarm too small", [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.AICfg.AttackChildCounts = 20.0f; },
+       1, State::Idle},
       {"target destroyed", [](AIFixture&, SkiffAI&, SkiffBase& c) { c.GetGameObject().SetActive(false); }, 1,
        State::Idle},
-      {"longest chase, target still ahead", [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.AICfg.MaxAttackTimer = 0.5f; },
-       26, State::Idle},
+      {"longest chase, target still ahead",
+       [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.AICfg.MaxAttackTimer = 0.5f; }, 26, State::Idle},
       {"target left the window",
        [](AIFixture& f, SkiffAI& bot, SkiffBase& c) {
          bot.AICfg.RunAwayDelayTimer = 0.1f;
@@ -183,13 +188,14 @@ TEST_F(SkiffAITest, ChaseEndsAsTheRulesSay) {
          f.GroundFood({-30, 0, -30});
        },
        6, State::EatFood},
-      {"crowd", [](AIFixture& f, SkiffAI& bot, SkiffBase&) {
+      {"crowd",
+       [](AIFixture& f, SkiffAI& bot, SkiffBase&) {
          StateOf<SkiffAIAttack>(bot, State::Attack)->radius = 12.0f;
          Hold(*f.MakeSkiff({0, 0, -8}, 0, 4, 3));
        },
        2, State::RunAway},
-      {"overlapping big swarms", [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.OnCirclePercentageReturn(); }, 0,
-       State::Idle},
+      {"overlapping big swarms", [](AIFixture&, SkiffAI& bot, SkiffBase&) { bot.OnCirclePercentageReturn(); },
+       0, State::Idle},
   };
   for (const ChaseEnd& c : cases) {
     SCOPED_TRACE(c.name);

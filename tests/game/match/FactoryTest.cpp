@@ -28,8 +28,8 @@ TEST_F(MatchFactory, DeathFoodRingFliesOutOverTheNextFrames) {
 
 TEST_F(MatchFactory, TheMatchEndsWhenOneSkiffIsLeft) {
   std::vector<GameStatus> statuses;
-  EventDispatchSync::EventDispatch::RegisterReceiver<GameStatus>(EventConst::UpGameStatus,
-                                                                 [&](GameStatus s) { statuses.push_back(s); });
+  EventDispatchSync::EventDispatch::RegisterReceiver<GameStatus>(
+      EventConst::UpGameStatus, [&](GameStatus s) { statuses.push_back(s); });
   std::vector<SkiffBase*> skiffs;
   skiffs.push_back(MakeSkiff({0, 0, 0}, 0, 0, 0, true));
   for (int i = 1; i < 10; ++i) skiffs.push_back(MakeSkiff({static_cast<float>(i) * 5, 0, 0}, 0, 0));

@@ -77,7 +77,8 @@ TEST_F(Food, LandingFollowsTheCurvesAndEndsOnTheGround) {
   Frames(10);
   EXPECT_EQ(food->foodStatus, FoodStatus::OnGrounding);
   EXPECT_NEAR(food->GetTransform().Position().y, cfg.skiff.FoodCurve.Evaluate(food->timerLerp), 1e-5f);
-  EXPECT_NEAR(food->GetTransform().LocalScale().x, cfg.skiff.FoodOnGroundScaleCurve.Evaluate(food->timerLerp), 1e-5f);
+  EXPECT_NEAR(food->GetTransform().LocalScale().x, cfg.skiff.FoodOnGroundScaleCurve.Evaluate(food->timerLerp),
+              1e-5f);
   Frames(23);  // 33 steps: progress 1.188
   EXPECT_EQ(food->foodStatus, FoodStatus::OnGrounding);
   app.Frame();  // the 34th step passes 1.2: about 0.68 s in all

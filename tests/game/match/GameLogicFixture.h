@@ -5,9 +5,9 @@
 // the match at 90 s).
 #pragma once
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "../ai/AIFixture.h"
 #include "core/Timer.h"

@@ -2,15 +2,17 @@
 // bots and food at the start of play, periodic food, tear-down, and whole matches of ten
 // skiffs run headless to their end by the clock, by the player's death and by the last
 // skiff standing.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include <gtest/gtest.h>
-
 #include "GameLogicFixture.h"
 #include "engine/object/Scene.h"
+#include "engine/render/TextMesh.h"
 #include "match/FoodBase.h"
 #include "match/UIRadar.h"
+#include "support/LogCapture.h"
 
 namespace test {
 namespace {
@@ -27,14 +29,16 @@ TEST_F(GameLogicTest, HallBuildsTheWorldWithThePlayerOnShow) {
   EXPECT_EQ(w->GetTransform().Parent()->GetGameObject().Name(), "GameScene");
   EXPECT_EQ(w->radius, cfg.main.StartRadius);
   ASSERT_TRUE(w->GroundObj);
-  EXPECT_EQ(w->GroundObj->GetTransform().LocalScale(), glm::vec3(1, cfg.main.StartRadius, cfg.main.StartRadius));
+  EXPECT_EQ(w->GroundObj->GetTransform().LocalScale(),
+            glm::vec3(1, cfg.main.StartRadius, cfg.main.StartRadius));
   EXPECT_TRUE(w->CrownObj);
 
   const float r = cfg.main.StartRadius - 2.0f;
   for (int i = 0; i < 10; ++i) {
     const float a = static_cast<float>(i + 1) * 0.62831855f;
-    EXPECT_NEAR(glm::distance(w->orginPoss[static_cast<size_t>(i)], glm::vec3(r * std::cos(a), 0, r * std::sin(a))), 0,
-                1e-4f);
+    EXPECT_NEAR(
+        glm::distance(w->orginPoss[static_cast<size_t>(i)], glm::vec3(r * std::cos(a), 0, r * std::sin(a))),
+        0, 1e-4f);
   }
 
   SkiffPlayer* p = Player();
@@ -84,6 +88,7 @@ TEST_F(GameLogicTest, PlayAddsNineBotsInBeginPointOrder) {
   }
   EXPECT_EQ(Player()->status, SkiffStatus::Alive);
   EXPECT_EQ(Player()->UserName, cfg.user.UserName());
+  EXPECT_EQ(Player()->texNickName->text, cfg.user.UserName());
   Frames(1);
   for (SkiffAI* bot : bots) EXPECT_EQ(bot->AIState(), SkiffAIState::Idle);
   // Nine markers: one per bot, none for the player.
@@ -106,6 +111,18 @@ TEST_F(GameLogicTest, BotSkinsComeFromTheUnlockedOnes) {
   }
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);  // index 1 exists, so it is drawn too
+}
+
+TEST_F(GameLogicTest, AShortBotTableRowFallsBackToTheFirstEntryWithAnError) {
+  LogCapture log;
+  cfg.ai.AiLevelIndexStructs[0].AiLevelIndex = {1, 99};  // two bots listed, the second out of range
+  Switch(GameStatus::Hall);
+  World()->CreatBots();
+  std::vector<SkiffAI*> bots = Bots();
+  ASSERT_EQ(bots.size(), 9u);
+  EXPECT_EQ(bots[0]->AILevelIndex, 1);
+  for (size_t k = 1; k < bots.size(); ++k) EXPECT_EQ(bots[k]->AILevelIndex, 0) << k;
+  EXPECT_EQ(log.Matching("bot table row 0", engine::LogSeverity::Error).size(), 8u);
 }
 
 TEST_F(GameLogicTest, InitialFoodAppearsOneItemPerFrame) {

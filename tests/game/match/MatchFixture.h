@@ -4,11 +4,11 @@
 // journalled; status changes go through the default switch.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
@@ -53,6 +53,9 @@ struct MatchFixture : ::testing::Test {
     MatchHooks::Status = GameStatus::Play;
     cfg.main.currentRadius = 50.0f;
     content::RegisterMatchTemplates(cfg.skiff, cfg.map);
+    // Plain lead craft, whatever an earlier test (RegisterAll, the bot tests) put on the skiff templates.
+    content::SetSkiffComponentMaker(cfg.skiff.PlayerPath, nullptr);
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
     factory = std::make_unique<FactoryMgr>();
     engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>();
   }

@@ -36,15 +36,16 @@ TEST_F(Combat, ScoreDrivesCadenceFoodReachAndSwarmShift) {
     float cd;
     float forward;
   };
-  for (const Case c : {Case{0, 0.33f, -1.0f}, Case{10, 0.33f, -0.9f}, Case{20, 0.165f, -0.8f}, Case{40, 0.0825f, -0.6f},
-                       Case{120, 0.0275f, 0.0f}}) {
+  for (const Case c : {Case{0, 0.33f, -1.0f}, Case{10, 0.33f, -0.9f}, Case{20, 0.165f, -0.8f},
+                       Case{40, 0.0825f, -0.6f}, Case{120, 0.0275f, 0.0f}}) {
     SkiffBase* s = MakeSkiff({0, 0, 0}, 0, c.escorts);
     EXPECT_EQ(s->Score(), c.escorts);
     EXPECT_NEAR(s->shootDymCD, c.cd, 1e-6f) << c.escorts;
     EXPECT_NEAR(s->forwardDistance, c.forward, 1e-6f) << c.escorts;
-    EXPECT_NEAR(s->FoodCollider->radius,
-                cfg.skiff.FoodColliderOrginRadius + cfg.skiff.FoodColliderGrowSpeed * static_cast<float>(c.escorts),
-                1e-6f);
+    EXPECT_NEAR(
+        s->FoodCollider->radius,
+        cfg.skiff.FoodColliderOrginRadius + cfg.skiff.FoodColliderGrowSpeed * static_cast<float>(c.escorts),
+        1e-6f);
     s->GetGameObject().SetActive(false);
   }
 }
@@ -60,7 +61,8 @@ TEST_F(Combat, EveryTenthEscortLengthensTheFiringRange) {
   s->AddSkiffChild();
   EXPECT_EQ(s->shooterCollider->GetTransform().LocalScale(), ten);
   s->SpwnAirChilds(9);
-  EXPECT_FLOAT_EQ(s->shooterCollider->GetTransform().LocalScale().z, base.z + 2 * cfg.skiff.ShooterColliderZGrowSpeed);
+  EXPECT_FLOAT_EQ(s->shooterCollider->GetTransform().LocalScale().z,
+                  base.z + 2 * cfg.skiff.ShooterColliderZGrowSpeed);
 }
 
 TEST_F(Combat, SwarmStopsGrowingAtTheLastSlot) {
@@ -93,7 +95,8 @@ TEST_F(Combat, FireIntervalFollowsTheEscortCount) {
     SkiffBase* b = MakeSkiff({x, 0, 6.5f}, 0, 30, 1);  // ahead of a, facing away
     Frames(80);
     ASSERT_GE(fireFrames.size(), 3u) << c.escorts;
-    for (size_t i = 1; i < fireFrames.size(); ++i) EXPECT_EQ(fireFrames[i] - fireFrames[i - 1], c.frames) << c.escorts;
+    for (size_t i = 1; i < fireFrames.size(); ++i)
+      EXPECT_EQ(fireFrames[i] - fireFrames[i - 1], c.frames) << c.escorts;
     a->GetGameObject().SetActive(false);
     b->GetGameObject().SetActive(false);
   }
@@ -124,10 +127,12 @@ TEST_F(Combat, BulletsWearTheSwarmDownNewestFirstAndThenKillTheLead) {
   SkiffChild* older = b->skiffChildrenList[0];
   int killLeft = 0, playerKill = 0;
   std::vector<KillInfo> kills;
-  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft, [&](Boxed) { ++killLeft; });
-  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI, [&](Boxed) { ++playerKill; });
+  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft,
+                                                            [&](Boxed) { ++killLeft; });
+  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI,
+                                                            [&](Boxed) { ++playerKill; });
   EventDispatchSync::EventDispatch::RegisterReceiver<KillInfo>(EventConst::UpdateKillInfo,
-                                                              [&](KillInfo k) { kills.push_back(k); });
+                                                               [&](KillInfo k) { kills.push_back(k); });
   bool sawOlderAlone = false;
   for (int f = 0; f < 400 && b->DeadNum == 0; ++f) {
     app.Frame();
@@ -152,9 +157,12 @@ TEST_F(Combat, AKillByABotOnlyCountsDown) {
   SkiffBase* killer = MakeSkiff({20, 0, 0}, 0, 0);
   SkiffBase* s = MakeSkiff({0, 0, 0}, 0, 1);
   int killLeft = 0, other = 0;
-  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft, [&](Boxed) { ++killLeft; });
-  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI, [&](Boxed) { ++other; });
-  EventDispatchSync::EventDispatch::RegisterReceiver<KillInfo>(EventConst::UpdateKillInfo, [&](KillInfo) { ++other; });
+  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft,
+                                                            [&](Boxed) { ++killLeft; });
+  EventDispatchSync::EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdatePlayerKillUI,
+                                                            [&](Boxed) { ++other; });
+  EventDispatchSync::EventDispatch::RegisterReceiver<KillInfo>(EventConst::UpdateKillInfo,
+                                                               [&](KillInfo) { ++other; });
   s->OnBeDestroy(killer, "bot");  // still has an escort: nothing happens
   EXPECT_EQ(s->DeadNum, 0);
   s->skiffChildrenList[0]->OnBeDestroy(killer, "bot");
@@ -174,7 +182,8 @@ TEST_F(Combat, BigOverlappingSwarmsHoldFire) {
   for (const Case c : {Case{12, false}, Case{9, true}}) {
     sounds.clear();
     x += 30;
-    content::SetSkiffComponentMaker(cfg.skiff.AIPath, [](engine::GameObject& go) { return go.AddComponent<CountingSkiff>(); });
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath,
+                                    [](engine::GameObject& go) { return go.AddComponent<CountingSkiff>(); });
     auto* a = static_cast<CountingSkiff*>(MakeSkiff({x, 0, 0}, 0, c.escorts, 0, false));
     a->IsPlayer = true;
     auto* b = static_cast<CountingSkiff*>(MakeSkiff({x, 0, 1.5f}, 180, c.escorts, 1));

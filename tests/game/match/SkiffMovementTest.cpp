@@ -109,7 +109,7 @@ struct ChaseCase {
 
 TEST_F(Movement, ChasesOnlyASkiffInTheBandAhead) {
   const ChaseCase cases[] = {
-      {3.9f, 0, false}, {4.5f, 0, true}, {9.9f, 19, true}, {9.9f, -19, true},
+      {3.9f, 0, false},  {4.5f, 0, true},   {9.9f, 19, true},   {9.9f, -19, true},
       {9.9f, 21, false}, {10.1f, 0, false}, {6.0f, 180, false},
   };
   for (const ChaseCase& c : cases) {

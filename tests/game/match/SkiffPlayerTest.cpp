@@ -94,14 +94,17 @@ TEST_F(SkiffPlayerTest, SteersOnlyDuringPlay) {
 TEST_F(SkiffPlayerTest, BankTargetIsLevelForSmallInputs) {
   SkiffPlayer* p = MakePlayer(0);
   const float max = skin0.maxTiltAngle;
-  for (auto [input, bank] : {std::pair{0.0f, 0.0f}, {0.1f, 0.0f}, {-0.1f, 0.0f}, {0.11f, -max}, {-0.5f, max}}) {
+  for (auto [input, bank] :
+       {std::pair{0.0f, 0.0f}, {0.1f, 0.0f}, {-0.1f, 0.0f}, {0.11f, -max}, {-0.5f, max}}) {
     EXPECT_FLOAT_EQ(p->playerTurn->BankTarget(input), bank) << input;
   }
 }
 
 TEST_F(SkiffPlayerTest, BotsTurnTowardsTheirTarget) {
-  for (auto [to, heading] : {std::pair{glm::vec3(0, 0, 5), 0.0f}, {glm::vec3(5, 0, 0), 90.0f},
-                             {glm::vec3(0, 0, -5), 180.0f}, {glm::vec3(-5, 0, 0), 270.0f}}) {
+  for (auto [to, heading] : {std::pair{glm::vec3(0, 0, 5), 0.0f},
+                             {glm::vec3(5, 0, 0), 90.0f},
+                             {glm::vec3(0, 0, -5), 180.0f},
+                             {glm::vec3(-5, 0, 0), 270.0f}}) {
     EXPECT_NEAR(std::fmod(BotTurn::HeadingTo({0, 0, 0}, to), 360.0f), heading, 1e-3f);
   }
   SkiffAI* bot = MakeBot({0, 0, 0}, 0, 20);

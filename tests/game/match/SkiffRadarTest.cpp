@@ -1,8 +1,8 @@
 // Radar markers: where a marker goes for an off-screen bot, which way its arrow points,
 // and a bot projected through the radar camera onto the canvas on the real loop.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "../ai/AIFixture.h"
 #include "engine/math/Math.h"
@@ -88,7 +88,8 @@ TEST_F(SkiffRadarTest, MarkerFollowsAnOffScreenBotAndHidesOnScreen) {
   EXPECT_NEAR(at.y, 640.0f - SkiffRadar::kEdgeMargin, 1e-3f);
   EXPECT_NEAR(at.x, 2.0f * 64.0f, 0.5f);  // 1280 pixels over 20 units
   const glm::vec3 arrowUp = marker->RotateTransform->Rotation() * glm::vec3(0, 1, 0);
-  EXPECT_NEAR(glm::distance(glm::vec2(arrowUp), glm::normalize(-glm::vec2(at))), 0.0f, 1e-4f);  // at the centre
+  EXPECT_NEAR(glm::distance(glm::vec2(arrowUp), glm::normalize(-glm::vec2(at))), 0.0f,
+              1e-4f);  // at the centre
 
   bot->GetTransform().SetPosition({-30, 0, 0});
   Frames(1);
@@ -102,15 +103,16 @@ TEST_F(SkiffRadarTest, MarkerFollowsAnOffScreenBotAndHidesOnScreen) {
 TEST_F(SkiffRadarTest, MarkerClosesWithTheMatchAndWithTheBot) {
   SkiffAI* a = MakeBot({0, 0, 0}, 0, 6);
   SkiffAI* b = MakeBot({5, 0, 0}, 0, 0);
-  engine::GameObject* ma = &Marker(*a)->GetGameObject();
+  MakeBot({-5, 0, 0}, 0, 6);  // a third skiff, so one death does not end the match
+  engine::Ref<engine::GameObject> ma(&Marker(*a)->GetGameObject());
   engine::Ref<engine::GameObject> mb(&Marker(*b)->GetGameObject());
   b->OnBeDestroy(nullptr, "");
   Frames(1);
   EXPECT_FALSE(mb);
-  engine::Ref<engine::GameObject> refA(ma);
+  EXPECT_TRUE(ma);
   MatchHooks::SwitchStatus(GameStatus::OverLoading);
   Frames(1);
-  EXPECT_FALSE(refA);
+  EXPECT_FALSE(ma);
 }
 
 }  // namespace

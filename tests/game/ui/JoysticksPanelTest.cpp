@@ -54,7 +54,9 @@ struct JoystickTest : uitest::UiTest {
   // The knob relative to the base.
   glm::vec2 Knob() const {
     glm::vec2 knob(stick->barRect->LocalPosition());
-    return stick->barRect->Parent() == &base->GetTransform() ? knob : knob - glm::vec2(base->GetTransform().LocalPosition());
+    return stick->barRect->Parent() == &base->GetTransform()
+               ? knob
+               : knob - glm::vec2(base->GetTransform().LocalPosition());
   }
 };
 

@@ -51,7 +51,8 @@ struct NumberTest : uitest::UiTest {
     n->font = font;
     n->align = align;
     n->showZreo = showZero;
-    for (int i = 0; i < slots; ++i) n->numbers.emplace_back(MakeRect("slot", go, {48, 64})->AddComponent<engine::Image>());
+    for (int i = 0; i < slots; ++i)
+      n->numbers.emplace_back(MakeRect("slot", go, {48, 64})->AddComponent<engine::Image>());
     return n;
   }
 };
@@ -89,8 +90,8 @@ TEST_F(NumberTest, SlotsShowTheDigitsByAlignment) {
     int64_t value;
     const char* shown;
   } cases[] = {
-      {4, A::rihgt, true, 7, "0007"},  {4, A::rihgt, false, 7, "---7"},   {2, A::rihgt, false, 12345, "12"},
-      {4, A::left, false, 42, "42--"}, {2, A::rihgt, false, -5, "-0"},    {3, A::left, true, 0, "0--"},
+      {4, A::rihgt, true, 7, "0007"},  {4, A::rihgt, false, 7, "---7"}, {2, A::rihgt, false, 12345, "12"},
+      {4, A::left, false, 42, "42--"}, {2, A::rihgt, false, -5, "-0"},  {3, A::left, true, 0, "0--"},
       {3, A::rihgt, true, 987, "987"},
   };
   for (const Case& c : cases) {

@@ -71,8 +71,8 @@ TEST_F(UIMgrTest, BuildsOneLayerPerTypeUnderMainInAscendingOrder) {
   engine::Transform* main = canvas->GetTransform().Find("Main");
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->ChildCount(), 9);
-  const char* names[] = {"HUDUI",     "SceneBack", "SceneUI",   "WindowUI", "WarningUI",
-                         "BannerUI",  "LoadingUI", "DisplayUI", "TopUI"};
+  const char* names[] = {"HUDUI",    "SceneBack", "SceneUI",   "WindowUI", "WarningUI",
+                         "BannerUI", "LoadingUI", "DisplayUI", "TopUI"};
   for (int i = 0; i < 9; ++i) {
     GameObject& layer = main->GetChild(i)->GetGameObject();
     SCOPED_TRACE(names[i]);
@@ -208,7 +208,8 @@ TEST_F(UIMgrTest, OverlappingAsyncOpensShareOneInstance) {
   std::vector<std::string> calls;
   GameObject* got[3] = {};
   mgr->CreateUIByPathAsync("Test/UI/Window", [&](GameObject* go) { calls.push_back("a"), got[0] = go; });
-  mgr->CreateUIByPathAsync("Test/UI/Window", [&](GameObject* go) { calls.push_back("b"), got[1] = go; }, false);
+  mgr->CreateUIByPathAsync(
+      "Test/UI/Window", [&](GameObject* go) { calls.push_back("b"), got[1] = go; }, false);
   mgr->CreateUIByPathAsync<ProbeScreen>("Test/UI/Window", [&](ProbeScreen* s) {
     calls.push_back("typed");
     got[2] = s ? &s->GetGameObject() : nullptr;
@@ -309,7 +310,9 @@ class ButtonsScreen : public AirUIBase {
  public:
   std::vector<std::string>* clicks = nullptr;
   void OnButtonClickCallBack(std::string name, engine::Button* button) override {
-    clicks->push_back(name + (button == M_Buttons[0].Get() ? "@0" : button == M_Buttons[1].Get() ? "@1" : "@?"));
+    clicks->push_back(name + (button == M_Buttons[0].Get()   ? "@0"
+                              : button == M_Buttons[1].Get() ? "@1"
+                                                             : "@?"));
   }
 };
 

@@ -156,7 +156,7 @@ TEST_F(FlowTest, StepsMoveOneCardAndWrapAround) {
 TEST_F(FlowTest, FewCardsStopAtTheirEnds) {
   Build(3);
   EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2}));  // no wrap with four or fewer
-  flow->ToBefore();  // the last card is already at the band's end
+  flow->ToBefore();                                 // the last card is already at the band's end
   EXPECT_FALSE(flow->_anim);
   flow->ToNext();
   Settle();
@@ -179,7 +179,7 @@ TEST_F(FlowTest, ReleasedDragSnapsOnInTheDirectionOfTheDrag) {
     Build(6);
     const glm::vec2 from = kCentre + glm::vec2(0, 150);  // on the carousel, above the cards
     Down(from);
-    Slide(from, from + glm::vec2(c.dx, 0), 3);  // each move past the drag threshold
+    Slide(from, from + glm::vec2(c.dx, 0), 3);              // each move past the drag threshold
     EXPECT_NEAR(cards[0]->v, 0.5f + c.dx / 500.0f, 1e-4f);  // the cards follow the finger
     Up(from + glm::vec2(c.dx, 0));
     Settle();
@@ -195,7 +195,8 @@ TEST_F(FlowTest, LargestCardInTheBandIsDrawnLast) {
   Build(6);
   app.Frame();
   int middle = cards[0]->GetTransform().GetSiblingIndex();
-  for (int id : {4, 5, 1, 2}) EXPECT_LT(cards[static_cast<size_t>(id)]->GetTransform().GetSiblingIndex(), middle);
+  for (int id : {4, 5, 1, 2})
+    EXPECT_LT(cards[static_cast<size_t>(id)]->GetTransform().GetSiblingIndex(), middle);
   EXPECT_LT(cards[4]->GetTransform().GetSiblingIndex(), cards[5]->GetTransform().GetSiblingIndex());
   flow->ToNext();
   Settle();

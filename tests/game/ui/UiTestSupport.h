@@ -25,7 +25,8 @@ inline engine::RectTransform* Rect(engine::GameObject* go) {
 // A child rectangle with a point anchor at the parent's centre.
 inline engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, glm::vec2 size,
                                     glm::vec2 pos = glm::vec2(0.0f)) {
-  auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
+  auto* go =
+      engine::GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
   go->SetLayer(5);
   Rect(go)->SetSizeDelta(size);
   Rect(go)->SetAnchoredPosition(pos);
@@ -49,7 +50,6 @@ struct UiTest : ::testing::Test {
   uint32_t logState_ = XDebug::curState;
 
  public:
-
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};  // 0.02 s a frame
   engine::GameObject* canvas = nullptr;
 

@@ -1,0 +1,416 @@
+#include "shell/GameMain.h"
+
+#include "ads/ADMgr_TJAD.h"
+#include "config/MainConfig.h"
+#include "config/MapConfig.h"
+#include "config/OfflineEarnings.h"
+#include "config/SkiffConfig.h"
+#include "config/UserConfig.h"
+#include "core/AudioMgr.h"
+#include "core/EventDispatch.h"
+#include "core/Timer.h"
+#include "core/XDebug.h"
+#include "engine/app/App.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/PointerInput.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "match/GameLogic.h"
+#include "match/MatchHooks.h"
+#include "match/PlayerCamera.h"
+#include "match/SkiffPlayer.h"
+#include "net/NetMgr.h"
+#include "sdk/APP.h"
+#include "sdk/CallbackManager.h"
+#include "sdk/ICMgr.h"
+#include "sdk/StatisticsManager.h"
+#include "shell/EventConst.h"
+#include "shell/GameConst.h"
+#include "shell/LogHelper.h"
+#include "shell/SceneReflection.h"
+#include "shell/ShellScreens.h"
+#include "ui/UIHooks.h"
+#include "ui/UIMgr.h"
+
+using EventDispatchSync::EventDispatch;
+using Audio = TarvoBasic::Common::AudioMgr;
+
+namespace {
+
+constexpr int kTargetFrameRate = 60;
+
+float Now() { return static_cast<float>(engine::Time::RealtimeSinceStartup()); }
+
+template <class T>
+T* ScreenOf(engine::GameObject* go) {
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+GameMain::GameMain() = default;
+GameMain::~GameMain() = default;
+
+// ---- creation ----
+
+void GameMain::Awake() {
+  if (::SceneReflection* reflection = SceneReflection.Get()) reflection->Init();
+  LogHelper::Init();
+  if (engine::App* app = engine::App::Current()) app->SetTargetFrameRate(kTargetFrameRate);
+  AutoResolution();
+  ins_ = this;
+  SetHooks();
+
+  NetMgr = std::make_unique<TarvoBasic::Common::NetMgr>(GameConst::RankServiceUrl());
+  AudioMgr = Audio::Create();
+  if (UserCfg) {
+    AudioMgr->SetVoice(Audio::AudioType::effect, UserCfg->SoundVoice);
+    AudioMgr->SetVoice(Audio::AudioType::back, UserCfg->MusicVoice);
+  }
+  UIMgr = std::make_unique<TarvoBasic::UI::UIMgr>();
+  // Native answers reach the game through this object from the first call on.
+  TJ::CallbackManager::Init();
+  ICMgr = InformationCollection::ICMgr::Creat();
+  StatisticsManager = std::make_unique<::StatisticsManager>(ICMgr.Get());
+  OfflineEarnings = std::make_unique<::OfflineEarnings>(shopSkillCfg);
+  UISimpleMsg = CreateUIByPath(UISimpleMsgPath);
+  UISimpleMsgPlanes = CreateUIByPath(UISimpleMsgPlanesPath);
+  aDMgr_TJAD = std::make_unique<ADMgr_TJAD>();
+  // The tip may be called by a late native answer; it must not reach a gone shell.
+  aDMgr_TJAD->adTip = [self = engine::Ref<GameMain>(this)] {
+    if (GameMain* g = self.Get()) g->ADTip();
+  };
+}
+
+void GameMain::SetHooks() {
+  engine::Ref<GameMain> self(this);
+  MatchHooks::SwitchToGameStatus = [self](Status s) {
+    if (GameMain* g = self.Get()) g->SwitchToGameStatus(s);
+  };
+  MatchHooks::PlayAudio = [self](const std::string& key) {
+    if (GameMain* g = self.Get()) g->PlayAudio(key);
+  };
+  MatchHooks::Haptic = [self] {
+    if (GameMain* g = self.Get()) g->Haptic(engine::HapticImpact::Light);
+  };
+  MatchHooks::Status = GameStatus;
+  MatchHooks::SkiffCfg = SkiffCfg;
+  MatchHooks::mainCfg = mainCfg;
+  MatchHooks::shopSkillCfg = shopSkillCfg;
+  MatchHooks::UserCfg = UserCfg;
+  MatchHooks::SkiffAICfg = SkiffAICfg;
+  MatchHooks::mapConfig = mapConfig;
+  SceneCameras::Find = [self](std::string_view key) -> engine::GameObject* {
+    GameMain* g = self.Get();
+    ::SceneReflection* r = g ? g->SceneReflection.Get() : nullptr;
+    return r ? r->GetObject(key) : nullptr;
+  };
+  TarvoBasic::UI::UIHooks::PlayAudio = [self](const std::string& key) {
+    if (GameMain* g = self.Get()) g->PlayAudio(key);
+  };
+}
+
+void GameMain::ClearHooks() {
+  MatchHooks::Reset();
+  SceneCameras::Find = nullptr;
+  TarvoBasic::UI::UIHooks::PlayAudio = nullptr;
+}
+
+void GameMain::Start() { SwitchToGameStatus(Status::Hall); }
+
+void GameMain::OnDestroy() {
+  if (ins_.Get() != this) return;
+  ClearHooks();
+  ins_.Reset();
+}
+
+// ---- status ----
+
+void GameMain::SwitchToGameStatus(Status status) {
+  if (status == GameStatus) return;
+  GameStatus = status;
+  MatchHooks::Status = status;
+  EventDispatch::Dispatch<Status>(EventConst::UpGameStatus, status);
+  switch (status) {
+    case Status::Hall:
+      EnterHall();
+      break;
+    case Status::Play:
+      EnterPlay();
+      break;
+    case Status::Guid:
+      if (::GameLogic* logic = GameLogic.Get()) {
+        if (SkiffPlayer* player = logic->Player.Get()) player->OnWillPlayCameraPos();
+      }
+      CreateUIByPath(UIGuidPath);
+      break;
+    case Status::OverLoading:
+      EnterOverLoading();
+      break;
+    case Status::Over:
+      EnterOver();
+      break;
+    case Status::Loading:
+    case Status::None:
+      break;
+  }
+}
+
+void GameMain::EnterHall() {
+  PlayBannerAD();
+  engine::GameObject* hall = CreateUIByPath(UIHallPath);
+  if (::GameLogic* old = GameLogic.Get()) {
+    engine::Destroy(&old->GetGameObject());
+    GameLogic.Reset();
+    isFirst = true;
+  }
+  engine::Camera* cam = MainCamera();
+  if (cam) cam->fieldOfView = kHallFieldOfView;
+  if (mainCfg) mainCfg->currentRadius = mainCfg->StartRadius;
+
+  ::GameLogic* logic = ::GameLogic::Creat();
+  GameLogic = logic;
+  logic->CreatGround();
+  logic->OnEnter();
+  SkiffPlayer* player = logic->CreatPlayer();
+  if (player && cam) player->OnHallCameraPos(*cam);
+
+  IHallScreen* screen = ScreenOf<IHallScreen>(hall);
+  if (!isFirst) {
+    if (screen) screen->SetEX();
+  } else {
+    if (screen) {
+      screen->PlayGlodAnimation();
+      screen->PlayEXAnimation();
+    }
+    UpdateSkinUnlock();
+    UpdateMapUnlock();
+  }
+}
+
+void GameMain::EnterPlay() {
+  ::GameLogic* logic = GameLogic.Get();
+  if (!logic) {
+    XDebug::LogError("GameMain: Play without a match world", LogHelper::SYS);
+  } else {
+    MapStruct* map = mapConfig ? mapConfig->GetCurrentMapStruct() : nullptr;
+    logic->CreatSceneFood(map ? map->FoodNum : 0);
+    logic->CreatBots();
+    logic->CreatIngFoodLoopTimer();
+  }
+  CreateUIByPath(UIPlayPath);
+  if (SkiffPlayer* player = logic ? logic->Player.Get() : nullptr) {
+    player->status = SkiffStatus::Alive;
+    player->SetNickName(UserCfg ? UserCfg->UserName() : std::string());
+  }
+  if (UserCfg) UserCfg->SetGameStartNum(UserCfg->GameStartNum() + 1);
+}
+
+void GameMain::EnterOverLoading() {
+  PlayInsAD();
+  TimerCountDown::TimerManager::GetInstance()->ClearAllTimer();
+  if (::GameLogic* logic = GameLogic.Get()) {
+    if (SkiffPlayer* player = logic->Player.Get()) player->StopCameraFollow();
+  }
+  if (engine::Camera* cam = MainCamera()) {
+    engine::Ref<engine::Camera> camRef(cam);
+    engine::Ref<GameMain> self(this);
+    engine::Tweens::To<float>(
+        cam, [camRef] { return camRef ? camRef->fieldOfView : 0.0f; },
+        [camRef](float v) {
+          if (engine::Camera* c = camRef.Get()) c->fieldOfView = v;
+        },
+        kOverFieldOfView, kOverFieldOfViewTime)
+        .OnComplete([self] {
+          if (GameMain* g = self.Get()) g->CreateUIByPath(UISettlePath);
+        });
+  } else {
+    CreateUIByPath(UISettlePath);
+  }
+  if (UIMgr) {
+    if (auto* ui = UIMgr->GetUIByPath(UIPlayPath)) {
+      if (auto* play = dynamic_cast<IPlayScreen*>(ui)) play->PreClose();
+    }
+  }
+}
+
+void GameMain::EnterOver() {
+  CloseUI(UIPlayPath);
+  CloseUI(UIHallPath);
+  if (::GameLogic* logic = GameLogic.Get()) logic->OnExit();
+  SwitchToGameStatus(Status::Hall);
+}
+
+void GameMain::CloseUI(const char* key) {
+  if (!UIMgr) return;
+  if (TarvoBasic::UI::UIBase* ui = UIMgr->GetUIByPath(key)) UIMgr->Close(ui->GUID);
+}
+
+// ---- sound and haptics ----
+
+void GameMain::PlayAudio(const std::string& key) {
+  if (!UserCfg || !UserCfg->IsSound()) return;
+  const float now = Now();
+  if (now - SoundTimerInteral <= kSoundInterval) return;
+  if (auto* mgr = AudioMgr.Get()) mgr->Play(key, false, Audio::PlayType::NoLimit, Audio::AudioType::effect);
+  SoundTimerInteral = now;
+}
+
+void GameMain::PlayBGM(const std::string& key) {
+  if (!UserCfg || !UserCfg->IsMusic()) return;
+  if (auto* mgr = AudioMgr.Get()) mgr->Play(key, true, Audio::PlayType::OnlyOne, Audio::AudioType::back);
+}
+
+void GameMain::StopAudio(const std::string& key) {
+  if (auto* mgr = AudioMgr.Get()) mgr->Stop(key, 0.0f);
+}
+
+void GameMain::Haptic(engine::HapticImpact type) {
+  if (!UserCfg || !UserCfg->IsHaptic()) return;
+  const float now = Now();
+  if (now - HapticTimerInteral <= kHapticInterval) return;
+  engine::Haptics::Current().Impact(type);
+  HapticTimerInteral = now;
+}
+
+// ---- screens and templates ----
+
+engine::GameObject* GameMain::CreateUIByPath(const std::string& key) {
+  return UIMgr ? UIMgr->CreateUIByPath(key, true) : nullptr;
+}
+
+engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key) {
+  return CreateSceneObjectPath(key, nullptr);
+}
+
+engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key, engine::Transform* parent) {
+  return CreateSceneObjectPath(key, parent, 0.0f, 0.0f, 0.0f);
+}
+
+engine::GameObject* GameMain::CreateSceneObjectPath(const std::string& key, engine::Transform* parent,
+                                                    float x, float y, float z) {
+  auto handle = engine::Assets::Load<engine::ObjectTemplate>(key);
+  engine::GameObject* go = handle ? handle->Instantiate(nullptr) : nullptr;
+  if (!go) {
+    engine::Assets::Release(handle);
+    return nullptr;
+  }
+  engine::Assets::ReleaseWith(handle, *go);
+  if (parent) {
+    go->GetTransform().SetParent(parent, false);
+    go->GetTransform().SetLocalPosition({x, y, z});
+  }
+  return go;
+}
+
+// ---- advertisements ----
+
+void GameMain::PlayBannerAD() {
+  if (aDMgr_TJAD) aDMgr_TJAD->PlayBanner();
+}
+
+void GameMain::PlayInsAD() {
+  if (aDMgr_TJAD) aDMgr_TJAD->PlayInsAD();
+}
+
+void GameMain::Play30sInsAD() {
+  if (aDMgr_TJAD) aDMgr_TJAD->Play30sInsAD();
+}
+
+void GameMain::PlayRewardAD(std::function<void()> success, std::function<void()> fail) {
+  if (aDMgr_TJAD) aDMgr_TJAD->PlayRewardAD(std::move(success), std::move(fail));
+}
+
+void GameMain::ADTip() {
+  if (auto* msg = ScreenOf<ISimpleMsg>(UISimpleMsg.Get())) {
+    msg->ShowSimpleMsg(kAdNotReady, 45, 200.0f, 1.0f, 1);
+  } else {
+    XDebug::Log(std::string("no message layer for the tip ") + kAdNotReady, LogHelper::SYS);
+  }
+}
+
+void GameMain::ShowOfflineReward() {
+  if (GameStatus != Status::Hall || !OfflineEarnings) return;
+  if (OfflineEarnings->GetOfflineReward() > 0) CreateUIByPath(UIOfflinePath);
+}
+
+// ---- unlocks ----
+
+void GameMain::UpdateSkinUnlock() {
+  if (!SkiffCfg || !UserCfg) return;
+  const int level = UserCfg->EXLevel();
+  const auto& skins = SkiffCfg->SkiffConfigStructs;
+  for (size_t i = 0; i < skins.size(); ++i) {
+    const AirSkinCfg& skin = skins[i].airSkinCfg;
+    if (skin.isUnLock()) continue;
+    if (skin.UnlockLevel > level) continue;
+    skin.SetIsUnLock(true);
+    if (i != 0) EventDispatch::Dispatch<int>(EventConst::UnLockNewSkin, static_cast<int>(i));
+    return;
+  }
+}
+
+void GameMain::UpdateMapUnlock() {
+  if (!mapConfig || !UserCfg) return;
+  const int level = UserCfg->EXLevel();
+  const auto& maps = mapConfig->MapStructs;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    if (maps[i].isUnLock()) continue;
+    if (maps[i].UnlockLevel > level) continue;
+    maps[i].SetIsUnLock(true);
+    if (i != 0) EventDispatch::Dispatch<int>(EventConst::UnLockNewMap, static_cast<int>(i));
+    return;
+  }
+}
+
+// ---- screen ----
+
+engine::Camera* GameMain::MainCamera() const {
+  ::SceneReflection* r = SceneReflection.Get();
+  return r ? r->Get<engine::Camera>(SceneCameras::MainCam) : nullptr;
+}
+
+void GameMain::AutoResolution() {
+  engine::Camera* cam = MainCamera();
+  if (!cam) cam = engine::Camera::Main();
+  if (engine::CanvasScaler* scaler = canvasScaler.Get(); scaler && cam) {
+    scaler->matchWidthOrHeight = cam->Aspect() >= 0.7f ? 1.0f : 0.0f;
+  }
+  const int width = engine::Screen::Width();
+  const int height = engine::Screen::Height();
+  if (width >= 1920) ScreenSclaeRate = 0.8f;
+  engine::Screen::SetSize(static_cast<int>(ScreenSclaeRate * static_cast<float>(width)),
+                          static_cast<int>(ScreenSclaeRate * static_cast<float>(height)));
+}
+
+// ---- engine calls ----
+
+void GameMain::CheckBackKey() {
+  if (!engine::Keyboard::WentDown(engine::Key::Escape)) return;
+  const int64_t frame = engine::Time::FrameCount();
+  if (backKeyFrame_ == frame) return;
+  backKeyFrame_ = frame;
+  TJ::APP::Api::Quit();
+}
+
+void GameMain::FixedUpdate() {
+  CheckBackKey();
+  if (::GameLogic* logic = GameLogic.Get()) logic->OnFiexdUpdate();
+}
+
+// A frame may run no physics step at all (60 frames a second over a 0.02 s step), so the
+// press is also seen here rather than lost.
+void GameMain::Update() { CheckBackKey(); }
+
+void GameMain::OnApplicationPause(bool paused) {
+  if (!paused) PlayInsAD();
+}
+
+void GameMain::OnApplicationQuit() {
+  if (OfflineEarnings) OfflineEarnings->SetOfflineTime();
+  LogHelper::OnGameOver();
+}
