@@ -14,8 +14,10 @@
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "engine/app/App.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/SdlBackend.h"
+#include "engine/desktop/audio/SdlAudioBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/platform/NativeMessages.h"
@@ -152,6 +154,9 @@ int main(int argc, char** argv) {
   }
   window = dynamic_cast<engine::SdlBackend*>(backend.get());
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+  // A window (or a screenshot) plays sound: the device, else SDL's dummy driver, else none,
+  // each fallback with one log line. Headless runs keep the null backend's clock.
+  if (window) engine::Audio::SetBackend(engine::SdlAudioBackend::Open());
 
   engine::App app(std::move(backend));
   engine::InstallHttpPolling(app);
@@ -170,5 +175,6 @@ int main(int argc, char** argv) {
     }
   }
   engine::Prefs::Save();
+  engine::Audio::SetBackend(nullptr);  // the mixer closes before SDL goes
   return status;
 }

@@ -1,7 +1,8 @@
 // Frame rate of the GL renderer at 720x1280 on a full arena: 10 leads with 1,128
 // escorts each (11,280), all on screen, optionally with a blob shadow and a trail
-// per escort. Each iteration is one whole app frame plus glFinish, so the time is
-// what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
+// per escort; shadows as the renderer's flat blob quads, or (for comparison) as a child
+// object with a translucent disc mesh each. Each iteration is one whole app frame plus glFinish, so the time
+// is what the GPU (llvmpipe here) really needs. Run under `taskset -c 0,1` to see two cores.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/desktop/SdlBackend.h"
 #include "engine/desktop/render/Gl.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -30,7 +32,9 @@ std::unique_ptr<engine::App> MakeApp(engine::SdlBackend*& backend) {
   return std::make_unique<engine::App>(std::move(b));
 }
 
-void BuildArena(int skiffs, bool shadows, bool trails) {
+enum Extras { kShadows = 1, kTrails = 2, kMeshShadows = 4 };
+
+void BuildArena(int skiffs, int extras) {
   GameObject* cam = GameObject::Create("Cam");
   cam->GetTransform().SetPosition({0, 95, -25});
   cam->GetTransform().LookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, 1));
@@ -52,6 +56,11 @@ void BuildArena(int skiffs, bool shadows, bool trails) {
     l->GetTransform().SetPosition(lead);
     l->GetTransform().SetLocalScale(glm::vec3(2.0f));
     l->AddComponent<engine::MeshRenderer>(craft, mat);
+    if (extras & kShadows) {
+      auto* blob = l->AddComponent<engine::BlobShadow>();
+      blob->radius = 0.8f;
+      blob->groundHeight = 0.03f;
+    }
     // Escorts in rings behind the lead, as the formation packs them.
     for (int i = 0; i < kEscortsPerSkiff; ++i) {
       float ring = std::floor(std::sqrt(static_cast<float>(i)));
@@ -62,11 +71,16 @@ void BuildArena(int skiffs, bool shadows, bool trails) {
       e->GetTransform().SetPosition(p);
       e->GetTransform().SetLocalScale(glm::vec3(0.5f));
       e->AddComponent<engine::MeshRenderer>(craft, mat);
-      if (trails) {
+      if (extras & kTrails) {
         auto* t = e->AddComponent<engine::TrailRenderer>();
         t->time = 0.08f;
       }
-      if (shadows) {
+      if (extras & kShadows) {
+        auto* blob = e->AddComponent<engine::BlobShadow>();
+        blob->radius = 0.8f;
+        blob->groundHeight = 0.03f;
+      }
+      if (extras & kMeshShadows) {
         GameObject* sh = GameObject::Create("Shadow", &e->GetTransform());
         sh->GetTransform().SetLocalPosition({0, -0.9f, 0});
         sh->GetTransform().SetLocalScale(glm::vec3(0.8f));
@@ -84,7 +98,7 @@ void Frames(benchmark::State& state, bool escorts, int extras, bool flat) {
     return;
   }
   backend->Renderer().SetFlattenSmallBatches(flat);
-  BuildArena(escorts ? kSkiffs : 0, extras & 1, extras & 2);
+  BuildArena(escorts ? kSkiffs : 0, extras);
   for (int i = 0; i < 5; ++i) app->Frame();  // uploads, caches
   glFinish();
   for (auto _ : state) {
@@ -96,11 +110,12 @@ void Frames(benchmark::State& state, bool escorts, int extras, bool flat) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = s.drawCalls;
   state.counters["instances"] = s.meshInstances;
+  state.counters["shadows"] = s.shadows;
   if (std::getenv("SKIFFS_BENCH_SHOT")) backend->SaveScreenshot(std::getenv("SKIFFS_BENCH_SHOT"), nullptr);
 }
 
-// Arguments: escorts on (1) or an empty arena (0); extras: 1 shadows, 2 trails, 3 both;
-// flattened small batches (1) or everything instanced (0).
+// Arguments: escorts on (1) or an empty arena (0); extras: 1 blob shadows, 2 trails, 3 both,
+// 4 disc-mesh shadows; flattened small batches (1) or everything instanced (0).
 void BM_Arena(benchmark::State& state) {
   Frames(state, state.range(0) != 0, static_cast<int>(state.range(1)), state.range(2) != 0);
 }
@@ -113,6 +128,7 @@ BENCHMARK(BM_Arena)
     ->Args({1, 2, 1})
     ->Args({1, 3, 0})
     ->Args({1, 3, 1})
+    ->Args({1, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();

@@ -230,7 +230,16 @@ bool SdlBackend::Init(std::string* error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderer_ = std::make_unique<GlRenderer>();
   if (!renderer_->Init(error)) return false;
-  renderer_->SetFont(options_.fontPath, options_.fontFace);
+  renderer_->SetFont(UiFont::ResolvePath(options_.fontPath), options_.fontFace);
+  ui_ = std::make_unique<UiRenderer>();
+  if (!ui_->Init(error)) return false;
+  ui_->SetFont(options_.fontPath, options_.fontFace);
+  AddOverlay(ui_.get());
+  // The developer GUI goes over everything; it draws only while the game has callbacks.
+  imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize,
+                                        UiFont::ResolvePath(options_.fontPath), options_.fontFace,
+                                        [this](glm::vec2 w, glm::vec2& l) { return ToLogical(w, l); });
+
   Camera::SetScreenSize(options_.logicalSize.x, options_.logicalSize.y);
   Screen::SetSize(options_.logicalSize.x, options_.logicalSize.y);
   UpdateLetterbox();
@@ -250,7 +259,9 @@ SdlBackend::~SdlBackend() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    renderer_.reset();  // its GL objects go while the context lives
+    imgui_.reset();  // their GL objects go while the context lives
+    ui_.reset();
+    renderer_.reset();
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
     glDeleteFramebuffers(1, &fbo_);
@@ -325,6 +336,7 @@ bool SdlBackend::PollEvents(App& app) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) keepRunning = false;
+    if (imgui_ && imgui_->HandleEvent(ev)) continue;
     if (eventFilter_ && eventFilter_(ev)) continue;
     switch (ev.type) {
       case SDL_QUIT:
@@ -446,6 +458,7 @@ void SdlBackend::Render(App& app) {
   renderer_->Render(app.GetScene(), options_.logicalSize);
   glDisable(GL_DEPTH_TEST);
   for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(app, options_.logicalSize);
+  if (imgui_) imgui_->Draw(app, options_.logicalSize);  // on top of every overlay
 
   // Scale into the window, bars around.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -475,6 +488,9 @@ void SdlBackend::Pace() {
 std::vector<uint8_t> SdlBackend::ReadPixels() const {
   const int w = options_.logicalSize.x, h = options_.logicalSize.y;
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  // llvmpipe has been seen to hand back the frame before last when the read follows the
+  // blit to the window without waiting.
+  glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

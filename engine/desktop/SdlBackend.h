@@ -8,15 +8,17 @@
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/desktop/ImGuiLayer.h"
 #include "engine/desktop/render/GlRenderer.h"
 #include "engine/desktop/render/Overlay.h"
+#include "engine/desktop/render/UiRenderer.h"
 #include "engine/input/PointerInput.h"
 
 struct SDL_Window;
@@ -34,6 +36,7 @@ struct SdlOptions {
   float fixedDelta = 0;
   // Skip the frame limiter (benchmarks, screenshots).
   bool unpaced = false;
+  // The CJK font of UI texts, 3D texts and the developer panel; SKIFFS_FONT overrides it.
   std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   int fontFace = 0;
 };
@@ -61,8 +64,10 @@ class SdlBackend : public AppBackend {
   std::vector<uint8_t> ReadPixels() const;
 
   GlRenderer& Renderer() { return *renderer_; }
-  // Sees every SDL event before the game does (the developer panel's GUI); returning true
-  // keeps the event from the game.
+  // The UI canvases' renderer, the first overlay.
+  UiRenderer& Ui() { return *ui_; }
+  // Sees every SDL event before the game does, after the developer GUI (ImGuiLayer) has
+  // kept what it wants; returning true keeps the event from the game.
   void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
   // Drawn after the scene, in the order added; the backend does not own them.
   void AddOverlay(Overlay* overlay);
@@ -90,6 +95,8 @@ class SdlBackend : public AppBackend {
   class Haptics* haptics_ = nullptr;  // the one this backend made current
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ImGuiLayer> imgui_;
   std::vector<Overlay*> overlays_;
   std::function<bool(const SDL_Event&)> eventFilter_;
   glm::ivec4 letterbox_{0};  // x, y, w, h in drawable pixels, GL origin

@@ -12,6 +12,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -78,6 +79,26 @@ in vec2 vUv;
 out vec4 oColor;
 void main() {
   float a = 1.0 - smoothstep(0.5, 1.0, length(vUv));
+  if (a <= 0.0) discard;
+  oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+// Shadows: a corner in -1..1 per vertex; the disc fades out towards the rim.
+constexpr const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vCorner = aCorner; vColor = aColor; }
+)";
+constexpr const char* kShadowFs = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float a = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
   if (a <= 0.0) discard;
   oColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -163,12 +184,12 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, trailBuffer_, particleCorners_, particleBuffer_,
-                      textBuffer_,     flatBuffer_,  flatIndexBuffer_};
-  GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_};
+  GLuint buffers[] = {instanceBuffer_, trailBuffer_,     particleCorners_, particleBuffer_,   textBuffer_,
+                      flatBuffer_,     flatIndexBuffer_, shadowBuffer_,    shadowIndexBuffer_};
+  GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_, shadowVao_};
   if (ready_) {
-    glDeleteBuffers(7, buffers);
-    glDeleteVertexArrays(4, vaos);
+    glDeleteBuffers(9, buffers);
+    glDeleteVertexArrays(5, vaos);
   }
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
@@ -176,7 +197,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string* error) {
   if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kColorVs, kColorFs, error) ||
       !particleProgram_.Build(kParticleVs, kParticleFs, error) ||
-      !textProgram_.Build(kTextVs, kTextFs, error)) {
+      !textProgram_.Build(kTextVs, kTextFs, error) || !shadowProgram_.Build(kShadowVs, kShadowFs, error)) {
     return false;
   }
   glGenBuffers(1, &instanceBuffer_);
@@ -219,6 +240,21 @@ bool GlRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
+
+  glGenVertexArrays(1, &shadowVao_);
+  glGenBuffers(1, &shadowBuffer_);
+  glGenBuffers(1, &shadowIndexBuffer_);
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIndexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_BYTE, GL_FALSE, sizeof(ShadowVertex),
+                        reinterpret_cast<void*>(offsetof(ShadowVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShadowVertex),
+                        reinterpret_cast<void*>(offsetof(ShadowVertex, color)));
 
   glGenVertexArrays(1, &textVao_);
   glGenBuffers(1, &textBuffer_);
@@ -333,6 +369,7 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   glFrontFace(glm::determinant(glm::mat3(view)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
   DrawMeshes(viewProj, cam.cullingMask, scene);
+  DrawShadows(viewProj, scene, cam.cullingMask);
 
   // Effects blend over the scene and do not hide each other.
   glDisable(GL_CULL_FACE);
@@ -551,6 +588,56 @@ void GlRenderer::DrawFlat(const Batch& b) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
                flatIndices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+// Shadows lie flat on the ground, so each is four corners on the xz plane around the point
+// under its object; the indices repeat one pattern and are uploaded only when more are needed.
+void GlRenderer::DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint32_t mask) {
+  shadowVertices_.clear();
+  for (BlobShadow* s : RenderList<BlobShadow>::All()) {
+    if (s->color.w <= 0 || !Drawn(*s, scene, mask)) continue;
+    const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
+    float r = s->radius * glm::length(glm::vec3(m[0]));
+    float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
+    glm::vec4 c = glm::clamp(s->color, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
+    const uint8_t packed[4] = {uint8_t(c.x), uint8_t(c.y), uint8_t(c.z), uint8_t(c.w)};
+    for (int k = 0; k < 4; ++k) {
+      int8_t cx = (k == 1 || k == 2) ? 1 : -1, cz = k >= 2 ? 1 : -1;
+      ShadowVertex v{{x + cx * r, y, z + cz * r}, {cx, cz}, {packed[0], packed[1], packed[2], packed[3]}};
+      shadowVertices_.push_back(v);
+    }
+  }
+  if (shadowVertices_.empty()) return;
+  const size_t quads = shadowVertices_.size() / 4;
+  glBindVertexArray(shadowVao_);
+  if (quads > shadowIndexQuads_) {
+    shadowIndexQuads_ = std::max(quads, shadowIndexQuads_ * 2);
+    std::vector<uint32_t> idx(shadowIndexQuads_ * 6);
+    for (uint32_t q = 0; q < shadowIndexQuads_; ++q) {
+      uint32_t b = q * 4;
+      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(quad, quad + 6, &idx[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices_.size() * sizeof(ShadowVertex)),
+               shadowVertices_.data(), GL_STREAM_DRAW);
+  shadowProgram_.Use();
+  glUniformMatrix4fv(shadowProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  // Over the opaque scene, under everything that blends; shadows do not hide each other.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+  stats_.shadows += static_cast<int>(quads);
 }
 
 void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene,

@@ -1,8 +1,8 @@
 // Draws a scene's renderers for each of its cameras (lowest depth first) into the
 // current framebuffer. Meshes are batched by mesh and render state and drawn
 // instanced (model matrix and colour per instance); trails go out as one triangle
-// list, particles as one instanced quad draw, 3D texts as textured quads whose
-// textures are cached per string. Needs a current OpenGL 3.3 core context.
+// list, blob shadows as one draw of flat quads, particles as one instanced quad draw, 3D texts as textured
+// quads whose textures are cached per string. Needs a current OpenGL 3.3 core context.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,7 @@ class GlRenderer {
     int trailVertices = 0;
     int particles = 0;
     int texts = 0;
+    int shadows = 0;
   };
   const Stats& LastStats() const { return stats_; }
 
@@ -74,6 +75,7 @@ class GlRenderer {
   std::vector<Camera*> CamerasOf(Scene& scene);
   void DrawCamera(Camera& camera, glm::ivec2 size);
   void DrawMeshes(const glm::mat4& viewProj, uint32_t cullingMask, const Scene& scene);
+  void DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint32_t cullingMask);
   void DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t cullingMask);
   void DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
                      const Scene& scene, uint32_t cullingMask);
@@ -87,7 +89,15 @@ class GlRenderer {
 
   bool ready_ = false;
   bool flatSmallBatches_ = true;
-  gl::Program meshProgram_, colorProgram_, particleProgram_, textProgram_;
+  gl::Program meshProgram_, colorProgram_, particleProgram_, textProgram_, shadowProgram_;
+  struct ShadowVertex {
+    float pos[3];
+    int8_t corner[2];
+    uint8_t color[4];
+  };
+  GLuint shadowVao_ = 0, shadowBuffer_ = 0, shadowIndexBuffer_ = 0;
+  size_t shadowIndexQuads_ = 0;
+  std::vector<ShadowVertex> shadowVertices_;
   GLuint instanceBuffer_ = 0;
   GLuint trailVao_ = 0, trailBuffer_ = 0;
   GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;

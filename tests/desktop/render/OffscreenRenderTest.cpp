@@ -11,6 +11,7 @@
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -224,6 +225,44 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   EXPECT_GT(mid.g, 100);
   EXPECT_GT(mid.b, 100);
   EXPECT_LT(mid.r, 60);
+}
+
+TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {
+  TopCamera({0, 0, 0, 1});
+  Place(engine::Meshes::Disc(32, 0.02f), engine::Material::Create({0.8f, 0.8f, 0.8f, 1}), {0, -0.05f, 0}, 12);
+  std::vector<engine::BlobShadow*> shadows;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* go = GameObject::Create("Caster");
+    go->GetTransform().SetPosition({(i % 20) * 0.4f - 4, 1, (i / 20) * 0.4f - 8});
+    auto* s = go->AddComponent<engine::BlobShadow>();
+    s->radius = 0.15f;
+    s->color = {0, 0, 0, 0.5f};
+    shadows.push_back(s);
+  }
+  // One big one at the centre, from an object scaled up three times.
+  GameObject* big = GameObject::Create("Big");
+  big->GetTransform().SetPosition({2, 3, 3});
+  big->GetTransform().SetLocalScale(glm::vec3(3));
+  auto* bigShadow = big->AddComponent<engine::BlobShadow>();
+  bigShadow->radius = 0.5f;
+  bigShadow->offset = {-2, -3};  // lands on the origin
+  bigShadow->color = {0, 0, 0, 0.6f};
+  app_->Frame();
+  KeepShot("skiffs_shadows.png");
+  const auto& s = backend_->Renderer().LastStats();
+  EXPECT_EQ(s.shadows, 301);
+  EXPECT_EQ(s.drawCalls, 2);  // the ground and every shadow
+  auto px = backend_->ReadPixels();
+  Rgba centre = At(px, 360, 640), rim = At(px, 360 + 100, 640), outside = At(px, 360 + 170, 640);
+  EXPECT_LT(centre.r, rim.r);  // soft: darkest in the middle
+  EXPECT_LT(rim.r, outside.r);
+  EXPECT_NEAR(centre.r, outside.r * 0.4, 12);
+
+  bigShadow->SetEnabled(false);
+  for (auto* sh : shadows) sh->GetGameObject().SetActive(false);
+  app_->Frame();
+  EXPECT_EQ(backend_->Renderer().LastStats().shadows, 0);
+  EXPECT_NEAR(At(backend_->ReadPixels(), 360, 640).r, outside.r, 2);
 }
 
 }  // namespace

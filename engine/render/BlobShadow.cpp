@@ -1,0 +1,8 @@
+#include "engine/render/BlobShadow.h"
+
+namespace engine {
+
+BlobShadow::BlobShadow() { RenderList<BlobShadow>::Add(this, renderSlot_); }
+BlobShadow::~BlobShadow() { RenderList<BlobShadow>::Remove(renderSlot_); }
+
+}  // namespace engine
