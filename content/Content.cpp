@@ -6,6 +6,7 @@
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/UIRadar.h"
+#include "content/templates/UIWGUI.h"
 
 namespace content {
 void RegisterAll() {
@@ -14,5 +15,6 @@ void RegisterAll() {
   RegisterMatchTemplates();
   RegisterMatchSkiffs();
   RegisterUIRadarTemplate();
+  RegisterUIWGUITemplate();
 }
 }  // namespace content
