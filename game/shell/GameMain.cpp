@@ -226,7 +226,9 @@ void GameMain::EnterOverLoading() {
         },
         kOverFieldOfView, kOverFieldOfViewTime)
         .OnComplete([self] {
-          if (GameMain* g = self.Get()) g->CreateUIByPath(UISettlePath);
+          // A match left during the pull-back (developer panel) must not show results over the hall.
+          if (GameMain* g = self.Get(); g && g->GameStatus == Status::OverLoading)
+            g->CreateUIByPath(UISettlePath);
         });
   } else {
     CreateUIByPath(UISettlePath);

@@ -303,6 +303,17 @@ TEST_F(GameMainTest, OverLoadingCancelsTimersPullsTheCameraBackThenOpensTheResul
   Frames(1);
 }
 
+TEST_F(GameMainTest, LeavingDuringThePullBackOpensNoResults) {
+  game->SwitchToGameStatus(Status::Play);
+  game->SwitchToGameStatus(Status::OverLoading);
+  Frames(10);
+  game->SwitchToGameStatus(Status::Over);
+  Take();
+  Frames(110);
+  EXPECT_EQ(game->UIMgr->GetUIByPath(GameMain::UISettlePath), nullptr);
+  EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(GameMainTest, SoundsAreRateLimitedToOneInATenthOfASecondAndFollowTheSetting) {
   Frames(10);
   for (int i = 0; i < 10; ++i) game->PlayAudio(AudioConst::EatFood);
