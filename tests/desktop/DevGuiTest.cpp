@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdlib>
+
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/PointerInput.h"
@@ -82,6 +84,7 @@ TEST_F(DevGuiTest, PanelDrawsWithTheGamesGlyphsAndKeepsItsClicks) {
   });
   app_->Frame();
   auto after = backend_->ReadPixels();
+  if (std::getenv("SKIFFS_KEEP_SHOTS")) backend_->SaveScreenshot("/tmp/skiffs_devgui.png", nullptr);
   EXPECT_TRUE(hasGlyphs);
   // The window covers (100..400, 100..300), image rows from the top; nothing else changed.
   size_t changedInside = 0, changedOutside = 0;

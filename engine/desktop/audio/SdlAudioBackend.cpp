@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,24 @@ double Seconds() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card the ALSA library under SDL prints lines of its own to stderr; the one
+// log line of the fallback says what happened, so its printer is told to stay quiet. The
+// library stays loaded: SDL opens the same one.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = lib ? reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr;
+    if (set) set(&SilentAlsa);
+    return true;
+  }();
+  (void)done;
+}
+
 bool OpenMixer(std::string& error) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

@@ -83,7 +83,9 @@ TEST(SdlAudio, PlaysGeneratedAndWavClipsOnTheDummyDriver) {
 
   // More voices than channels: the mixer makes more.
   std::vector<VoiceId> many;
-  for (int i = 0; i < 40; ++i) many.push_back(backend->Play(Tone(1, false), 0.1f, false));
+  // Long enough to be still playing when checked on a slow, busy machine.
+  auto longTone = Tone(10, false);
+  for (int i = 0; i < 40; ++i) many.push_back(backend->Play(longTone, 0.1f, false));
   for (VoiceId v : many) EXPECT_TRUE(backend->IsPlaying(v));
   EXPECT_GE(sdl->ChannelCount(), 42);
 

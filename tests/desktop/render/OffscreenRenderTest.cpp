@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
@@ -22,20 +23,10 @@ namespace {
 
 using engine::GameObject;
 
-struct Rgba {
-  int r, g, b, a;
-};
+using test::Rgba;
 
-class OffscreenRender : public ::testing::Test {
+class OffscreenRender : public test::OffscreenFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 60);
-    if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-    backend_ = backend.get();
-    app_ = std::make_unique<engine::App>(std::move(backend));
-  }
-
   // A camera 10 units above the origin looking down, +z towards the top of the screen.
   engine::Camera* TopCamera(glm::vec4 background = {0.1f, 0.1f, 0.15f, 1}) {
     GameObject* go = GameObject::Create("Cam");
@@ -54,20 +45,8 @@ class OffscreenRender : public ::testing::Test {
     return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
   }
 
-  // With SKIFFS_KEEP_SHOTS set, leaves the frame in the temp folder for a look.
-  void KeepShot(const char* name) const {
-    if (std::getenv("SKIFFS_KEEP_SHOTS"))
-      backend_->SaveScreenshot((std::filesystem::temp_directory_path() / name).string(), nullptr);
-  }
-
   // Pixel in logical coordinates with y from the top, as in the image.
-  Rgba At(const std::vector<uint8_t>& px, int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
-    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
-  }
-
-  std::unique_ptr<engine::App> app_;
-  engine::SdlBackend* backend_ = nullptr;
+  Rgba At(const std::vector<uint8_t>& px, int x, int y) const { return test::PixelAt(px, x, y); }
 };
 
 TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlace) {

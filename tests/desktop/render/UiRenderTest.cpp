@@ -11,6 +11,7 @@
 
 #include "content/SpriteKeys.h"
 #include "content/Sprites.h"
+#include "desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/desktop/SdlBackend.h"
@@ -27,17 +28,12 @@ namespace {
 using engine::GameObject;
 namespace keys = content::sprite_keys;
 
-struct Rgba {
-  int r, g, b, a;
-};
+using test::Rgba;
 
 // Pixels of a 720x1280 frame; y counted from the top as in the image.
 struct Frame {
   std::vector<uint8_t> px;
-  Rgba At(int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
-    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
-  }
+  Rgba At(int x, int y) const { return test::PixelAt(px, x, y); }
   template <class Pred>
   int Count(int x0, int y0, int x1, int y1, Pred pred) const {
     int n = 0;
@@ -47,14 +43,10 @@ struct Frame {
   }
 };
 
-class UiRender : public ::testing::Test {
+class UiRender : public test::OffscreenFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 60);
-    if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-    backend_ = backend.get();
-    app_ = std::make_unique<engine::App>(std::move(backend));
+    OffscreenFixture::SetUp();
     content::RegisterSprites(SKIFFS_SOURCE_DIR "/content");
   }
   void TearDown() override { engine::RichText::RegisterIcon("0", nullptr); }
@@ -93,13 +85,6 @@ class UiRender : public ::testing::Test {
     app_->Frame();
     return Frame{backend_->ReadPixels()};
   }
-  void KeepShot(const char* name) const {
-    if (std::getenv("SKIFFS_KEEP_SHOTS"))
-      backend_->SaveScreenshot((std::filesystem::temp_directory_path() / name).string(), nullptr);
-  }
-
-  std::unique_ptr<engine::App> app_;
-  engine::SdlBackend* backend_ = nullptr;
 };
 
 bool Dark(Rgba p) { return p.r + p.g + p.b < 40; }
