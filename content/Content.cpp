@@ -3,6 +3,7 @@
 
 #include "content/Audio.h"
 #include "content/Sprites.h"
+#include "content/screens/HallScreens.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/UIRadar.h"
@@ -16,5 +17,6 @@ void RegisterAll() {
   RegisterMatchSkiffs();
   RegisterUIRadarTemplate();
   RegisterUIWGUITemplate();
+  RegisterHallScreens();
 }
 }  // namespace content

@@ -1,0 +1,21 @@
+#include "content/screens/HallScreens.h"
+
+#include "engine/assets/Templates.h"
+#include "game/screens/FlyGold.h"
+#include "game/screens/UIGuid.h"
+#include "game/screens/UIHall.h"
+#include "game/screens/UIHallSetting.h"
+#include "game/screens/UIOffline.h"
+
+namespace content {
+
+void RegisterHallScreens() {
+  engine::Templates::Register(UIHall::Path, BuildUIHall);
+  engine::Templates::Register(UIHallSetting::Path, BuildUISetting);
+  engine::Templates::Register(UIOffline::Path, BuildUIOffline);
+  engine::Templates::Register(UIGuid::Path, BuildUIGuid);
+  engine::Templates::Register(FlyGold::Path, BuildFlyGold);
+  engine::Templates::Register("Game/Gold", BuildGoldCoin);
+}
+
+}  // namespace content
