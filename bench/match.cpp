@@ -69,6 +69,7 @@ struct Match {
       s->SetSkinMaterials(i % 5, i);
       s->status = SkiffStatus::Alive;
       s->cfg.moveStructs.chaseSpeed = s->cfg.moveStructs.speed;
+      s->shootCD = 1e9f;  // the bullets in the air are kept at kBullets by TopUp, not by the ranges
       s->SpwnAirChilds(n);
       skiffs.push_back(s);
     }

@@ -113,19 +113,28 @@ GameObject* BuildShadow(Transform* parent) {
   return root;
 }
 
+// A particle emitter on `go`: `rate` per second (0: bursts only), each living `lifetime`
+// seconds, leaving at `speed` within `cone` degrees, `size` across.
+engine::ParticleSystem* Emitter(GameObject& go, float rate, float lifetime, float speed, float size,
+                                float cone, const engine::MaterialPtr& material) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->emissionRate = rate;
+  ps->startLifetime = lifetime;
+  ps->startSpeed = speed;
+  ps->startSize = size;
+  ps->coneAngle = cone;
+  ps->sharedMaterial = material;
+  return ps;
+}
+
 GameObject* BuildBullet(Transform* parent) {
   GameObject* root = GameObject::Create("Bullet", parent);
   BulletBase* bullet = root->AddComponent<BulletBase>();
   GameObject* model = Child("Model", root->GetTransform());
   model->GetTransform().SetLocalScale(glm::vec3(0.25f));
   bullet->meshRenderer = model->AddComponent<engine::MeshRenderer>(L().sphere, L().white);
-  auto* trail = root->AddComponent<engine::ParticleSystem>();
-  trail->emissionRate = 40.0f;
-  trail->startLifetime = 0.25f;
-  trail->startSpeed = 0.0f;
-  trail->startSize = 0.15f;
+  auto* trail = Emitter(*root, 40.0f, 0.25f, 0.0f, 0.15f, 25.0f, L().fire);
   trail->endSizeFactor = 0.2f;
-  trail->sharedMaterial = L().fire;
   bullet->trailPs = trail;
   bullet->psRenderer = trail;
   return root;
@@ -141,14 +150,7 @@ GameObject* BuildFood(Transform* parent) {
   food->Coin = &coin->GetTransform();
   food->coinRender = coin->AddComponent<engine::MeshRenderer>(L().coin, L().gold);
   GameObject* glow = Child("Glow", root->GetTransform());
-  auto* ps = glow->AddComponent<engine::ParticleSystem>();
-  ps->emissionRate = 4.0f;
-  ps->startLifetime = 0.8f;
-  ps->startSpeed = 0.3f;
-  ps->startSize = 0.35f;
-  ps->coneAngle = 180.0f;
-  ps->sharedMaterial = L().glow;
-  food->psRender = ps;
+  food->psRender = Emitter(*glow, 4.0f, 0.8f, 0.3f, 0.35f, 180.0f, L().glow);
   auto* trail = root->AddComponent<engine::TrailRenderer>();
   trail->time = 0.15f;
   trail->startWidth = 0.1f;
@@ -160,17 +162,11 @@ GameObject* BuildFood(Transform* parent) {
 GameObject* BuildBoom(Transform* parent) {
   GameObject* root = GameObject::Create("BoomEff", parent);
   root->AddComponent<ParsystemRes>();
-  auto* ps = root->AddComponent<engine::ParticleSystem>();
+  auto* ps = Emitter(*root, 0.0f, 0.6f, 4.0f, 0.35f, 180.0f, L().fire);
   ps->loop = false;
   ps->duration = 0.5f;
-  ps->emissionRate = 0.0f;
   ps->burstCount = 24;
-  ps->startLifetime = 0.6f;
-  ps->startSpeed = 4.0f;
-  ps->startSize = 0.35f;
   ps->endSizeFactor = 0.1f;
-  ps->coneAngle = 180.0f;
-  ps->sharedMaterial = L().fire;
   return root;
 }
 

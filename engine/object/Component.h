@@ -86,12 +86,14 @@ class Behaviour : public Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class RoutineRunner;
   bool enabled_ = true;
+  bool startedRoutine_ = false;  // stopping the routines of one that never had any is free
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
-  int32_t sceneIndex_ = -1;     // position in the scene's behaviour list
+  int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
   uint8_t loopCalls_ = kAllLoopCalls;
 };
 

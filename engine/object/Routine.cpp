@@ -13,11 +13,13 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   return {};
 }
 std::suspend_always Routine::promise_type::await_transform(Seconds s) {
-  wait = WaitState{WaitKind::Seconds, Time::GameTime() + static_cast<double>(s.seconds), Time::FrameCount(), {}, {}};
+  wait = WaitState{
+      WaitKind::Seconds, Time::GameTime() + static_cast<double>(s.seconds), Time::FrameCount(), {}, {}};
   return {};
 }
 std::suspend_always Routine::promise_type::await_transform(RealSeconds s) {
-  wait = WaitState{WaitKind::RealSeconds, Time::RealtimeSinceStartup() + s.seconds, Time::FrameCount(), {}, {}};
+  wait =
+      WaitState{WaitKind::RealSeconds, Time::RealtimeSinceStartup() + s.seconds, Time::FrameCount(), {}, {}};
   return {};
 }
 std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
@@ -53,7 +55,8 @@ namespace {
 
 void DestroyChain(Routine::Handle h) {
   while (h) {
-    Routine::Handle child = h.promise().wait.kind == Routine::WaitKind::Child ? h.promise().wait.child : Routine::Handle{};
+    Routine::Handle child =
+        h.promise().wait.kind == Routine::WaitKind::Child ? h.promise().wait.child : Routine::Handle{};
     h.destroy();
     h = child;
   }
@@ -80,6 +83,7 @@ RoutineId RoutineRunner::Start(Behaviour& owner, Routine routine) {
   entry->id = nextId_++;
   entry->owner = Ref<Behaviour>(&owner);
   entry->ownerKey = &owner;
+  owner.startedRoutine_ = true;
   entry->handle = routine.Release();
   Entry* e = entry.get();
   entries_.push_back(std::move(entry));
@@ -102,6 +106,7 @@ void RoutineRunner::Stop(RoutineId id) {
 }
 
 void RoutineRunner::StopAll(const Behaviour& owner) {
+  if (!owner.startedRoutine_) return;
   for (auto& e : entries_) {
     if (e->ownerKey == &owner) e->cancelled = true;
   }
@@ -115,7 +120,8 @@ void RoutineRunner::StopEverything() {
 }
 
 size_t RoutineRunner::Count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->cancelled; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->cancelled; }));
 }
 
 bool RoutineRunner::Step(Routine::Handle h, Phase phase) {

@@ -1,7 +1,6 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -21,8 +20,10 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  local = glm::scale(local, localScale_);
+  // T * R * S written out: the rotation's columns scaled, the position as the last column.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                  glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
   if (parent_) {
     world_ = parent_->LocalToWorldMatrix() * local;
     worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -172,7 +173,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-    localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
+    localPosition_ =
+        parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
     localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
                             parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,

@@ -116,9 +116,9 @@ class PhysicsWorld {
   std::vector<WorldShape> shapes_;
   std::vector<Bounds> bounds_;
   std::vector<uint8_t> flags_;
-  std::vector<uint8_t> layers_;  // the object's layer, 0..31 (others count as 0)
-  uint32_t layerMask_[32];       // bit b of entry a: layers a and b touch
-  bool layersFiltered_ = false;  // some pair of layers is ignored
+  std::vector<uint8_t> layers_;   // the object's layer, 0..31 (others count as 0)
+  uint32_t layerMask_[32];        // bit b of entry a: layers a and b touch
+  bool layersFiltered_ = false;   // some pair of layers is ignored
   std::vector<uint32_t> active_;  // slots taking part this step
   std::vector<uint32_t> smallTriggers_;
   std::vector<uint32_t> bigTriggers_;

@@ -20,3 +20,9 @@ class ShadowBase : public ResMonoBase {
   void LateUpdate() override;
   void Recycle();
 };
+
+// Gives `shadow` back when set and clears the reference.
+inline void GiveBack(ShadowBase*& shadow) {
+  if (shadow) shadow->Recycle();
+  shadow = nullptr;
+}

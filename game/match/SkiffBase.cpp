@@ -225,14 +225,8 @@ void SkiffBase::SetSkin(int skinIndex) {
   if (skins.empty()) return;
   if (skinIndex < 0 || skinIndex >= static_cast<int>(skins.size())) skinIndex = 0;
   cfg = skins[static_cast<size_t>(skinIndex)];
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
-  if (shadowBase) {
-    shadowBase->Recycle();
-    shadowBase = nullptr;
-  }
+  GiveBack(skinBase);
+  GiveBack(shadowBase);
   SkinIndex = skinIndex;
   FactoryMgr* factory = FactoryMgr::Current();
   if (!factory) return;
@@ -263,12 +257,7 @@ void SkiffBase::SetSkinColor(int colorIndex) {
   }
 }
 
-void SkiffBase::CloseAllComponet() {
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
-}
+void SkiffBase::CloseAllComponet() { GiveBack(skinBase); }
 
 // ---------------------------------------------------------------- growth
 

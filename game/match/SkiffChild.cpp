@@ -27,10 +27,7 @@ void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinInde
 }
 
 void SkiffChild::SetSkin(int skinindex) {
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
+  GiveBack(skinBase);
   FactoryMgr* factory = FactoryMgr::Current();
   if (!factory || !MatchHooks::SkiffCfg) return;
   auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
@@ -49,10 +46,7 @@ void SkiffChild::SetSkin(int skinindex) {
 void SkiffChild::SetSkinMaterials(int skinIndex, Material* mat, const std::string& shadowPath) {
   SetSkin(skinIndex);
   SetSkinColor(mat);
-  if (shadowBase) {
-    shadowBase->Recycle();
-    shadowBase = nullptr;
-  }
+  GiveBack(shadowBase);
   if (FactoryMgr* factory = FactoryMgr::Current(); factory && !shadowPath.empty()) {
     shadowBase = factory->CreatShadow(shadowPath, &GetTransform());
   }
@@ -93,14 +87,8 @@ void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*
 }
 
 void SkiffChild::ReleaseLooks() {
-  if (shadowBase) {
-    shadowBase->Recycle();
-    shadowBase = nullptr;
-  }
-  if (skinBase) {
-    skinBase->Recycle();
-    skinBase = nullptr;
-  }
+  GiveBack(shadowBase);
+  GiveBack(skinBase);
 }
 
 void SkiffChild::OnDestroy() {

@@ -72,7 +72,7 @@ void SkiffRadar::OnUpdate() {
 
 void SkiffRadar::Close() {
   worldTarget.Reset();
-  if (UIRadar* r = uiRadar.Get()) r->Close();
+  if (UIRadar* r = uiRadar.Get()) r->CloseMarker();
   uiRadar.Reset();
   UICmaera.Reset();
 }

@@ -22,3 +22,9 @@ class SkinBase : public ResMonoBase {
   // Detaches from its parent and goes back to its pool.
   void Recycle();
 };
+
+// Gives `skin` back when set and clears the reference.
+inline void GiveBack(SkinBase*& skin) {
+  if (skin) skin->Recycle();
+  skin = nullptr;
+}

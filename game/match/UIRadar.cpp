@@ -3,8 +3,10 @@
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/UIMgr.h"
 
 UIRadar* UIRadar::Open(engine::Transform* parent) {
+  if (Screens && Screens->Usable()) return Screens->CreateUIByPath<UIRadar>(std::string(Path), false);
   engine::GameObject* go = engine::Templates::Instantiate(Path, parent);
   if (!go) return nullptr;
   UIRadar* radar = go->GetComponent<UIRadar>();
@@ -12,7 +14,13 @@ UIRadar* UIRadar::Open(engine::Transform* parent) {
   return radar;
 }
 
-void UIRadar::Close() { engine::Destroy(&GetGameObject()); }
+void UIRadar::CloseMarker() {
+  if (mgr) {
+    Close();
+  } else {
+    engine::Destroy(&GetGameObject());
+  }
+}
 
 void UIRadar::Show(bool visible) {
   if (engine::RectTransform* m = MoveTransform.Get()) m->GetGameObject().SetActive(visible);

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "game/ui/UIBase.h"
 
 namespace engine {
 class Image;
@@ -14,20 +14,29 @@ class Text;
 class RectTransform;
 class Transform;
 }  // namespace engine
+namespace TarvoBasic::UI {
+class UIMgr;
+}
 
-class UIRadar : public engine::Behaviour {
+class UIRadar : public TarvoBasic::UI::UIBase {
  public:
   static constexpr std::string_view Path = "Game/UI/UIRadar";
+  // The screen manager markers open through; the shell sets it. Without one a marker is
+  // made straight from its template under the given parent.
+  static inline TarvoBasic::UI::UIMgr* Screens = nullptr;
+
+  TarvoBasic::UI::UIType UIType() const override { return TarvoBasic::UI::UIType::SceneUI; }
 
   engine::Ref<engine::Image> img_bg;
   engine::Ref<engine::Text> tex_num;
   engine::Ref<engine::RectTransform> MoveTransform;
   engine::Ref<engine::RectTransform> RotateTransform;
 
-  // Opens a new marker under `parent` (the canvas); null when the template is missing.
+  // Opens a new marker (several may be open at once) through the screen manager, or else
+  // under `parent`; null when the template is missing.
   static UIRadar* Open(engine::Transform* parent);
-  // Closes this marker (its object goes at the end of the frame).
-  void Close();
+  // Closes this marker through its manager, or destroys it at the end of the frame.
+  void CloseMarker();
 
   void Show(bool visible);
   bool Shown() const;

@@ -11,6 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/UIMgr.h"
+#include "game/ui/UIRoot.h"
 #include "match/SkiffRadar.h"
 #include "match/UIRadar.h"
 
@@ -113,6 +115,40 @@ TEST_F(SkiffRadarTest, MarkerClosesWithTheMatchAndWithTheBot) {
   MatchHooks::SwitchStatus(GameStatus::OverLoading);
   Frames(1);
   EXPECT_FALSE(ma);
+}
+
+// With the game's screen manager the markers are screens on the scene layer, several at once.
+struct SkiffRadarScreensTest : AIFixture {
+  std::unique_ptr<TarvoBasic::UI::UIMgr> screens;
+  void SetUp() override {
+    AIFixture::SetUp();
+    TarvoBasic::UI::UIRoot::FindOrCreate();
+    screens = std::make_unique<TarvoBasic::UI::UIMgr>();
+    UIRadar::Screens = screens.get();
+  }
+  void TearDown() override {
+    UIRadar::Screens = nullptr;
+    AIFixture::TearDown();
+    screens.reset();
+  }
+};
+
+TEST_F(SkiffRadarScreensTest, MarkersOpenAndCloseThroughTheScreenManager) {
+  ASSERT_TRUE(screens->Usable());
+  SkiffAI* a = MakeBot({0, 0, 0}, 0, 6);
+  SkiffAI* b = MakeBot({5, 0, 0}, 0, 0);
+  MakeBot({-5, 0, 0}, 0, 6);
+  EXPECT_EQ(screens->OpenCount(), 3u);
+  UIRadar* marker = a->skiffRadar->uiRadar.Get();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetTransform().Parent(),
+            &screens->GetUIParent(TarvoBasic::UI::UIType::SceneUI)->GetTransform());
+  b->OnBeDestroy(nullptr, "");
+  Frames(1);
+  EXPECT_EQ(screens->OpenCount(), 2u);
+  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  Frames(1);
+  EXPECT_EQ(screens->OpenCount(), 0u);
 }
 
 }  // namespace
