@@ -32,7 +32,6 @@ using Status = SBGameStatus::GameStatus;
 namespace {
 
 constexpr float kTiny = 1e-4f;
-constexpr float kDegrees = 57.29577951308232f;
 
 glm::vec2 Plane(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -99,12 +98,6 @@ glm::vec2 SteerRule::Direction(const SteerView& view) const {
   glm::vec2 out = Unit(want);
   if (out == glm::vec2(0.0f)) out = r > kTiny ? Unit(-view.self) : glm::vec2(0.0f, 1.0f);
   return out;
-}
-
-float JoystickAngle(glm::vec2 direction) {
-  float a = std::atan2(direction.x, direction.y) * kDegrees;
-  if (a < 0.0f) a += 360.0f;
-  return a >= 360.0f ? 0.0f : a;
 }
 
 // ---- the record ----

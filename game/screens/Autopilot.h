@@ -50,10 +50,6 @@ struct SteerRule {
   glm::vec2 Direction(const SteerView& view) const;
 };
 
-// The joystick angle (degrees clockwise from screen-up, [0, 360)) of an arena-plane
-// direction: screen-up is world +z and screen-right world +x, as the player's steering reads it.
-float JoystickAngle(glm::vec2 direction);
-
 // ---- the record ----
 
 struct SkiffRecord {
