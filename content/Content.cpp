@@ -4,6 +4,7 @@
 #include "content/Audio.h"
 #include "content/Sprites.h"
 #include "content/screens/HallScreens.h"
+#include "content/screens/MatchScreens.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/UIRadar.h"
@@ -18,5 +19,6 @@ void RegisterAll() {
   RegisterUIRadarTemplate();
   RegisterUIWGUITemplate();
   RegisterHallScreens();
+  RegisterMatchScreens();
 }
 }  // namespace content

@@ -1,0 +1,81 @@
+// "Game/UI/UIPlay": leader board top left, kills and players left top right, the big
+// last-seconds number in the middle, a floating joystick over the whole screen.
+#include "content/SpriteKeys.h"
+#include "content/screens/MatchScreens.h"
+#include "engine/assets/Templates.h"
+#include "engine/ui/CanvasGroup.h"
+#include "screens/UIPlay.h"
+#include "shell/GameMain.h"
+#include "ui/Empty4Raycast.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using namespace screen_kit;
+
+constexpr int kLeaderRows = 3;
+constexpr glm::vec2 kRowSize{320.0f, 56.0f};
+constexpr float kRowPitch = 62.0f;
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+
+RankItem BuildRow(const std::string& name, GameObject* parent, int place) {
+  GameObject* row = Node(name, parent, kRowSize, {16.0f, -16.0f - kRowPitch * static_cast<float>(place)}, kTopLeft);
+  RankItem item;
+  item.bg = AddImage(row, sprite_keys::RankRow, {1.0f, 1.0f, 1.0f, 0.5f});
+  GameObject* head = Node("Head", row, {44.0f, 44.0f}, {8.0f, 0.0f}, {0.0f, 0.5f});
+  item.headimg = AddImage(head, sprite_keys::RankHead);
+  GameObject* text = Node("Text", row, {256.0f, 48.0f}, {60.0f, 0.0f}, {0.0f, 0.5f});
+  item.text = AddText(text, "", 26, engine::TextAnchor::MiddleLeft);
+  return item;
+}
+
+GameObject* BuildPlay(engine::Transform* parent) {
+  GameObject* root = Root("UIPlay", parent);
+  auto* group = root->AddComponent<engine::CanvasGroup>();
+  auto* play = root->AddComponent<UIPlay>();
+  play->canvasGroup = group;
+
+  // The joystick follows the finger anywhere on the screen, so the panel catches every touch.
+  GameObject* panel = Node("JoystickPanel", root, {0.0f, 0.0f});
+  Stretch(panel);
+  panel->AddComponent<TarvoBasic::UI::Empty4Raycast>();
+  GameObject* base = Node("Joystick", panel, {260.0f, 260.0f}, {0.0f, -420.0f});
+  AddImage(base, sprite_keys::JoystickBase, {1.0f, 1.0f, 1.0f, 0.8f});
+  GameObject* tracker = Node("Tracker", base, {0.0f, 0.0f});
+  GameObject* knob = Node("Knob", base, {120.0f, 120.0f});
+  AddImage(knob, sprite_keys::JoystickKnob);
+  auto* stick = base->AddComponent<JoysticksPanel>();
+  stick->isMove = true;
+  stick->handlerbarRect = Rect(tracker);
+  stick->barRect = Rect(knob);
+  play->joysticksPanel = stick;
+
+  GameObject* board = Node("RankList", root, {352.0f, 4 * kRowPitch + 16.0f}, {0.0f, 0.0f}, kTopLeft);
+  for (int i = 0; i < kLeaderRows; ++i) play->rankItems.push_back(BuildRow("Rank" + std::to_string(i), board, i));
+  play->playerRankItem = BuildRow("PlayerRank", board, kLeaderRows);
+  play->playerRankItem.SetActive(false);
+
+  GameObject* kills = Node("KillNum", root, {260.0f, 56.0f}, {-16.0f, -16.0f}, kTopRight);
+  play->killNumTex = AddText(kills, "击杀:0", 36, engine::TextAnchor::MiddleRight);
+  GameObject* left = Node("Left", root, {260.0f, 56.0f}, {-16.0f, -80.0f}, kTopRight);
+  play->leftTex = AddText(left, "10 玩家", 36, engine::TextAnchor::MiddleRight);
+
+  GameObject* count = Node("Count", root, {320.0f, 220.0f}, {0.0f, 180.0f});
+  play->countTex = AddText(count, "15", 160);
+  count->SetActive(false);
+
+  GameObject* feed = Node("KillInfo", root, {420.0f, 56.0f}, {0.0f, -300.0f}, {0.5f, 1.0f});
+  AddImage(feed, sprite_keys::MsgBox, {1.0f, 1.0f, 1.0f, 0.6f});
+  feed->SetActive(false);
+  play->uIKillInfo = feed;
+  return root;
+}
+
+}  // namespace
+
+void RegisterPlayScreen() { engine::Templates::Register(GameMain::UIPlayPath, BuildPlay); }
+
+}  // namespace content

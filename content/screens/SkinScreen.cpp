@@ -1,0 +1,90 @@
+// "Game/UI/UISkin" and its card "Game/UI/UISkinItem"; the map screen shares the frame and
+// the card body (SelectFrame, BuildCardBody).
+#include "content/screens/SkinScreen.h"
+
+#include "content/SpriteKeys.h"
+#include "engine/assets/Templates.h"
+#include "engine/ui/CanvasGroup.h"
+#include "screens/UISkin.h"
+#include "ui/Empty4Raycast.h"
+
+namespace content {
+
+using engine::GameObject;
+using namespace screen_kit;
+
+GameObject* SelectFrame(const char* name, engine::Transform* parent, UISelectScreen* (*make)(GameObject*)) {
+  GameObject* root = Root(name, parent);
+  Backdrop(root);
+  UISelectScreen* screen = make(root);
+  AddImage(Node("Panel", root, {700.0f, 1000.0f}, {0.0f, 0.0f}), sprite_keys::Panel);
+
+  GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 40.0f});
+  flow->AddComponent<TarvoBasic::UI::Empty4Raycast>();
+  auto* carousel = flow->AddComponent<TarvoBasic::UI::UIScrollFlowMgr>();
+  carousel->Width = 900.0f;
+  screen->scrollFlow = carousel;
+
+  engine::Button* left = AddButton("LeftBtn", root, {112.0f, 112.0f}, {-270.0f, -330.0f}, sprite_keys::ArrowLeft, nullptr);
+  engine::Button* right =
+      AddButton("RightBtn", root, {112.0f, 112.0f}, {270.0f, -330.0f}, sprite_keys::ArrowRight, nullptr);
+  screen->M_Buttons = {left, right};
+  screen->M_CloseButton =
+      AddButton("CloseBtn", root, {104.0f, 104.0f}, {282.0f, 430.0f}, sprite_keys::IconClose, nullptr);
+  return root;
+}
+
+void BuildCardBody(GameObject* card, UISFCardItem* item, float imageY, float buttonY) {
+  auto* group = card->AddComponent<engine::CanvasGroup>();
+  auto* rect = Rect(card);
+  item->canvasGroup = group;
+  item->rect = rect;
+  // The card itself takes the touch, so a drag on it moves the carousel.
+  AddImage(card, sprite_keys::CardBg, glm::vec4(1.0f), true);
+
+  GameObject* picture = Node("ShopImage", card, {220.0f, 220.0f}, {0.0f, imageY});
+  item->shopImage = AddImage(picture, nullptr);
+  GameObject* mask = Node("GrayMask", card, {220.0f, 220.0f}, {0.0f, imageY});
+  item->UIEffects.push_back(engine::Ref<engine::Behaviour>(AddImage(mask, nullptr, {0.0f, 0.0f, 0.0f, 0.35f})));
+  GameObject* lock = Node("Lock", card, {64.0f, 80.0f}, {0.0f, imageY});
+  AddImage(lock, sprite_keys::IconLock);
+  item->loackImage = lock;
+
+  GameObject* info = Node("LevelInfo", card, {280.0f, 64.0f}, {0.0f, buttonY});
+  item->levelInfoTex = AddText(info, "等级 0 解锁", 34, engine::TextAnchor::MiddleCenter, {1.0f, 0.9f, 0.6f, 1.0f});
+
+  engine::Button* button =
+      AddButton("UsedBtn", card, {240.0f, 96.0f}, {0.0f, buttonY}, sprite_keys::BtnGreen, nullptr, "使用", 38);
+  GameObject& bgo = button->GetGameObject();
+  auto* press = bgo.AddComponent<UIPressBtnAnimation>();
+  press->button = button;
+  press->yOffset = -6.0f;
+  if (GameObject* label = bgo.GetTransform().Find("Text") ? &bgo.GetTransform().Find("Text")->GetGameObject() : nullptr) {
+    press->rectTransforms.push_back(Rect(label));
+    item->btnTex = label->GetComponent<engine::Text>();
+  }
+  item->UsedBtn = press;
+  item->sprites = {Sprite(sprite_keys::BtnGreen), Sprite(sprite_keys::BtnGrey), Sprite(sprite_keys::BtnBlue)};
+}
+
+namespace {
+
+GameObject* BuildSkinCard(engine::Transform* parent) {
+  GameObject* card = Node("UISkinItem", nullptr, {300.0f, 440.0f});
+  if (parent) card->GetTransform().SetParent(parent, false);
+  auto* item = card->AddComponent<UISFSkinItem>();
+  BuildCardBody(card, item, 70.0f, -140.0f);
+  return card;
+}
+
+UISelectScreen* MakeSkin(GameObject* root) { return root->AddComponent<UISkin>(); }
+
+}  // namespace
+
+void RegisterSkinScreen() {
+  engine::Templates::Register("Game/UI/UISkin",
+                              [](engine::Transform* p) { return SelectFrame("UISkin", p, MakeSkin); });
+  engine::Templates::Register(UISkin::kItemPath, BuildSkinCard);
+}
+
+}  // namespace content

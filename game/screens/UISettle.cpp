@@ -1,0 +1,134 @@
+#include "screens/UISettle.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "config/MapConfig.h"
+#include "config/SkiffConfig.h"
+#include "config/UserConfig.h"
+#include "core/TextFormat.h"
+#include "engine/render/Renderer.h"
+#include "match/FactoryMgr.h"
+#include "match/GameLogic.h"
+#include "match/SkiffBase.h"
+#include "sdk/StatisticsManager.h"
+#include "shell/GameMain.h"
+
+using TarvoBasic::Common::FormatText;
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (engine::GameObject* g = go.Get()) g->SetActive(on);
+}
+
+}  // namespace
+
+void UISettle::OnEnable() {
+  if (GameMain* game = GameMain::Ins(); game && game->UserCfg) game->UserCfg->GoldMutiply = 1;
+}
+
+void UISettle::Start() {
+  Show(vicPanel, false);
+  Show(failPanel, false);
+  GameMain* game = GameMain::Ins();
+  ::GameLogic* logic = game ? game->GameLogic.Get() : nullptr;
+  if (!logic || !logic->factoryMgr) return;
+  std::vector<SkiffBase*> skiffs;
+  for (const auto& ref : logic->factoryMgr->skiffPoolList)
+    if (SkiffBase* s = ref.Get()) skiffs.push_back(s);
+  std::stable_sort(skiffs.begin(), skiffs.end(),
+                   [](const SkiffBase* a, const SkiffBase* b) { return a->Score() > b->Score(); });
+  auto it = std::find_if(skiffs.begin(), skiffs.end(), [](const SkiffBase* s) { return s->IsPlayer; });
+  if (it == skiffs.end()) return;
+  SkiffBase* player = *it;
+  const int r = static_cast<int>(it - skiffs.begin());
+  rank_ = r;
+
+  if (killTex) killTex->SetText("击杀 " + std::to_string(player->KillNum));
+  if (rankTex) rankTex->SetText("数量 " + std::to_string(player->Score()));
+  if (game->mapConfig) game->mapConfig->SetRecordBestChildCount(player->Score());
+
+  UserConfig* user = game->UserCfg;
+  const bool survived = player->GetGameObject().ActiveSelf();
+  if (r > 0) {
+    Show(failPanel, true);
+    if (survived) {
+      Show(soulPar, false);
+      CreatModel();
+      if (FailText) {
+        FailText->GetGameObject().SetActive(true);
+        FailText->SetText(FormatText(kRankFormat, thStrs[static_cast<size_t>(std::min(r, 9))]));
+      }
+      Show(FailImage, false);
+    } else {
+      CreatModel();
+      if (FailText) FailText->GetGameObject().SetActive(false);
+      Show(FailImage, true);
+    }
+    if (continueBtnImg) continueBtnImg->sprite = failSprite;
+    ChangePressSprite(failPSprite);
+    if (animator) animator->Play("Fail");
+  } else {
+    Show(vicPanel, true);
+    if (continueBtnImg) continueBtnImg->sprite = vicSprite;
+    ChangePressSprite(vicPSprite);
+    game->PlayAudio(kWinSound);
+    if (animator) animator->Play("Vic");
+  }
+  if (user) {
+    user->ApplyMatchLevel(r, survived);
+    user->CurrentRankIndex = r;
+    user->CurrentKillNum = player->KillNum;
+    const int gold = user->GetRankGold(r, player->KillNum);
+    if (coinTex) coinTex->SetText(FormatText(kCoinFormat, gold));
+    if (coinTexx3) coinTexx3->SetText(FormatText(kCoinFormat, 3 * gold));
+  }
+}
+
+void UISettle::CreatModel() {
+  GameMain* game = GameMain::Ins();
+  if (!game || !game->SkiffCfg || !failModelParent) return;
+  engine::GameObject* model = game->CreateSceneObjectPath(game->SkiffCfg->GetSkinPath(), failModelParent.Get());
+  if (!model) return;
+  engine::Transform& t = model->GetTransform();
+  t.SetLocalScale(glm::vec3(0.9f));
+  t.SetLocalPosition({0.0f, 0.0f, 0.0f});
+  t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  for (engine::Renderer* r : model->GetComponentsInChildren<engine::Renderer>()) {
+    if (modelGray) r->SetSharedMaterial(modelGray);
+    r->GetGameObject().SetLayer(kUiLayer);
+  }
+}
+
+void UISettle::ChangePressSprite(engine::SpriteRef sprite) {
+  engine::Button* button = M_Buttons.empty() ? nullptr : M_Buttons[0].Get();
+  if (button) button->spriteState.pressed = std::move(sprite);
+}
+
+void UISettle::Leave() {
+  if (left_) return;
+  left_ = true;
+  if (GameMain* game = GameMain::Ins()) game->SwitchToGameStatus(SBGameStatus::GameStatus::Over);
+  Close();
+}
+
+void UISettle::OnButtonClickCallBack(std::string buttonName, engine::Button*) {
+  GameMain* game = GameMain::Ins();
+  if (buttonName == kContinue) {
+    if (game && game->StatisticsManager) game->StatisticsManager->OnEND_PAGE_2();
+    Leave();
+  } else if (buttonName == kTriple) {
+    if (!game) return;
+    if (game->StatisticsManager) game->StatisticsManager->OnEND_PAGE_1();
+    engine::Ref<UISettle> self(this);
+    game->PlayRewardAD(
+        [self] {
+          UISettle* s = self.Get();
+          if (!s || s->left_) return;
+          if (GameMain* g = GameMain::Ins(); g && g->UserCfg) g->UserCfg->GoldMutiply = 3;
+          s->Leave();
+        },
+        nullptr);
+  }
+}
