@@ -20,8 +20,8 @@
 #include "engine/desktop/SdlBackend.h"
 #include "engine/desktop/audio/SdlAudioBackend.h"
 #include "engine/log/Log.h"
-#include "engine/object/GameObject.h"
 #include "engine/net/Http.h"
+#include "engine/object/GameObject.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/screens/UIWGUIHotkey.h"
@@ -171,11 +171,11 @@ int main(int argc, char** argv) {
   std::shared_ptr<app::AutopilotRun> autopilot;
   if (o.matches >= 0) autopilot = app::StartAutopilot(app, static_cast<int>(o.matches), seed, stdout);
   // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
-  int64_t frames = o.frames >= 0            ? o.frames
-                   : autopilot              ? -1
+  int64_t frames = o.frames >= 0           ? o.frames
+                   : autopilot             ? -1
                    : !o.screenshot.empty() ? 120
-                   : window                 ? -1
-                                            : 600;
+                   : window                ? -1
+                                           : 600;
   app.Run(frames);
   int status = 0;
   if (autopilot && !(autopilot->finished && autopilot->ok)) {

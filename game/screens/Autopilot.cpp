@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "config/MainConfig.h"
 #include "config/MapConfig.h"
 #include "config/UserConfig.h"
-#include "config/MainConfig.h"
 #include "core/EventDispatch.h"
 #include "core/XDebug.h"
 #include "engine/input/PointerInput.h"
@@ -40,7 +40,9 @@ glm::vec2 Unit(glm::vec2 v) {
   return len > kTiny ? v / len : glm::vec2(0.0f);
 }
 
-bool Alive(const SkiffBase& s) { return s.GetGameObject().ActiveInHierarchy() && s.status != SkiffStatus::Dead; }
+bool Alive(const SkiffBase& s) {
+  return s.GetGameObject().ActiveInHierarchy() && s.status != SkiffStatus::Dead;
+}
 
 engine::GameObject* FindUnder(engine::Transform& t, const std::string& name) {
   for (engine::Transform* child : t.Children()) {
@@ -113,7 +115,8 @@ std::string MatchRecord::ToJson() const {
   using Json = nlohmann::ordered_json;
   Json player = Json::object();
   if (const SkiffRecord* p = Player()) {
-    player = {{"id", p->id}, {"rank", playerRank}, {"score", p->score}, {"kills", p->kills}, {"alive", p->alive}};
+    player = {
+        {"id", p->id}, {"rank", playerRank}, {"score", p->score}, {"kills", p->kills}, {"alive", p->alive}};
   }
   Json list = Json::array();
   for (const SkiffRecord& s : skiffs) {
@@ -173,7 +176,8 @@ void Autopilot::Start() {
 }
 
 void Autopilot::OnDestroy() {
-  EventDispatch::UnRegisterReceiver<Status>(EventConst::UpGameStatus, engine::Bind(this, &Autopilot::OnStatus));
+  EventDispatch::UnRegisterReceiver<Status>(EventConst::UpGameStatus,
+                                            engine::Bind(this, &Autopilot::OnStatus));
   EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &Autopilot::OnGold));
 }
 
@@ -258,7 +262,8 @@ void Autopilot::Steer(GameMain& game) {
   }
   for (const auto& ref : factory->skiffPoolList) {
     const SkiffBase* s = ref.Get();
-    if (s && s != player && Alive(*s)) view.others.push_back({Plane(s->GetTransform().Position()), s->Score()});
+    if (s && s != player && Alive(*s))
+      view.others.push_back({Plane(s->GetTransform().Position()), s->Score()});
   }
   const glm::vec2 dir = rule.Direction(view);
 

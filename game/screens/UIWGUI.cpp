@@ -77,7 +77,9 @@ class GlyphNotingGui : public Gui {
     for (const std::string& n : names) panel_.NoteGlyphs(n);
     return inner_.SelectionGrid(selected, names, perRow);
   }
-  float HorizontalSlider(float v, float min, float max) override { return inner_.HorizontalSlider(v, min, max); }
+  float HorizontalSlider(float v, float min, float max) override {
+    return inner_.HorizontalSlider(v, min, max);
+  }
   std::string TextField(std::string_view text) override { return inner_.TextField(text); }
   void Space(float pixels) override { inner_.Space(pixels); }
   glm::vec2 BeginScrollView(glm::vec2 p) override { return inner_.BeginScrollView(p); }

@@ -40,8 +40,8 @@ class UIWGUI : public AirUIBase {
   ShopSkillConfig* skillConfig = nullptr;
   MapConfig* mapConfig = nullptr;
   engine::GuiSkin guiskin;
-  std::array<std::string, 10> ToggleGroup{"场景配置", "机器人配置", "玩家配置", "难度配置表", "排名奖励",
-                                          "升级经验", "shop子弹", "shop探照灯", "皮肤",       "关闭"};
+  std::array<std::string, 10> ToggleGroup{"场景配置", "机器人配置", "玩家配置",   "难度配置表", "排名奖励",
+                                          "升级经验", "shop子弹",   "shop探照灯", "皮肤",       "关闭"};
   int index = 0;
   int diffIndex = 0;
   int botIndex = 0;

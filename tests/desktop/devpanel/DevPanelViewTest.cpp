@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/DevGui.h"
 #include "game/screens/UIWGUI.h"
+#include "tests/desktop/SdlMouse.h"
 
 namespace {
 
@@ -59,21 +60,7 @@ class DevPanelViewTest : public ::testing::Test {
   }
   void TearDown() override { engine::PointerInput::Clear(); }
 
-  void Mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = windowId_;
-      e.motion.x = x, e.motion.y = y;
-    } else {
-      e.button.windowID = windowId_;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x, e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-  }
+  void Mouse(Uint32 type, int x, int y) { test::PushMouse(windowId_, type, x, y); }
 
   std::unique_ptr<engine::App> app_;
   UIWGUI* panel_ = nullptr;

@@ -49,7 +49,8 @@ TEST(SteerRuleTest, KeepsAwayFromBiggerSwarmsOnlyAndFromTheRim) {
 }
 
 TEST(MatchRecordTest, EndReasonFromTheSkiffs) {
-  std::vector<SkiffRecord> s = {{1, "me", true, 5, 0, true}, {2, "a", false, 3, 0, true}, {3, "b", false, 1, 0, false}};
+  std::vector<SkiffRecord> s = {
+      {1, "me", true, 5, 0, true}, {2, "a", false, 3, 0, true}, {3, "b", false, 1, 0, false}};
   EXPECT_EQ(EndReason(s), "clock");
   s[1].alive = false;
   EXPECT_EQ(EndReason(s), "last_skiff");
@@ -70,12 +71,13 @@ TEST(MatchRecordTest, OneLineWithEveryKeyInOrder) {
   const auto j = nlohmann::ordered_json::parse(line);
   std::vector<std::string> keys;
   for (const auto& [k, _] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"match", "seed", "map", "end", "match_seconds", "player", "skiffs",
-                                            "level_before", "level_after", "gold_before", "gold_after",
-                                            "ex_level", "ex", "games_started"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"match", "seed", "map", "end", "match_seconds", "player",
+                                            "skiffs", "level_before", "level_after", "gold_before",
+                                            "gold_after", "ex_level", "ex", "games_started"}));
   EXPECT_EQ(j["seed"].get<uint64_t>(), r.seed);
   EXPECT_EQ(j["gold_before"].get<int64_t>(), 5'000'000'000);
-  EXPECT_EQ(j["player"], nlohmann::ordered_json::parse(R"({"id":1,"rank":1,"score":7,"kills":2,"alive":false})"));
+  EXPECT_EQ(j["player"],
+            nlohmann::ordered_json::parse(R"({"id":1,"rank":1,"score":7,"kills":2,"alive":false})"));
   EXPECT_EQ(j["skiffs"][0]["name"], "小明\"x");
   EXPECT_EQ(j["skiffs"].size(), 2u);
 }

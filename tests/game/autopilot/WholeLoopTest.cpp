@@ -84,7 +84,8 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
     ASSERT_EQ(j["skiffs"].size(), 10u);
     int players = 0;
     for (const auto& s : j["skiffs"]) {
-      for (const char* k : {"id", "name", "player", "score", "kills", "alive"}) EXPECT_TRUE(s.contains(k)) << k;
+      for (const char* k : {"id", "name", "player", "score", "kills", "alive"})
+        EXPECT_TRUE(s.contains(k)) << k;
       players += s["player"].get<bool>();
     }
     EXPECT_EQ(players, 1);

@@ -215,12 +215,15 @@ TEST_F(UIWGUITest, FieldsShowTheirValueAndTakeWhatParses) {
       {UIWGUI::Scene, "场景开始缩圈时间", " 12 ", [&] { return rec.main.ReduceRadiusTime; }, 12},
       {UIWGUI::Scene, "场景开始缩圈时间", "1.5", [&] { return rec.main.ReduceRadiusTime; }, 12},
       {UIWGUI::Scene, "场景初始食物数量", "80", [&] { return rec.map.MapStructs[0].FoodNum; }, 80},
-      {UIWGUI::Bot, "攻击状态：判定角度Max", "45", [&] { return rec.ai.SkiffAIConfigStructs[0].ForeachAttackAngle.y; }, 45},
+      {UIWGUI::Bot, "攻击状态：判定角度Max", "45",
+       [&] { return rec.ai.SkiffAIConfigStructs[0].ForeachAttackAngle.y; }, 45},
       {UIWGUI::Difficulty, "索引4", "2", [&] { return rec.ai.AiLevelIndexStructs[3].AiLevelIndex[4]; }, 2},
       {UIWGUI::RankReward, "排名9", "77", [&] { return rec.user.GoldRwards[9]; }, 77},
       {UIWGUI::LevelEx, "等级2", "-", [&] { return rec.user.EXLevelInfos[2]; }, 150},
-      {UIWGUI::ShopBullet, "花费1", "9000000000", [&] { return static_cast<double>(rec.skill.SkillAttackRates[1].goldValue); }, 9e9},
-      {UIWGUI::Skin, "解锁等级", "4", [&] { return rec.skiff.SkiffConfigStructs[1].airSkinCfg.UnlockLevel; }, 4},
+      {UIWGUI::ShopBullet, "花费1", "9000000000",
+       [&] { return static_cast<double>(rec.skill.SkillAttackRates[1].goldValue); }, 9e9},
+      {UIWGUI::Skin, "解锁等级", "4", [&] { return rec.skiff.SkiffConfigStructs[1].airSkinCfg.UnlockLevel; },
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label + " <- " + c.typed);
