@@ -20,10 +20,11 @@
 #include "engine/render/DevGui.h"
 #include "game/screens/UIWGUI.h"
 #include "tests/desktop/SdlMouse.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 
 namespace {
 
-class DevPanelViewTest : public ::testing::Test {
+class DevPanelViewTest : public test::OffscreenFixture {
  protected:
   MainConfig main;
   SkiffAIConfig ai;
@@ -34,10 +35,8 @@ class DevPanelViewTest : public ::testing::Test {
 
   void SetUp() override {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    std::string error;
-    auto backend = engine::SdlBackend::CreateOffscreen(&error, 1.0f / 60);
-    if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-    app_ = std::make_unique<engine::App>(std::move(backend));
+    OffscreenFixture::SetUp();
+    if (IsSkipped()) return;
     windowId_ = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     ai.SkiffAIConfigStructs.resize(3);
     ai.AiLevelIndexStructs.resize(2);
@@ -62,7 +61,6 @@ class DevPanelViewTest : public ::testing::Test {
 
   void Mouse(Uint32 type, int x, int y) { test::PushMouse(windowId_, type, x, y); }
 
-  std::unique_ptr<engine::App> app_;
   UIWGUI* panel_ = nullptr;
   Uint32 windowId_ = 0;
 };
@@ -81,6 +79,9 @@ TEST_F(DevPanelViewTest, EveryPageDrawsAndTheGridTakesClicks) {
   app_->Frame();
   engine::DevGui::RemoveDrawCallback(check);
   EXPECT_TRUE(hasGlyphs);
+  panel_->index = UIWGUI::Bot;
+  app_->Frame();
+  KeepShot("devpanel.png");
 
   // The grid spans the window's width, five tabs to a row: the second tab's middle.
   panel_->index = 0;
