@@ -16,6 +16,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -134,5 +138,61 @@ BENCHMARK(BM_Arena)
     ->UseRealTime();
 
 }  // namespace
+
+// A busy screen of UI over the full arena: a panel, 24 sliced buttons with Chinese captions,
+// 24 icons and a rich-text line, drawn as plain colour (sprites are the content's PNGs
+// elsewhere; here the cost of layout, text and geometry is what is measured).
+void BuildScreen() {
+  auto* canvas = GameObject::CreateWith<engine::RectTransform>("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::CanvasScaler>();
+  auto rect = [](GameObject* parent, glm::vec2 size, glm::vec2 pos) {
+    auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
+    auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return go;
+  };
+  rect(canvas, {680, 1200}, {0, 0})->AddComponent<engine::Image>()->color = {0, 0, 0, 0.4f};
+  for (int i = 0; i < 24; ++i) {
+    glm::vec2 pos((i % 2) * 320.0f - 160, 520 - (i / 2) * 90.0f);
+    GameObject* b = rect(canvas, {280, 76}, pos);
+    b->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    auto* t = rect(b, {260, 70}, {0, 0})->AddComponent<engine::Text>();
+    t->SetText(i % 2 ? "开始游戏" : "金币 <color=#ffd700>" + std::to_string(1000 + i * 37) + "</color>");
+    t->fontSize = 32;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    rect(b, {48, 48}, {-110, 0})->AddComponent<engine::Image>()->color = {1, 0.8f, 0.2f, 1};
+  }
+}
+
+// The full arena with blob shadows, without (0) and with (1) the UI screen on top.
+void BM_ArenaWithUi(benchmark::State& state) {
+  engine::SdlBackend* backend = nullptr;
+  auto app = MakeApp(backend);
+  if (!app) {
+    state.SkipWithError("no OpenGL 3.3 core context");
+    return;
+  }
+  BuildArena(kSkiffs, kShadows);
+  if (state.range(0)) BuildScreen();
+  for (int i = 0; i < 5; ++i) app->Frame();
+  glFinish();
+  for (auto _ : state) {
+    app->Frame();
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ui_draws"] = backend->Ui().LastStats().drawCalls;
+  state.counters["glyphs"] = backend->Ui().LastStats().glyphs;
+}
+BENCHMARK(BM_ArenaWithUi)
+    ->ArgName("ui")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The desktop backend: an SDL2 window with an OpenGL 3.3 core context, portrait
 // 720x1280 logical pixels scaled to fit the window with letterboxing. The scene is
-// drawn into a framebuffer of the logical size, overlays (UI) go on top, and the
-// result is scaled into the window. Owns its frame limiter (swap intervals are not
+// drawn into a framebuffer of the logical size, overlays go on top (the UI canvases
+// first, then any the game adds, the developer GUI last), and the result is scaled
+// into the window. Owns its frame limiter (swap intervals are not
 // dependable, under a virtual X server not at all). Closing the window asks the app
 // to quit; losing focus or being minimised pauses it. Mouse and touch go to the engine's
 // pointer queue in logical pixels, keys to the keyboard state and the text input.

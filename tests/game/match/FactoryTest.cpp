@@ -1,6 +1,7 @@
 // The match factory and the small pooled parts.
 #include "core/EventDispatch.h"
 #include "match/Event_OnContact.h"
+#include "ui/Event_OnUIEvent.h"
 #include "shell/EventConst.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -87,6 +88,31 @@ TEST_F(MatchFactory, MissingTemplateYieldsNothing) {
   EXPECT_EQ(factory->CreatSkiff("Game/Nope"), nullptr);
   EXPECT_EQ(factory->SpawnPar({0, 0, 0}, glm::vec3(1), "Game/Nope"), nullptr);
   EXPECT_TRUE(factory->skiffPoolList.empty());
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(UIEventRelay, ForwardsEachPointerEventToItsCallbackOnce) {
+  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
+  engine::GameObject* go = engine::GameObject::Create("button");
+  Event_OnUIEvent* relay = Event_OnUIEvent::Add(*go);
+  EXPECT_EQ(Event_OnUIEvent::Add(*go), relay);
+  std::vector<std::string> got;
+  relay->OnPointerDownEvent += [&](engine::PointerEventData&) { got.push_back("down"); };
+  relay->OnDragEvent += [&](engine::PointerEventData& e) {
+    got.push_back("drag" + std::to_string(e.pointerId));
+  };
+  engine::PointerEventData e;
+  e.pointerId = 3;
+  engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(go, [&](auto& h) { h.OnPointerDown(e); });
+  engine::ExecuteEvents::Execute<engine::IDragHandler>(go, [&](auto& h) { h.OnDrag(e); });
+  engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(
+      go, [&](auto& h) { h.OnPointerClick(e); });  // unset: nothing
+  EXPECT_EQ(got, (std::vector<std::string>{"down", "drag3"}));
 }
 
 }  // namespace
