@@ -1,11 +1,12 @@
 // The coin fly-in effect and its coin. The effect sits on its own canvas layer above the
 // screens; a coin is a small picture that the effect scales up by its scale factor.
+#include "game/screens/FlyGold.h"
+
 #include "content/SpriteKeys.h"
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "game/screens/FlyGold.h"
 
 namespace content {
 namespace {
@@ -25,7 +26,8 @@ engine::GameObject* BuildFlyGold(engine::Transform* parent) {
   fly->time1 = 0.5f;
   fly->posAc1 = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
   // The flight bows upwards by a fifth of its length at mid-way.
-  fly->offsetAc1 = engine::AnimationCurve({{0.0f, 0.0f, 0.8f, 0.8f}, {0.5f, 0.2f, 0.0f, 0.0f}, {1.0f, 0.0f, -0.8f, -0.8f}});
+  fly->offsetAc1 = engine::AnimationCurve(
+      {{0.0f, 0.0f, 0.8f, 0.8f}, {0.5f, 0.2f, 0.0f, 0.0f}, {1.0f, 0.0f, -0.8f, -0.8f}});
   return root;
 }
 

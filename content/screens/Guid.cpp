@@ -21,7 +21,8 @@ engine::GameObject* BuildUIGuid(engine::Transform* parent) {
   engine::Transform* r = &root->GetTransform();
   screen->images = {Picture("Arrow", r, sk::GuideArrow, {400, 160}, {0, 260}),
                     Picture("Hand", r, sk::GuideHand, {120, 140}, {0, -330})};
-  Label("Hint", r, "按住屏幕拖动 控制方向", 40, {600, 60}, {0, -450});
+  engine::Image* back = Picture("HintBack", r, sk::TipBanner, {600, 96}, {0, -470});
+  Label("Hint", &back->GetTransform(), "按住屏幕拖动 控制方向", 40, {560, 60});
   return root;
 }
 

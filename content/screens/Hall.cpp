@@ -89,7 +89,8 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   Picture("GoldBack", r, sk::MsgBox, {300, 80}, {-190, 565});
   engine::Image* goldIcon = Picture("GoldImag", r, sk::IconGold, {64, 64}, {-300, 565});
   hallUi->GoldImag = Rect(&goldIcon->GetGameObject());
-  hallUi->texGold = Label("Gold", r, "0", 40, {200, 64}, {-165, 565}, kGoldText, engine::TextAnchor::MiddleLeft);
+  hallUi->texGold =
+      Label("Gold", r, "0", 40, {200, 64}, {-165, 565}, kGoldText, engine::TextAnchor::MiddleLeft);
   engine::Button* setting = MakeButton("Setbtn", r, sk::IconSettings, nullptr, {112, 112}, {290, 560});
 
   // Level, experience and the developer panel.
@@ -107,7 +108,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   engine::Button* dev = MakeButton("WG", r, sk::BtnGrey, nullptr, {96, 96}, {290, 440}, "开发", 28);
 
   // Nickname and best record.
-  engine::Image* nameBack = Picture("NameField", r, sk::MsgBox, {400, 84}, {0, 330}, true);
+  engine::Image* nameBack = Picture("NameField", r, sk::MsgBox, {400, 96}, {0, 330}, true);
   auto* field = nameBack->GetGameObject().AddComponent<engine::InputField>();
   field->targetGraphic = nameBack;
   field->characterLimit = 12;
@@ -116,7 +117,8 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   placeholder->color = {1.0f, 1.0f, 1.0f, 0.5f};
   field->placeholder = placeholder;
   hallUi->uerNameIput = field;
-  engine::Button* more = MakeButton("MoreBtn", r, sk::BtnBlue, sk::BtnBluePressed, {96, 96}, {290, 330}, "更多", 28);
+  engine::Button* more =
+      MakeButton("MoreBtn", r, sk::BtnBlue, sk::BtnBluePressed, {96, 96}, {290, 330}, "更多", 28);
   // The "more games" page exists only on the one channel that has it.
   more->GetGameObject().SetActive(TJ::APP::Api::channel() == "oppo");
   hallUi->bestRecordTex = Label("BestRecord", r, "", 32, {520, 50}, {0, 255});
@@ -137,8 +139,8 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
         SkillButton(r, kSkills[i], (static_cast<float>(i) - 1.0f) * kSkillX));
 
   // Starting a match.
-  engine::Button* start = MakeButton("BtnStart", r, sk::BtnStart, sk::BtnStartPressed, {400, 140}, {0, -465},
-                                     "开始游戏", 52);
+  engine::Button* start =
+      MakeButton("BtnStart", r, sk::BtnStart, sk::BtnStartPressed, {400, 140}, {0, -465}, "开始游戏", 52);
   auto* press = start->GetGameObject().AddComponent<UIPressBtnAnimation>();
   press->button = start;
   press->rectTransforms = {Rect(&start->GetTransform().GetChild(0)->GetGameObject())};

@@ -7,7 +7,9 @@
 
 namespace content::hall {
 
-engine::RectTransform* Rect(engine::GameObject* go) { return static_cast<engine::RectTransform*>(&go->GetTransform()); }
+engine::RectTransform* Rect(engine::GameObject* go) {
+  return static_cast<engine::RectTransform*>(&go->GetTransform());
+}
 
 engine::SpriteRef Sprite(const char* key) { return engine::Assets::Load<engine::Sprite>(key).Share(); }
 

@@ -20,13 +20,15 @@ namespace content::hall {
 
 inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kGoldText{1.0f, 0.86f, 0.3f, 1.0f};
+inline constexpr glm::vec4 kRewardText{0.85f, 0.45f, 0.05f, 1.0f};  // gold on a light panel
 inline constexpr glm::vec4 kDarkText{0.16f, 0.18f, 0.26f, 1.0f};
 inline constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 
 engine::RectTransform* Rect(engine::GameObject* go);
 engine::SpriteRef Sprite(const char* key);
 
-engine::GameObject* Node(const std::string& name, engine::Transform* parent, glm::vec2 size, glm::vec2 pos = {});
+engine::GameObject* Node(const std::string& name, engine::Transform* parent, glm::vec2 size,
+                         glm::vec2 pos = {});
 // A root that covers its parent.
 engine::GameObject* Stretched(const std::string& name, engine::Transform* parent);
 // A picture; untouchable unless `hit`.

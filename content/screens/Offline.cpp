@@ -16,14 +16,15 @@ engine::GameObject* BuildUIOffline(engine::Transform* parent) {
   Backdrop(&root->GetTransform());
   engine::Image* panel = Picture("Panel", &root->GetTransform(), sk::Panel, {560, 640}, {0, 0}, true);
   engine::Transform* p = &panel->GetTransform();
-  Label("Title", p, "离线奖励", 48, {440, 64}, {0, 250});
+  Label("Title", p, "离线奖励", 48, {440, 64}, {0, 250}, kDarkText);
   Picture("Gold", p, sk::IconGold, {96, 96}, {0, 135});
-  screen->coinTex = Label("Reward", p, "+0", 64, {440, 80}, {0, 30}, kGoldText);
-  Label("Hint", p, "离线期间获得的金币", 28, {440, 40}, {0, -40});
+  screen->coinTex = Label("Reward", p, "+0", 64, {440, 80}, {0, 30}, kRewardText);
+  Label("Hint", p, "离线期间获得的金币", 28, {440, 40}, {0, -40}, kDarkText);
   engine::Button* triple =
       MakeButton("GetButton3", p, sk::BtnPurple, sk::BtnPurplePressed, {420, 96}, {0, -140}, "三倍领取", 36);
   Picture("Video", &triple->GetTransform(), sk::IconVideo, {56, 42}, {-150, 0});
-  engine::Button* take = MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -255}, "领取", 36);
+  engine::Button* take =
+      MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -255}, "领取", 36);
   screen->M_Buttons = {take, triple};
   return root;
 }

@@ -17,7 +17,7 @@ engine::GameObject* BuildUISetting(engine::Transform* parent) {
   engine::Image* panel = Picture("Panel", &root->GetTransform(), sk::Panel, {560, 720}, {0, 0}, true);
   engine::Transform* p = &panel->GetTransform();
   screen->bg = Rect(&panel->GetGameObject());
-  Label("Title", p, "设置", 48, {400, 64}, {0, 290});
+  Label("Title", p, "设置", 48, {400, 64}, {0, 290}, kDarkText);
   screen->M_CloseButton = MakeButton("Close", p, sk::IconClose, nullptr, {96, 96}, {220, 292});
 
   const char* on[] = {sk::SoundOn, sk::MusicOn, sk::HapticOn};
@@ -26,12 +26,14 @@ engine::GameObject* BuildUISetting(engine::Transform* parent) {
   engine::Ref<engine::Button>* toggles[] = {&screen->soundBtn, &screen->musicBtn, &screen->hapicBtn};
   for (int i = 0; i < 3; ++i) {
     const float x = (static_cast<float>(i) - 1.0f) * 170.0f;
-    *toggles[i] = MakeButton(std::string("Toggle") + std::to_string(i), p, on[i], nullptr, {128, 128}, {x, 110});
-    Label(std::string("Name") + std::to_string(i), p, names[i], 32, {150, 44}, {x, 10});
+    *toggles[i] =
+        MakeButton(std::string("Toggle") + std::to_string(i), p, on[i], nullptr, {128, 128}, {x, 110});
+    Label(std::string("Name") + std::to_string(i), p, names[i], 32, {150, 44}, {x, 10}, kDarkText);
     screen->btnSprites[static_cast<size_t>(2 * i)] = Sprite(on[i]);
     screen->btnSprites[static_cast<size_t>(2 * i + 1)] = Sprite(off[i]);
   }
-  engine::Button* user = MakeButton("userBtn", p, sk::BtnBlue, sk::BtnBluePressed, {420, 96}, {0, -120}, "用户协议", 36);
+  engine::Button* user =
+      MakeButton("userBtn", p, sk::BtnBlue, sk::BtnBluePressed, {420, 96}, {0, -120}, "用户协议", 36);
   engine::Button* privacy =
       MakeButton("hinBtn", p, sk::BtnBlue, sk::BtnBluePressed, {420, 96}, {0, -240}, "隐私政策", 36);
   screen->M_Buttons = {user, privacy};

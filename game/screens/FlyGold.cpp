@@ -58,7 +58,8 @@ void FlyGold::OnDestroy() {
 
 std::string FlyGold::TypeName(ItemType type) {
   switch (type) {
-    case ItemType::jin_gold: return "jin_gold";
+    case ItemType::jin_gold:
+      return "jin_gold";
   }
   return std::to_string(static_cast<int>(type));
 }

@@ -13,6 +13,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UiTweens.h"
 #include "game/screens/FlyGold.h"
+#include "game/screens/UIHallShell.h"
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/ui/UIPressBtnAnimation.h"
 #include "match/GameLogic.h"
@@ -22,10 +23,13 @@
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
 #include "shell/SceneReflection.h"
+#include "ui/UIMgr.h"
 
 using EventDispatchSync::EventDispatch;
 using Status = SBGameStatus::GameStatus;
 using TarvoBasic::Common::FormatText;
+
+using namespace hall_shell;
 
 namespace {
 
@@ -36,15 +40,6 @@ constexpr float kBadgePulseScale = 1.5f;
 constexpr float kBadgePulseTime = 0.5f;
 constexpr float kXPFillTime = 0.3f;
 
-GameMain* Shell() { return GameMain::Ins(); }
-const UserConfig* User() {
-  GameMain* g = Shell();
-  return g ? g->UserCfg : nullptr;
-}
-StatisticsManager* Stats() {
-  GameMain* g = Shell();
-  return g ? g->StatisticsManager.get() : nullptr;
-}
 SkiffPlayer* WaitingSkiff() {
   GameMain* g = Shell();
   GameLogic* logic = g ? g->GameLogic.Get() : nullptr;
@@ -77,32 +72,43 @@ int64_t UIHall::GoldValue() const {
   return 0;  // an unreadable counter starts again from nothing; the gold itself is untouched
 }
 
-void UIHall::SetGoldValue(int64_t value) const { engine::Prefs::SetString(kOldGoldKey, std::to_string(value)); }
+void UIHall::SetGoldValue(int64_t value) const {
+  engine::Prefs::SetString(kOldGoldKey, std::to_string(value));
+}
 
 // ---- creation and tear-down ----
 
 void UIHall::OnEnable() {
-  EventDispatch::RegisterReceiver<int>(EventConst::UnLockNewSkin, engine::Bind(this, &UIHall::OnUnLockNewSkin));
+  EventDispatch::RegisterReceiver<int>(EventConst::UnLockNewSkin,
+                                       engine::Bind(this, &UIHall::OnUnLockNewSkin));
   EventDispatch::RegisterReceiver<int>(EventConst::UnLockNewMap, engine::Bind(this, &UIHall::OnUnLockNewMap));
-  EventDispatch::RegisterReceiver<int>(EventConst::UpdateChangeMap, engine::Bind(this, &UIHall::OnUpdateChangeMap));
+  EventDispatch::RegisterReceiver<int>(EventConst::UpdateChangeMap,
+                                       engine::Bind(this, &UIHall::OnUpdateChangeMap));
   if (GameMain* g = Shell()) g->PlayBGM(kHallMusic);
   engine::Ref<UIHall> self(this);
   if (uIPropertyBtnBases.size() > 0)
-    if (UIPropertyBtnBase* b = uIPropertyBtnBases[0].Get()) b->OnPlayADBtn = [self] {
+    if (UIPropertyBtnBase* b = uIPropertyBtnBases[0].Get())
+      b->OnPlayADBtn = [self] {
         if (UIHall* h = self.Get()) h->OnUIPropertySkill1AD();
       };
   if (uIPropertyBtnBases.size() > 1)
-    if (UIPropertyBtnBase* b = uIPropertyBtnBases[1].Get()) b->OnPlayADBtn = [self] {
+    if (UIPropertyBtnBase* b = uIPropertyBtnBases[1].Get())
+      b->OnPlayADBtn = [self] {
         if (UIHall* h = self.Get()) h->OnUIPropertySkill2AD();
       };
 }
 
 void UIHall::OnDisable() {
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewSkin, engine::Bind(this, &UIHall::OnUnLockNewSkin));
-  EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewMap, engine::Bind(this, &UIHall::OnUnLockNewMap));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewSkin,
+                                         engine::Bind(this, &UIHall::OnUnLockNewSkin));
+  EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewMap,
+                                         engine::Bind(this, &UIHall::OnUnLockNewMap));
   EventDispatch::UnRegisterReceiver<int>(EventConst::UpdateChangeMap,
                                          engine::Bind(this, &UIHall::OnUpdateChangeMap));
-  if (GameMain* g = Shell()) g->StopAudio(kHallMusic);
+  // The hall of the next round opens before this one is gone; its music plays on.
+  GameMain* g = Shell();
+  TarvoBasic::UI::UIBase* open = g && g->UIMgr ? g->UIMgr->GetUIByPath(Path) : nullptr;
+  if (g && (!open || open == this)) g->StopAudio(kHallMusic);
   for (size_t i = 0; i < 2 && i < uIPropertyBtnBases.size(); ++i)
     if (UIPropertyBtnBase* b = uIPropertyBtnBases[i].Get()) b->OnPlayADBtn = nullptr;
 }
@@ -122,7 +128,8 @@ void UIHall::Start() {
   if (user) SetText(texLevel, std::to_string(user->EXLevel()));
   SetBestRecord();
   SetXPText();
-  if (UIPressBtnAnimation* start = btnAnimation.Get()) start->OnPointUp = engine::Bind(this, &UIHall::OnStartBtnEventUp);
+  if (UIPressBtnAnimation* start = btnAnimation.Get())
+    start->OnPointUp = engine::Bind(this, &UIHall::OnStartBtnEventUp);
   ShowColor();
 
   if (engine::Button* b = ButtonAt(kSkinButton)) b->GetGameObject().SetActive(false);
@@ -137,16 +144,19 @@ void UIHall::Start() {
 void UIHall::OnClose() {
   if (UIPressBtnAnimation* start = btnAnimation.Get()) start->OnPointUp = nullptr;
   AirUIBase::OnClose();
-  EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &UIHall::OnUpdateGold));
+  EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold,
+                                             engine::Bind(this, &UIHall::OnUpdateGold));
 }
 
 void UIHall::OnDestroy() {
   // A hall destroyed without closing (the scene going) leaves nothing on the bus.
-  EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &UIHall::OnUpdateGold));
+  EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold,
+                                             engine::Bind(this, &UIHall::OnUpdateGold));
 }
 
 engine::Button* UIHall::ButtonAt(int position) const {
-  return position >= 0 && static_cast<size_t>(position) < M_Buttons.size() ? M_Buttons[position].Get() : nullptr;
+  return position >= 0 && static_cast<size_t>(position) < M_Buttons.size() ? M_Buttons[position].Get()
+                                                                           : nullptr;
 }
 
 void UIHall::ShowBadge(int position, bool on) {
@@ -164,7 +174,8 @@ void UIHall::RevealButton(int position) {
     engine::DOFade(*picture, 1.0f, kRevealTime);
   }
   if (b->GetTransform().ChildCount() > 0) {
-    TweenManager::PlayBreatheAnim(*b->GetTransform().GetChild(0), kBadgePulseScale, 1.0f, kBadgePulseTime, true);
+    TweenManager::PlayBreatheAnim(*b->GetTransform().GetChild(0), kBadgePulseScale, 1.0f, kBadgePulseTime,
+                                  true);
   }
 }
 
@@ -177,7 +188,8 @@ void UIHall::SetBestRecord() {
 }
 
 void UIHall::SetXPText() {
-  if (const UserConfig* user = User()) SetText(textXP, FormatText(kXPFormat, user->EX(), user->GetNextLevelEX()));
+  if (const UserConfig* user = User())
+    SetText(textXP, FormatText(kXPFormat, user->EX(), user->GetNextLevelEX()));
 }
 
 void UIHall::ShowColor() {
@@ -228,7 +240,8 @@ void UIHall::OnButtonClickCallBack(std::string buttonName, engine::Button* butto
     if (g) g->CreateUIByPath(kSettingPath);
   } else if (buttonName == "MoreBtn") {
     if (TJ::APP::Api::channel() != kMoreGamesChannel) return;
-    engine::JavaObject center = engine::JavaClass(kGameCenterClass).CallStatic<engine::JavaObject>("getInstance");
+    engine::JavaObject center =
+        engine::JavaClass(kGameCenterClass).CallStatic<engine::JavaObject>("getInstance");
     center.Call("jumpLeisureSubject");
   } else if (buttonName == "WG") {
     if (g) g->CreateUIByPath(kDevPanelPath);

@@ -1,21 +1,15 @@
 #include "game/screens/UIHallSetting.h"
 
 #include "config/UserConfig.h"
+#include "game/screens/UIHallShell.h"
 #include "sdk/APP.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/GameMain.h"
 
+using namespace hall_shell;
+
 namespace {
 
-GameMain* Shell() { return GameMain::Ins(); }
-const UserConfig* User() {
-  GameMain* g = Shell();
-  return g ? g->UserCfg : nullptr;
-}
-StatisticsManager* Stats() {
-  GameMain* g = Shell();
-  return g ? g->StatisticsManager.get() : nullptr;
-}
 void Picture(const engine::Ref<engine::Button>& button, const engine::SpriteRef& sprite) {
   engine::Button* b = button.Get();
   auto* image = b ? dynamic_cast<engine::Image*>(b->targetGraphic.Get()) : nullptr;
@@ -31,7 +25,8 @@ void Click() {
 void UIHallSetting::Start() {
   engine::Ref<UIHallSetting> self(this);
   auto wire = [&](const engine::Ref<engine::Button>& button, void (UIHallSetting::*handler)()) {
-    if (engine::Button* b = button.Get()) b->onClick.AddListener([self, handler] {
+    if (engine::Button* b = button.Get())
+      b->onClick.AddListener([self, handler] {
         if (UIHallSetting* s = self.Get()) (s->*handler)();
       });
   };

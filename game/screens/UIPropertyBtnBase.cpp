@@ -6,6 +6,7 @@
 #include "core/EventDispatch.h"
 #include "core/MonoToolEx.h"
 #include "core/Timer.h"
+#include "game/screens/UIHallShell.h"
 #include "game/screens/UISkillBuyButton.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/EventConst.h"
@@ -13,15 +14,13 @@
 
 using EventDispatchSync::EventDispatch;
 
+using hall_shell::User;
+
 namespace {
 
 const ShopSkillConfig* Shop() {
   GameMain* g = GameMain::Ins();
   return g ? g->shopSkillCfg : nullptr;
-}
-const UserConfig* User() {
-  GameMain* g = GameMain::Ins();
-  return g ? g->UserCfg : nullptr;
 }
 void Show(const engine::Ref<engine::Graphic>& g, bool on) {
   if (engine::Graphic* p = g.Get()) p->GetGameObject().SetActive(on);
@@ -42,7 +41,8 @@ void UIPropertyBtnBase::OnEnable() {
       if (UIPropertyBtnBase* s = self.Get()) s->OnBuy();
     };
   }
-  EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &UIPropertyBtnBase::OnGoldUpdate));
+  EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold,
+                                           engine::Bind(this, &UIPropertyBtnBase::OnGoldUpdate));
 }
 
 void UIPropertyBtnBase::OnDisable() {

@@ -13,7 +13,8 @@ void UISkillBuyButton::Awake() {
 
 void UISkillBuyButton::MoveBy(float dy) {
   for (size_t i = 0; i < rectTransforms.size() && i < orginVector3s.size(); ++i) {
-    if (engine::RectTransform* r = rectTransforms[i].Get()) r->SetAnchoredPosition(orginVector3s[i] + glm::vec2(0, dy));
+    if (engine::RectTransform* r = rectTransforms[i].Get())
+      r->SetAnchoredPosition(orginVector3s[i] + glm::vec2(0, dy));
   }
 }
 
