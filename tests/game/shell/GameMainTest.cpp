@@ -212,7 +212,7 @@ TEST_F(GameMainTest, FirstHallSetsTheBarAndChecksNoUnlocksLaterHallsAnimateAndCh
   EXPECT_TRUE(game->isFirst);
   EXPECT_NE(game->GameLogic.Get(), firstWorld);
   Frames(1);
-  EXPECT_EQ(game->UIMgr->OpenCount(), 2u);  // the message layer and one hall
+  EXPECT_EQ(game->UIMgr->OpenCount(), 3u);  // the two message layers and one hall
 }
 
 TEST_F(GameMainTest, EachReturnToTheHallUnlocksAtMostOneSkinAndOneMap) {

@@ -1,0 +1,152 @@
+// Shared by the match screens' tests: the whole game (main scene, shell, real templates)
+// on the headless loop at 50 frames a second, with a finger driven through the real input
+// queue onto named screen objects, and the event bus journalled by id.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/MainConfig.h"
+#include "config/MapConfig.h"
+#include "config/SkiffConfig.h"
+#include "config/UserConfig.h"
+#include "content/Content.h"
+#include "content/MainScene.h"
+#include "core/EventDispatch.h"
+#include "engine/app/App.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Random.h"
+#include "engine/input/PointerInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/platform/Haptics.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/FactoryMgr.h"
+#include "match/GameLogic.h"
+#include "match/SkiffPlayer.h"
+#include "shell/EventConst.h"
+#include "shell/GameMain.h"
+#include "ui/UIMgr.h"
+
+namespace screenstest {
+
+using Status = SBGameStatus::GameStatus;
+
+// Counts the sounds started, by clip name.
+class CountingAudio : public engine::NullAudioBackend {
+ public:
+  std::map<std::string, int>* plays = nullptr;
+  engine::VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override {
+    if (clip && plays) ++(*plays)[clip->name];
+    return NullAudioBackend::Play(std::move(clip), volume, loop);
+  }
+};
+
+struct GameFixture : ::testing::Test {
+  std::map<std::string, int> plays;
+  std::vector<Status> statuses;
+  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};  // 0.02 s a frame
+  GameMain* game = nullptr;
+
+  GameFixture() {
+    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+    engine::Screen::SetSize(720, 1280);
+    engine::PointerInput::Clear();
+    engine::Random::InitState(11);
+    engine::Haptics::Use(std::make_unique<engine::RecordingHaptics>());
+    auto audio = std::make_unique<CountingAudio>();
+    audio->plays = &plays;
+    engine::Audio::SetBackend(std::move(audio));
+    content::RegisterAll();
+    EventDispatchSync::EventDispatch::RegisterReceiver<Status>(EventConst::UpGameStatus,
+                                                               [this](Status s) { statuses.push_back(s); });
+    std::string error;
+    game = content::BuildMainScene(error);
+    EXPECT_EQ(error, "");
+  }
+  ~GameFixture() override {
+    EventDispatchSync::EventDispatch::Clear();
+    engine::PointerInput::Clear();
+    engine::Haptics::Use(nullptr);
+  }
+  void SetUp() override {
+    ASSERT_NE(game, nullptr);
+    app.Frame();  // the hall
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app.Frame();
+  }
+  template <class T>
+  T* Screen(const char* key) const {
+    return dynamic_cast<T*>(game->UIMgr->GetUIByPath(key));
+  }
+  template <class T>
+  T* Open(const char* key) {
+    game->CreateUIByPath(key);
+    app.Frame();
+    return Screen<T>(key);
+  }
+  GameLogic* Logic() const { return game->GameLogic.Get(); }
+  SkiffPlayer* Player() const { return Logic() ? Logic()->Player.Get() : nullptr; }
+  std::vector<SkiffBase*> Skiffs() const {
+    std::vector<SkiffBase*> out;
+    for (auto& ref : Logic()->factoryMgr->skiffPoolList)
+      if (ref) out.push_back(ref.Get());
+    return out;
+  }
+  int Plays(const std::string& name) const {
+    int n = 0;
+    for (auto& [clip, count] : plays) n += clip.find(name) != std::string::npos ? count : 0;
+    return n;
+  }
+
+  // ---- the finger ----
+
+  // The screen point at the centre of a UI object.
+  glm::vec2 PointOf(engine::GameObject* go) {
+    auto* rect = static_cast<engine::RectTransform*>(&go->GetTransform());
+    auto corners = rect->GetWorldCorners();
+    glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
+    while (canvas && canvas->GetGameObject().GetTransform().Parent()) {
+      engine::Canvas* up = canvas->GetGameObject().GetTransform().Parent()->GetGameObject().GetComponentInParent<engine::Canvas>();
+      if (!up) break;
+      canvas = up;
+    }
+    const engine::Camera* cam = canvas ? canvas->worldCamera.Get() : nullptr;
+    return engine::RectTransformUtility::WorldToScreenPoint(cam, centre);
+  }
+  void Push(engine::PointerPhase phase, glm::vec2 p) {
+    engine::PointerInput::Push(phase, p, 0);
+    app.Frame();
+  }
+  void Tap(glm::vec2 p) {
+    Push(engine::PointerPhase::Down, p);
+    Push(engine::PointerPhase::Up, p);
+  }
+  void Tap(engine::GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    Tap(PointOf(go));
+  }
+  // A named descendant of a screen.
+  static engine::GameObject* Child(engine::Component* screen, const std::string& path) {
+    engine::Transform* t = screen ? screen->GetTransform().Find(path) : nullptr;
+    return t ? &t->GetGameObject() : nullptr;
+  }
+  static std::string TextAt(engine::Component* screen, const std::string& path) {
+    engine::GameObject* go = Child(screen, path);
+    engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : "<none>";
+  }
+};
+
+}  // namespace screenstest
