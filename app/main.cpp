@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Autopilot.h"
 #include "content/ConfigData.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
@@ -21,8 +22,10 @@
 #include "engine/desktop/audio/SdlAudioBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
+#include "engine/object/GameObject.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/screens/UIWGUIHotkey.h"
 
 namespace {
 
@@ -139,7 +142,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& o = *options;
-  engine::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr)));
+  const uint64_t seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
+  engine::Random::InitState(seed);
   // The records come first: a bad file stops the start with its one message.
   std::shared_ptr<content::ConfigData> config = content::LoadMainConfig(error, content::DataDir());
   if (!config) {
@@ -173,10 +177,23 @@ int main(int argc, char** argv) {
   engine::InstallNativeMessageDelivery(app);
   content::BuildMainScene(std::move(config));
   if (o.screenshotPlay) content::StartMatchPreview(app);
+  if (window) engine::GameObject::Create("DevPanelKey")->AddComponent<UIWGUIHotkey>();
+  // --matches: the autopilot plays the rounds and stops the app (a --frames limit still holds).
+  std::shared_ptr<app::AutopilotRun> autopilot;
+  if (o.matches >= 0) autopilot = app::StartAutopilot(app, static_cast<int>(o.matches), seed, stdout);
   // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
-  int64_t frames = o.frames >= 0 ? o.frames : !o.screenshot.empty() ? 120 : window ? -1 : 600;
+  int64_t frames = o.frames >= 0           ? o.frames
+                   : autopilot             ? -1
+                   : !o.screenshot.empty() ? 120
+                   : window                ? -1
+                                           : 600;
   app.Run(frames);
   int status = 0;
+  if (autopilot && !(autopilot->finished && autopilot->ok)) {
+    std::fprintf(stderr, "skiffs: the autopilot did not finish its %lld rounds\n",
+                 static_cast<long long>(o.matches));
+    status = 1;
+  }
   if (!o.screenshot.empty()) {
     if (window->SaveScreenshot(o.screenshot, &error)) {
       engine::Log::Info("screenshot written to " + o.screenshot);

@@ -8,6 +8,7 @@
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/UIRadar.h"
+#include "content/templates/UIWGUI.h"
 
 namespace content {
 void RegisterAll() {
@@ -16,6 +17,7 @@ void RegisterAll() {
   RegisterMatchTemplates();
   RegisterMatchSkiffs();
   RegisterUIRadarTemplate();
+  RegisterUIWGUITemplate();
   RegisterHallScreens();
   RegisterMatchScreens();
 }

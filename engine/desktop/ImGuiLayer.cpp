@@ -154,7 +154,11 @@ void ImGuiLayer::Draw(App&, glm::ivec2 size) {
   // A press released before this frame still counts as held once, so quick clicks land.
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = buttons_[i] || pressed_[i], pressed_[i] = false;
   ImGui::NewFrame();
+  immediate_.BeginPass(glm::vec2(size));
+  ImmediateGui::SetCurrent(&immediate_);
   DevGui::DrawAll();
+  ImmediateGui::SetCurrent(nullptr);
+  immediate_.EndPass();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <string>
 
+#include "engine/desktop/ImGuiImmediate.h"
 #include "engine/desktop/render/Overlay.h"
 
 struct SDL_Window;
@@ -47,6 +48,7 @@ class ImGuiLayer : public Overlay {
   glm::vec2 mouse_{-1e9f};                   // logical, origin top left
   bool buttons_[3] = {false, false, false};  // left, right, middle
   bool pressed_[3] = {false, false, false};  // went down since the last GUI frame
+  ImGuiImmediate immediate_;                 // what the developer tools draw with
   void* ranges_ = nullptr;                   // ImVector<ImWchar>, alive while the font atlas uses it
 };
 

@@ -54,6 +54,9 @@ bool MapKey(SDL_Keycode code, Key& key) {
     case SDLK_SPACE:
       key = Key::Space;
       return true;
+    case SDLK_F1:
+      key = Key::F1;
+      return true;
     default:
       return false;
   }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class Key { Escape, Up, Down, Left, Right, W, A, S, D, Enter, Space, Count };
+enum class Key { Escape, Up, Down, Left, Right, W, A, S, D, Enter, Space, F1, Count };
 
 class Keyboard {
  public:

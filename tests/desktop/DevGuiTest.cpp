@@ -11,6 +11,7 @@
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/DevGui.h"
+#include "tests/desktop/SdlMouse.h"
 
 namespace {
 
@@ -31,21 +32,7 @@ class DevGuiTest : public ::testing::Test {
     engine::PointerInput::Clear();
   }
 
-  void Mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = windowId_;
-      e.motion.x = x, e.motion.y = y;
-    } else {
-      e.button.windowID = windowId_;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x, e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-  }
+  void Mouse(Uint32 type, int x, int y) { test::PushMouse(windowId_, type, x, y); }
   // Moves there, presses and releases, a frame each; returns the pointer-down events the game saw.
   int Click(int x, int y) {
     engine::PointerInput::Clear();

@@ -1,0 +1,380 @@
+#include "game/screens/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "config/MainConfig.h"
+#include "config/MapConfig.h"
+#include "config/UserConfig.h"
+#include "core/EventDispatch.h"
+#include "core/XDebug.h"
+#include "engine/input/PointerInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/JoysticksPanel.h"
+#include "match/FactoryMgr.h"
+#include "match/FoodBase.h"
+#include "match/GameLogic.h"
+#include "match/SkiffBase.h"
+#include "match/SkiffPlayer.h"
+#include "shell/EventConst.h"
+#include "shell/GameMain.h"
+#include "shell/LogHelper.h"
+#include "ui/UIMgr.h"
+
+using EventDispatchSync::EventDispatch;
+using Status = SBGameStatus::GameStatus;
+
+namespace {
+
+constexpr float kTiny = 1e-4f;
+
+glm::vec2 Plane(const glm::vec3& p) { return {p.x, p.z}; }
+
+glm::vec2 Unit(glm::vec2 v) {
+  const float len = std::sqrt(v.x * v.x + v.y * v.y);
+  return len > kTiny ? v / len : glm::vec2(0.0f);
+}
+
+bool Alive(const SkiffBase& s) {
+  return s.GetGameObject().ActiveInHierarchy() && s.status != SkiffStatus::Dead;
+}
+
+engine::GameObject* FindUnder(engine::Transform& t, const std::string& name) {
+  for (engine::Transform* child : t.Children()) {
+    engine::GameObject& go = child->GetGameObject();
+    if (!go.ActiveInHierarchy()) continue;
+    if (go.Name() == name) return &go;
+    if (engine::GameObject* found = FindUnder(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Whether the screen holding `go` takes pointer input (its groups block raycasts and are interactable).
+bool TakesInput(engine::GameObject& go) {
+  for (engine::Transform* t = &go.GetTransform(); t; t = t->Parent()) {
+    if (auto* group = t->GetGameObject().GetComponent<engine::CanvasGroup>()) {
+      if (!group->interactable || !group->blocksRaycasts) return false;
+      if (group->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- steering ----
+
+glm::vec2 SteerRule::Direction(const SteerView& view) const {
+  const float radius = std::max(view.arenaRadius, kTiny);
+  const float rimFrom = radius * (1.0f - edgeMargin);
+
+  const glm::vec2* nearest = nullptr;
+  float best = 0.0f;
+  for (const glm::vec2& f : view.food) {
+    // Food beyond the part of the arena the skiff may safely reach is not worth the rim.
+    if (std::hypot(f.x, f.y) > rimFrom) continue;
+    const float d = std::hypot(f.x - view.self.x, f.y - view.self.y);
+    if (!nearest || d < best) nearest = &f, best = d;
+  }
+  glm::vec2 want = Unit((nearest ? *nearest : glm::vec2(0.0f)) - view.self);
+
+  for (const SteerView::Skiff& other : view.others) {
+    if (other.score <= view.selfScore) continue;
+    const glm::vec2 away = view.self - other.position;
+    const float d = std::hypot(away.x, away.y);
+    if (d >= dangerRadius) continue;
+    want += Unit(away) * (dangerWeight * (1.0f - d / dangerRadius));
+  }
+
+  const float r = std::hypot(view.self.x, view.self.y);
+  if (r > rimFrom) {
+    const float depth = std::min((r - rimFrom) / std::max(radius - rimFrom, kTiny), 1.0f);
+    want += Unit(-view.self) * (edgeWeight * depth);
+  }
+
+  glm::vec2 out = Unit(want);
+  if (out == glm::vec2(0.0f)) out = r > kTiny ? Unit(-view.self) : glm::vec2(0.0f, 1.0f);
+  return out;
+}
+
+// ---- the record ----
+
+const SkiffRecord* MatchRecord::Player() const {
+  for (const SkiffRecord& s : skiffs) {
+    if (s.player) return &s;
+  }
+  return nullptr;
+}
+
+std::string MatchRecord::ToJson() const {
+  using Json = nlohmann::ordered_json;
+  Json player = Json::object();
+  if (const SkiffRecord* p = Player()) {
+    player = {
+        {"id", p->id}, {"rank", playerRank}, {"score", p->score}, {"kills", p->kills}, {"alive", p->alive}};
+  }
+  Json list = Json::array();
+  for (const SkiffRecord& s : skiffs) {
+    list.push_back({{"id", s.id},
+                    {"name", s.name},
+                    {"player", s.player},
+                    {"score", s.score},
+                    {"kills", s.kills},
+                    {"alive", s.alive}});
+  }
+  Json j = {{"match", match},
+            {"seed", seed},
+            {"map", map},
+            {"end", end},
+            {"match_seconds", match_seconds},
+            {"player", player},
+            {"skiffs", list},
+            {"level_before", level_before},
+            {"level_after", level_after},
+            {"gold_before", gold_before},
+            {"gold_after", gold_after},
+            {"ex_level", ex_level},
+            {"ex", ex},
+            {"games_started", games_started}};
+  // Names are the game's own text; a malformed byte is replaced rather than thrown over.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::vector<SkiffRecord> SnapshotSkiffs(const FactoryMgr& factory) {
+  std::vector<SkiffRecord> out;
+  for (const engine::Ref<SkiffBase>& ref : factory.skiffPoolList) {
+    const SkiffBase* s = ref.Get();
+    if (!s) continue;
+    out.push_back({s->UserID, s->UserName, s->IsPlayer, s->Score(), s->KillNum, Alive(*s)});
+  }
+  return out;
+}
+
+std::string EndReason(const std::vector<SkiffRecord>& skiffs) {
+  bool playerAlive = false;
+  int alive = 0;
+  for (const SkiffRecord& s : skiffs) {
+    alive += s.alive;
+    if (s.player) playerAlive = s.alive;
+  }
+  if (!playerAlive) return "player_destroyed";
+  if (alive <= 1) return "last_skiff";
+  return "clock";
+}
+
+// ---- the driver ----
+
+void Autopilot::Start() {
+  EventDispatch::RegisterReceiver<Status>(EventConst::UpGameStatus, engine::Bind(this, &Autopilot::OnStatus));
+  EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &Autopilot::OnGold));
+  if (matches <= 0) Finish(true, "");
+}
+
+void Autopilot::OnDestroy() {
+  EventDispatch::UnRegisterReceiver<Status>(EventConst::UpGameStatus,
+                                            engine::Bind(this, &Autopilot::OnStatus));
+  EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &Autopilot::OnGold));
+}
+
+void Autopilot::OnStatus(Status status) {
+  GameMain* game = GameMain::Ins();
+  if (status == Status::OverLoading && phase_ == Phase::Playing) {
+    // The clock stops here; the screens keep it frozen until the results are left.
+    current_.match_seconds = game && game->mainCfg ? game->mainCfg->currentTime : 0;
+    ended_ = true;
+    ReleaseFinger();
+    phase_ = Phase::Results;
+    phaseTime_ = 0.0f;
+  } else if (status == Status::Hall && phase_ == Phase::Results) {
+    goldPaid_ = false;
+    phase_ = Phase::Payout;
+    phaseTime_ = 0.0f;
+  }
+}
+
+void Autopilot::OnGold(int64_t) {
+  if (phase_ == Phase::Payout) goldPaid_ = true;
+}
+
+std::optional<glm::vec2> Autopilot::ScreenCentre(engine::RectTransform& rect) {
+  rect.UpdateLayout();
+  const auto corners = rect.GetWorldCorners();
+  const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+  engine::Canvas* canvas = rect.GetGameObject().GetComponentInParent<engine::Canvas>();
+  const engine::Camera* cam = canvas ? canvas->RootCanvas()->ProjectingCamera() : nullptr;
+  return engine::RectTransformUtility::WorldToScreenPoint(cam, centre);
+}
+
+engine::GameObject* Autopilot::FindActive(const std::string& name) {
+  GameMain* game = GameMain::Ins();
+  if (!game || !game->UIMgr) return nullptr;
+  engine::RectTransform* root = game->UIMgr->CanvasTrans.Get();
+  return root ? FindUnder(*root, name) : nullptr;
+}
+
+void Autopilot::Tap(glm::vec2 point) {
+  engine::PointerInput::Push(engine::PointerPhase::Down, point, kFinger);
+  engine::PointerInput::Push(engine::PointerPhase::Up, point, kFinger);
+  lastPress_ = phaseTime_;
+}
+
+void Autopilot::ReleaseFinger() {
+  if (!fingerDown_) return;
+  engine::PointerInput::Push(engine::PointerPhase::Up, fingerBase_, kFinger);
+  fingerDown_ = false;
+}
+
+void Autopilot::Finish(bool ok, const std::string& why) {
+  if (phase_ == Phase::Done) return;
+  ReleaseFinger();
+  phase_ = Phase::Done;
+  if (!ok) XDebug::LogError("autopilot: " + why, LogHelper::SYS);
+  if (onDone) onDone(ok);
+}
+
+void Autopilot::Steer(GameMain& game) {
+  GameLogic* logic = game.GameLogic.Get();
+  SkiffPlayer* player = logic ? logic->Player.Get() : nullptr;
+  FactoryMgr* factory = logic ? logic->factoryMgr.get() : nullptr;
+  JoysticksPanel* stick = nullptr;
+  if (engine::RectTransform* root = game.UIMgr ? game.UIMgr->CanvasTrans.Get() : nullptr) {
+    stick = root->GetGameObject().GetComponentInChildren<JoysticksPanel>();
+  }
+  if (!player || !factory || !stick) return;
+  engine::RectTransform* base = stick->rectTransform.Get();
+  if (!base) base = dynamic_cast<engine::RectTransform*>(&stick->GetTransform());
+  if (!base) return;
+
+  SteerView view;
+  view.self = Plane(player->GetTransform().Position());
+  view.selfScore = player->Score();
+  view.arenaRadius = game.mainCfg ? game.mainCfg->currentRadius : 0.0f;
+  for (const auto& ref : factory->FoodFactory.ActiveList) {
+    const FoodBase* f = ref.Get();
+    if (f && f->GetGameObject().ActiveInHierarchy() && f->foodStatus == FoodBase::FoodStatus::OnGround) {
+      view.food.push_back(Plane(f->GetTransform().Position()));
+    }
+  }
+  for (const auto& ref : factory->skiffPoolList) {
+    const SkiffBase* s = ref.Get();
+    if (s && s != player && Alive(*s))
+      view.others.push_back({Plane(s->GetTransform().Position()), s->Score()});
+  }
+  const glm::vec2 dir = rule.Direction(view);
+
+  if (!fingerDown_) {
+    std::optional<glm::vec2> centre = ScreenCentre(*base);
+    if (!centre) return;
+    fingerBase_ = *centre;
+    engine::PointerInput::Push(engine::PointerPhase::Down, fingerBase_, kFinger);
+    fingerDown_ = true;
+    return;
+  }
+  const auto corners = base->GetWorldCorners();
+  engine::Canvas* canvas = base->GetGameObject().GetComponentInParent<engine::Canvas>();
+  const engine::Camera* cam = canvas ? canvas->RootCanvas()->ProjectingCamera() : nullptr;
+  const glm::vec2 lo = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+  const glm::vec2 hi = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+  const float reach = std::max(std::abs(hi.x - lo.x) * 0.5f, 30.0f);
+  // Screen-up is world +z and screen-right world +x.
+  engine::PointerInput::Push(engine::PointerPhase::Move, fingerBase_ + dir * reach, kFinger);
+}
+
+void Autopilot::EmitRecord(GameMain& game) {
+  if (UserConfig* user = game.UserCfg) {
+    current_.playerRank = user->CurrentRankIndex;
+    current_.level_after = user->Level();
+    current_.gold_after = user->Gold();
+    current_.ex_level = user->EXLevel();
+    current_.ex = user->EX();
+    current_.games_started = user->GameStartNum();
+  }
+  ++played_;
+  if (onRecord) onRecord(current_);
+}
+
+void Autopilot::Update() {
+  if (phase_ == Phase::Done) return;
+  GameMain* game = GameMain::Ins();
+  if (!game) return;
+  phaseTime_ += engine::Time::DeltaTime();
+  UserConfig* user = game->UserCfg;
+
+  switch (phase_) {
+    case Phase::WaitHall: {
+      engine::GameObject* start = game->GameStatus == Status::Hall ? FindActive(StartButton) : nullptr;
+      if (start && TakesInput(*start) && phaseTime_ >= kSettle) {
+        phase_ = Phase::Starting;
+        phaseTime_ = 0.0f;
+        lastPress_ = -1e9f;
+        current_ = MatchRecord{};
+        current_.match = played_ + 1;
+        current_.seed = seed;
+        current_.map = game->mapConfig ? game->mapConfig->MapSelectIndex() : 0;
+        current_.level_before = user ? user->Level() : 0;
+        current_.gold_before = user ? user->Gold() : 0;
+        ended_ = false;
+      } else if (phaseTime_ > kStuckTimeout) {
+        Finish(false, "no usable start button \"" + std::string(StartButton) + "\" in the hall");
+      }
+      break;
+    }
+    case Phase::Starting: {
+      if (game->GameStatus == Status::Play) {
+        phase_ = Phase::Playing;
+        phaseTime_ = 0.0f;
+        break;
+      }
+      if (game->GameStatus != Status::Hall) break;  // the guide runs by itself
+      engine::GameObject* start = FindActive(StartButton);
+      auto* rect = start ? dynamic_cast<engine::RectTransform*>(&start->GetTransform()) : nullptr;
+      if (rect && TakesInput(*start) && phaseTime_ - lastPress_ >= kRetry) {
+        if (std::optional<glm::vec2> p = ScreenCentre(*rect)) Tap(*p);
+      }
+      if (phaseTime_ > kStuckTimeout) Finish(false, "the start button did not start a match");
+      break;
+    }
+    case Phase::Playing:
+      Steer(*game);
+      break;
+    case Phase::Results: {
+      if (ended_ && game->GameLogic && game->GameLogic->factoryMgr) {
+        current_.skiffs = SnapshotSkiffs(*game->GameLogic->factoryMgr);
+        current_.end = EndReason(current_.skiffs);
+        ended_ = false;
+      }
+      engine::GameObject* cont = FindActive(ContinueButton);
+      auto* rect = cont ? dynamic_cast<engine::RectTransform*>(&cont->GetTransform()) : nullptr;
+      if (rect && TakesInput(*cont) && phaseTime_ >= kSettle && phaseTime_ - lastPress_ >= kRetry) {
+        // The skiffs as the results screen ranked them, just before leaving it.
+        if (game->GameLogic && game->GameLogic->factoryMgr) {
+          std::vector<SkiffRecord> now = SnapshotSkiffs(*game->GameLogic->factoryMgr);
+          for (size_t i = 0; i < now.size() && i < current_.skiffs.size(); ++i) {
+            now[i].alive = current_.skiffs[i].alive;  // as the match ended
+          }
+          current_.skiffs = std::move(now);
+        }
+        if (std::optional<glm::vec2> p = ScreenCentre(*rect)) Tap(*p);
+      }
+      if (phaseTime_ > kStuckTimeout) {
+        Finish(false, "no usable continue button \"" + std::string(ContinueButton) + "\" after the match");
+      }
+      break;
+    }
+    case Phase::Payout:
+      if (goldPaid_ || phaseTime_ > kPayoutTimeout) {
+        EmitRecord(*game);
+        phase_ = Phase::WaitHall;
+        phaseTime_ = 0.0f;
+        if (played_ >= matches) Finish(true, "");
+      }
+      break;
+    case Phase::Done:
+      break;
+  }
+}
