@@ -26,6 +26,7 @@
 #include "engine/platform/NativeMessages.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/screens/UIWGUIHotkey.h"
+#include "game/shell/KeyAndPadInput.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
   content::BuildMainScene(std::move(config));
   if (o.screenshotPlay) content::StartMatchPreview(app);
   if (window) engine::GameObject::Create("DevPanelKey")->AddComponent<UIWGUIHotkey>();
+  if (window) engine::GameObject::Create("KeyAndPadInput")->AddComponent<KeyAndPadInput>();
   // --matches: the autopilot plays the rounds and stops the app (a --frames limit still holds).
   std::shared_ptr<app::AutopilotRun> autopilot;
   if (o.matches >= 0) autopilot = app::StartAutopilot(app, static_cast<int>(o.matches), seed, stdout);
