@@ -351,7 +351,10 @@ void PhysicsWorld::ChooseCellSize() {
   for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
   const float typicalSize = Median(sizeScratch_);
   // Cells stay big enough that coordinates within kCoordLimit fit the cell numbers.
-  cellSize_ = std::max({triggerSize, typicalSize, 1e-3f});
+  // Few triggers among many colliders: a quarter of the trigger size keeps each lookup to
+  // the triggers that really cover the cell, at a few more cells per trigger.
+  const float forTriggers = triggers * 8 < active_.size() ? triggerSize * 0.25f : triggerSize;
+  cellSize_ = std::max({forTriggers, typicalSize, 1e-3f});
   invCell_ = 1.0f / cellSize_;
 }
 
