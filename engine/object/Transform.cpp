@@ -44,6 +44,12 @@ void Transform::SetLocalRotation(const glm::quat& q) {
   MarkDirty();
 }
 
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
 void Transform::SetLocalScale(const glm::vec3& s) {
   localScale_ = s;
   MarkDirty();

@@ -27,6 +27,8 @@ class Transform : public Component {
   void SetLocalPosition(const glm::vec3& p);
   const glm::quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& q);
+  // Both at once, marking the subtree dirty once: for code that places many objects a step.
+  void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   const glm::vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 LocalEulerAngles() const;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kTrigger = 1;
 constexpr uint8_t kIgnores = 2;
+constexpr uint8_t kLazy = 4;  // only a bound so far, not the exact shape
 // A collider covering more cells than this skips the grid.
 constexpr int64_t kBigCells = 64;
 constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
@@ -224,27 +225,101 @@ void PhysicsWorld::UpdateShapes() {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders and transforms live all over the heap: ask for the ones a few slots on early.
-    if (slot + 8 < count && proxies_[slot + 8].collider) {
-      __builtin_prefetch(proxies_[slot + 8].collider);
-      __builtin_prefetch(proxies_[slot + 8].transform);
+    if (slot + 12 < count && proxies_[slot + 12].collider) {
+      const Proxy& ahead = proxies_[slot + 12];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(&ahead.collider->center);
+      __builtin_prefetch(&ahead.transform->LocalPosition());
     }
     if (layersFiltered_ && slot + 4 < count && proxies_[slot + 4].collider) {
       __builtin_prefetch(&proxies_[slot + 4].collider->GetGameObject());
     }
     const Proxy& p = proxies_[slot];
     if (!p.collider || p.collider->IsDestroying()) continue;
-    WorldShape& s = shapes_[slot];
-    p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
-    if (!Finite(s)) continue;  // a collider placed at infinity touches nothing
-    bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
-    flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
-                                        (p.collider->ignored_.empty() ? 0 : kIgnores));
-    if (layersFiltered_) {
-      const int layer = p.collider->GetGameObject().Layer();
-      layers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+    const Collider& c = *p.collider;
+    if (!c.isTrigger && !p.transform->Parent() && RootBounds(c, *p.transform, bounds_[slot])) {
+      shapes_[slot].center = p.transform->LocalPosition();
+      // Most plain colliders are nowhere near a trigger: a cheap box that surely holds the
+      // shape decides that, and only the ones it cannot rule out get their exact shape.
+      flags_[slot] = static_cast<uint8_t>(kLazy | (c.ignored_.empty() ? 0 : kIgnores));
+      if (layersFiltered_) StoreLayer(slot);
+      active_.push_back(slot);
+      continue;
     }
-    active_.push_back(slot);
+    if (PlaceShape(slot)) active_.push_back(slot);
   }
+}
+
+bool PhysicsWorld::RootBounds(const Collider& c, const Transform& t, Bounds& out) {
+  // A root's matrix is T * R * S with unit rotation columns, so the shape lies within
+  // |S * center| plus the scaled radius (sphere) or scaled half diagonal (box) of the
+  // position.
+  const glm::vec3 s = glm::abs(t.LocalScale());
+  const glm::vec3 p = t.LocalPosition();
+  float reach = glm::length(s * c.center);
+  if (c.shape_ == ColliderShape::Sphere) {
+    reach += std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
+  } else {
+    reach += glm::length(s * glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f);
+  }
+  // The margin covers the rounding of the exact computation, and of the hull test below.
+  reach = reach * 1.0001f + (std::abs(p.x) + std::abs(p.y) + std::abs(p.z)) * 1e-5f + 1e-5f;
+  out = Bounds{p.x - reach, p.z - reach, p.x + reach, p.z + reach};
+  // Far out (or not a number): leave it to the exact path, which drops it.
+  return std::abs(p.x) + reach <= kCoordLimit * 0.5f && std::abs(p.y) + reach <= kCoordLimit * 0.5f &&
+         std::abs(p.z) + reach <= kCoordLimit * 0.5f;
+}
+
+bool PhysicsWorld::PlaceShape(uint32_t slot) {
+  const Proxy& p = proxies_[slot];
+  WorldShape& s = shapes_[slot];
+  p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
+  if (!Finite(s)) return false;  // a collider placed at infinity touches nothing
+  bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
+  flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
+                                      (p.collider->ignored_.empty() ? 0 : kIgnores));
+  if (layersFiltered_) StoreLayer(slot);
+  return true;
+}
+
+void PhysicsWorld::StoreLayer(uint32_t slot) {
+  const int layer = proxies_[slot].collider->GetGameObject().Layer();
+  layers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+}
+
+bool PhysicsWorld::NearTrigger(uint32_t q) const {
+  const Bounds bq = bounds_[q];
+  // Layers that never touch rule a trigger out as surely as distance does. Past the
+  // bounds, the sphere that holds the shape is tested against the trigger's exact shape:
+  // a turned box's bounds are much larger than the box.
+  const uint32_t touches = layersFiltered_ ? layerMask_[layers_[q]] : ~0u;
+  WorldShape hull;
+  hull.radius = (bq.maxX - bq.minX) * 0.5f;
+  hull.center = shapes_[q].center;
+  hull.aabbMin = hull.center - glm::vec3(hull.radius);
+  hull.aabbMax = hull.center + glm::vec3(hull.radius);
+  auto overlaps = [&](uint32_t t) {
+    const Bounds& bt = bounds_[t];
+    if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) return false;
+    if (layersFiltered_ && !(touches & (1u << layers_[t]))) return false;
+    return ShapesOverlap(hull, shapes_[t]);
+  };
+  for (uint32_t t : bigTriggers_) {
+    if (overlaps(t)) return true;
+  }
+  int32_t x0, z0, x1, z1;
+  CellRange(q, x0, z0, x1, z1);
+  if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kBigCells) return true;
+  for (int32_t x = x0; x <= x1; ++x) {
+    for (int32_t z = z0; z <= z1; ++z) {
+      const Cell* c = FindCell(CellKey(x, z));
+      if (!c) continue;
+      for (uint32_t k = c->begin, end = c->begin + c->count; k < end; ++k) {
+        if (overlaps(cellItems_[k])) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void PhysicsWorld::ChooseCellSize() {
@@ -264,8 +339,8 @@ void PhysicsWorld::ChooseCellSize() {
   // A cell about the size of a typical trigger, and never much smaller than a typical
   // collider, keeps both the cells per trigger and the lookups per collider small.
   auto extent = [this](uint32_t s) {
-    const WorldShape& w = shapes_[s];
-    return std::max(w.aabbMax.x - w.aabbMin.x, w.aabbMax.z - w.aabbMin.z);
+    const Bounds& b = bounds_[s];
+    return std::max(b.maxX - b.minX, b.maxZ - b.minZ);
   };
   sizeScratch_.clear();
   for (uint32_t s : active_) {
@@ -276,7 +351,10 @@ void PhysicsWorld::ChooseCellSize() {
   for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
   const float typicalSize = Median(sizeScratch_);
   // Cells stay big enough that coordinates within kCoordLimit fit the cell numbers.
-  cellSize_ = std::max({triggerSize, typicalSize, 1e-3f});
+  // Few triggers among many colliders: a quarter of the trigger size keeps each lookup to
+  // the triggers that really cover the cell, at a few more cells per trigger.
+  const float forTriggers = triggers * 8 < active_.size() ? triggerSize * 0.25f : triggerSize;
+  cellSize_ = std::max({forTriggers, typicalSize, 1e-3f});
   invCell_ = 1.0f / cellSize_;
 }
 
@@ -288,11 +366,11 @@ void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x
   z1 = FloorToInt(b.maxZ * invCell_);
 }
 
-PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) {
+const PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) const {
   const size_t mask = cells_.size() - 1;
   size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
   for (;;) {
-    Cell& c = cells_[i];
+    const Cell& c = cells_[i];
     if (c.stamp != stamp_) return nullptr;
     if (c.key == key) return &c;
     i = (i + 1) & mask;
@@ -359,8 +437,8 @@ void PhysicsWorld::BuildGrid() {
     CellRange(s, x0, z0, x1, z1);
     for (int32_t x = x0; x <= x1; ++x) {
       for (int32_t z = z0; z <= z1; ++z) {
-        Cell* c = FindCell(CellKey(x, z));
-        cellItems_[c->begin + c->fill++] = s;
+        Cell& c = InsertCell(CellKey(x, z));  // found: every cell was inserted above
+        cellItems_[c.begin + c.fill++] = s;
       }
     }
   }
@@ -371,6 +449,7 @@ void PhysicsWorld::FindPairs() {
   if (smallTriggers_.empty() && bigTriggers_.empty()) return;
   const float inv = invCell_;
   for (uint32_t q : active_) {
+    if ((flags_[q] & kLazy) && (!NearTrigger(q) || !PlaceShape(q))) continue;
     const bool trigger = flags_[q] & kTrigger;
     const uint64_t seqQ = proxies_[q].seq;
     int32_t x0, z0, x1, z1;

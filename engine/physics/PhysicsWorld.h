@@ -10,7 +10,9 @@
 // Broadphase: a uniform hash grid on the ground plane (x, z) holding the triggers; every
 // collider looks up the cells its bounds cover. The cell edge follows the typical sizes;
 // colliders far larger than a cell skip the grid and are tested against the triggers
-// (or every collider) directly.
+// (or every collider) directly. A plain (non-trigger) collider on a root object is first
+// bounded from its position, scale and size alone; only when that bound meets a trigger it
+// may touch is its exact shape placed through the transform's matrix.
 #pragma once
 
 #include <cstddef>
@@ -92,14 +94,19 @@ class PhysicsWorld {
   void Drain();
   void Deliver(Collider& self, Collider& other, EventKind kind);
 
+  struct Bounds;
   void UpdateShapes();
+  static bool RootBounds(const Collider& c, const Transform& t, Bounds& out);
+  bool PlaceShape(uint32_t slot);
+  void StoreLayer(uint32_t slot);
+  bool NearTrigger(uint32_t q) const;
   void ChooseCellSize();
   void BuildGrid();
   void FindPairs();
   void TestPair(uint32_t a, uint32_t b);
   void AddPair(uint32_t a, uint32_t b);
   void CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
-  Cell* FindCell(uint64_t key);
+  const Cell* FindCell(uint64_t key) const;
   Cell& InsertCell(uint64_t key);
   bool HasContact(uint64_t key) const;
   void Renumber();

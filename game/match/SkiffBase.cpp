@@ -166,8 +166,7 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
     glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
     glm::quat q = ct.LocalRotation();
     formation::StepEscort(f, trianglePointList[i], wave.Value(), side, pos, q);
-    ct.SetLocalPosition(pos);
-    ct.SetLocalRotation(q);
+    ct.SetLocalPositionAndRotation(pos, q);
     if (play) wave.Advance();
   }
   // The scratch values keep what the last escort used, as a new escort starts from them.

@@ -272,4 +272,58 @@ TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
   }
 }
 
+// Plain colliders are first ruled out by a cheap bound around their position; shapes pushed
+// off-centre, scaled unevenly and turned must still be found right at the edge of a trigger,
+// and layers that never touch must stay apart.
+TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
+  GameObject* boxGo = GameObject::Create("box");
+  boxGo->GetTransform().SetEulerAngles({0, 37, 0});
+  auto* box = boxGo->AddComponent<BoxCollider>(glm::vec3(20, 2, 6), true);
+  GameObject* ballGo = GameObject::Create("ball");
+  ballGo->GetTransform().SetPosition({30, 0, 0});
+  auto* ball = ballGo->AddComponent<SphereCollider>(4.0f, true);
+  world.IgnoreLayerCollision(3, 4);
+  ballGo->SetLayer(4);
+  std::vector<Collider*> plain;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* go = GameObject::Create("p");
+    go->SetLayer(i % 5 == 0 ? 3 : 0);
+    go->GetTransform().SetEulerAngles({angle(rng) * 0.1f, angle(rng), 0});
+    go->GetTransform().SetLocalScale({0.5f + 2 * unit(rng), 1, 0.5f + 2 * unit(rng)});
+    Collider* c = i % 2 ? static_cast<Collider*>(go->AddComponent<BoxCollider>(glm::vec3(0.4f, 0.4f, 1.2f)))
+                        : go->AddComponent<SphereCollider>(0.3f);
+    c->center = {2 * unit(rng) - 1, 0, 3 * unit(rng)};
+    plain.push_back(c);
+  }
+  // Each plain collider is moved along a ray towards one trigger until it first overlaps,
+  // so about half sit just inside the edge and half just outside.
+  for (size_t i = 0; i < plain.size(); ++i) {
+    Collider* target = i % 3 == 0 ? static_cast<Collider*>(ball) : box;
+    const glm::vec3 from = target->GetTransform().Position();
+    const float a = glm::radians(angle(rng));
+    const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+    engine::Transform& t = plain[i]->GetTransform();
+    float lo = 0, hi = 40;
+    for (int k = 0; k < 40; ++k) {
+      const float mid = (lo + hi) * 0.5f;
+      t.SetPosition(from + dir * mid);
+      (plain[i]->Overlaps(*target) ? lo : hi) = mid;
+    }
+    t.SetPosition(from + dir * (i % 2 ? lo : hi));
+  }
+  app.Frame();
+  size_t touching = 0;
+  for (Collider* c : plain) {
+    for (Collider* trig : {static_cast<Collider*>(box), static_cast<Collider*>(ball)}) {
+      const bool apart = c->GetGameObject().Layer() == 3 && trig == ball;
+      const bool want = !apart && c->Overlaps(*trig);
+      touching += want;
+      ASSERT_EQ(world.IsTouching(*c, *trig), want);
+    }
+  }
+  EXPECT_GT(touching, 100u);
+}
+
 }  // namespace
