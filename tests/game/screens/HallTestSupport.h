@@ -36,18 +36,11 @@
 #include "shell/GameMain.h"
 #include "support/LogCapture.h"
 #include "ui/UIMgr.h"
+#include "support/CountingAudio.h"
 
 namespace hallscreens {
 
-// Counts the sounds started, by clip name.
-class CountingAudio : public engine::NullAudioBackend {
- public:
-  std::map<std::string, int>* plays = nullptr;
-  engine::VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override {
-    if (clip && plays) ++(*plays)[clip->name];
-    return NullAudioBackend::Play(std::move(clip), volume, loop);
-  }
-};
+using test::CountingAudio;
 
 struct HallScreenTest : ::testing::Test {
   test::LogCapture log;

@@ -36,20 +36,13 @@
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
 #include "ui/UIMgr.h"
+#include "support/CountingAudio.h"
 
 namespace screenstest {
 
 using Status = SBGameStatus::GameStatus;
 
-// Counts the sounds started, by clip name.
-class CountingAudio : public engine::NullAudioBackend {
- public:
-  std::map<std::string, int>* plays = nullptr;
-  engine::VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override {
-    if (clip && plays) ++(*plays)[clip->name];
-    return NullAudioBackend::Play(std::move(clip), volume, loop);
-  }
-};
+using test::CountingAudio;
 
 struct GameFixture : ::testing::Test {
   std::map<std::string, int> plays;

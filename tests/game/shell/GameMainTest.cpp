@@ -50,6 +50,7 @@
 #include "support/LogCapture.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
+#include "support/CountingAudio.h"
 
 namespace test {
 namespace {
@@ -99,15 +100,7 @@ void RegisterScreen(const std::string& key) {
   });
 }
 
-// Counts the sounds started, by clip name.
-class CountingAudio : public engine::NullAudioBackend {
- public:
-  std::map<std::string, int>* plays = nullptr;
-  engine::VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override {
-    if (clip && plays) ++(*plays)[clip->name];
-    return NullAudioBackend::Play(std::move(clip), volume, loop);
-  }
-};
+using test::CountingAudio;
 
 struct GameMainTest : ::testing::Test {
   LogCapture log;
