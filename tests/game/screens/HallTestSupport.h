@@ -36,7 +36,7 @@
 #include "shell/GameMain.h"
 #include "support/LogCapture.h"
 #include "ui/UIMgr.h"
-#include "support/CountingAudio.h"
+#include "support/GameTestDevice.h"
 
 namespace hallscreens {
 
@@ -50,14 +50,7 @@ struct HallScreenTest : ::testing::Test {
   GameMain* game = nullptr;
 
   HallScreenTest() {
-    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Screen::SetSize(720, 1280);
-    engine::PointerInput::Clear();
-    engine::Random::InitState(11);
-    engine::Haptics::Use(std::make_unique<engine::RecordingHaptics>());
-    auto audio = std::make_unique<CountingAudio>();
-    audio->plays = &plays;
-    engine::Audio::SetBackend(std::move(audio));
+    test::UseGameTestDevice(plays);
     engine::InstallNativeMessageDelivery(app);
     engine::NativeMessages::Clear();
     auto recorder = std::make_unique<engine::RecordingJavaNative>();

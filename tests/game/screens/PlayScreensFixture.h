@@ -36,7 +36,7 @@
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
 #include "ui/UIMgr.h"
-#include "support/CountingAudio.h"
+#include "support/GameTestDevice.h"
 
 namespace screenstest {
 
@@ -51,14 +51,7 @@ struct GameFixture : ::testing::Test {
   GameMain* game = nullptr;
 
   GameFixture() {
-    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Screen::SetSize(720, 1280);
-    engine::PointerInput::Clear();
-    engine::Random::InitState(11);
-    engine::Haptics::Use(std::make_unique<engine::RecordingHaptics>());
-    auto audio = std::make_unique<CountingAudio>();
-    audio->plays = &plays;
-    engine::Audio::SetBackend(std::move(audio));
+    test::UseGameTestDevice(plays);
     content::RegisterAll();
     EventDispatchSync::EventDispatch::RegisterReceiver<Status>(EventConst::UpGameStatus,
                                                                [this](Status s) { statuses.push_back(s); });

@@ -1,0 +1,29 @@
+// The device a whole-game test runs on: a fresh in-memory store, a 720x1280 screen with no
+// pointer input pending, a fixed seed, recorded haptics and a sound backend that counts plays.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Random.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/Haptics.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "support/CountingAudio.h"
+
+namespace test {
+
+inline void UseGameTestDevice(std::map<std::string, int>& plays, uint64_t seed = 11) {
+  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+  engine::Screen::SetSize(720, 1280);
+  engine::PointerInput::Clear();
+  engine::Random::InitState(seed);
+  engine::Haptics::Use(std::make_unique<engine::RecordingHaptics>());
+  auto audio = std::make_unique<CountingAudio>();
+  audio->plays = &plays;
+  engine::Audio::SetBackend(std::move(audio));
+}
+
+}  // namespace test
