@@ -112,6 +112,37 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   EXPECT_TRUE(near(logical, {0, 1280}));
 }
 
+TEST_F(SdlBackendEvents, FingersArePointersOfTheirOwnBesideTheMouse) {
+  auto finger = [this](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // fractions of the window
+    e.tfinger.y = y;
+    e.tfinger.windowID = windowId_;
+    SDL_PushEvent(&e);
+  };
+  finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
+  PushButton(true, 100, 200);
+  finger(SDL_FINGERMOTION, 3, 0.75f, 0.5f);
+  finger(SDL_FINGERUP, 3, 0.75f, 0.5f);
+  PushButton(false, 100, 200);
+  app_->Frame();
+  auto pointers = engine::PointerInput::Drain();
+  ASSERT_EQ(pointers.size(), 5u);
+  EXPECT_EQ(pointers[0].phase, engine::PointerPhase::Down);
+  EXPECT_EQ(pointers[0].id, 3);
+  EXPECT_NEAR(pointers[0].position.x, 360, 0.5f);
+  EXPECT_NEAR(pointers[0].position.y, 960, 0.5f);
+  EXPECT_EQ(pointers[1].id, engine::PointerInput::kMouseId);
+  EXPECT_EQ(pointers[2].phase, engine::PointerPhase::Move);
+  EXPECT_NEAR(pointers[2].position.x, 540, 0.5f);
+  EXPECT_NEAR(pointers[2].position.y, 640, 0.5f);
+  EXPECT_EQ(pointers[3].phase, engine::PointerPhase::Up);
+  EXPECT_EQ(pointers[3].id, 3);
+  EXPECT_EQ(pointers[4].id, engine::PointerInput::kMouseId);
+}
+
 TEST_F(SdlBackendEvents, AWideWindowLetterboxesTheGameInItsMiddle) {
   SDL_Window* w = SDL_GL_GetCurrentWindow();
   SDL_SetWindowSize(w, 1440, 640);  // twice as wide as the half-height portrait area
@@ -164,6 +195,29 @@ TEST_F(SdlBackendEvents, KeysReachTheKeyboardAndTextInputAndTheBackendIsTheGames
   engine::Haptics::Current().Impact(engine::HapticImpact::Light);  // no controller: nothing, no crash
   app_.reset();
   EXPECT_NE(dynamic_cast<engine::NullHaptics*>(&engine::Haptics::Current()), nullptr);
+}
+
+// The window has no dependable swap interval, so the backend's own limiter holds the game
+// to its frame rate: frames never come faster than the app asks for.
+TEST(SdlBackendPacing, TheFrameLimiterHoldsTheAppsFrameRate) {
+  if (!engine::SdlBackend::HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::SdlOptions options;
+  options.hidden = true;
+  options.windowAtLogicalSize = true;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(options, &error);
+  if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
+  engine::App app(std::move(backend));
+  app.Frame();  // the first frame sets the pace
+  for (int fps : {60, 30}) {
+    app.SetTargetFrameRate(fps);
+    const double start = app.Backend().Now();
+    for (int i = 0; i < fps / 2; ++i) {  // half a second, as Run paces it
+      app.Frame();
+      app.Backend().Pace();
+    }
+    EXPECT_GE(app.Backend().Now() - start, 0.5 - 1.5 / fps) << fps << " fps";
+  }
 }
 
 }  // namespace
