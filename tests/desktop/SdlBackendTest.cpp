@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "engine/app/App.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
+#include "engine/time/Time.h"
 #include "support/Probe.h"
 
 namespace {
@@ -66,6 +68,13 @@ TEST_F(SdlBackendEvents, FocusPausesAndClosingTheWindowQuitsWithQuitCalls) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   app_->Frame();
   EXPECT_TRUE(app_->Paused());
+  // In the background the match stands still and is silent.
+  const float gameTime = engine::Time::GameTime();
+  const int fixedSteps = static_cast<int>(journal.With("p.FixedUpdate").size());
+  for (int i = 0; i < 10; ++i) app_->Frame();
+  EXPECT_FLOAT_EQ(engine::Time::GameTime(), gameTime);
+  EXPECT_EQ(static_cast<int>(journal.With("p.FixedUpdate").size()), fixedSteps);
+  EXPECT_TRUE(engine::AudioListener::Paused());
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   app_->Frame();
@@ -73,6 +82,9 @@ TEST_F(SdlBackendEvents, FocusPausesAndClosingTheWindowQuitsWithQuitCalls) {
   PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   app_->Frame();
   EXPECT_FALSE(app_->Paused());
+  EXPECT_FALSE(engine::AudioListener::Paused());
+  app_->Frame();
+  EXPECT_GT(engine::Time::GameTime(), gameTime);
   EXPECT_EQ(journal.With("p.Pause").size(), 1u);
   EXPECT_EQ(journal.With("p.Resume").size(), 1u);
 
