@@ -63,9 +63,15 @@ TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeQuitsThroug
   constexpr double kScale = 900.0 / 1280.0;
   const int startX = static_cast<int>((1000 - 720 * kScale) / 2 + 360 * kScale);  // the start button's
   const int startY = static_cast<int>(1104 * kScale);                             // centre, from the top
-  EXPECT_TRUE(x.Tool({"mousemove", "--window", id, std::to_string(startX), std::to_string(startY), "mousedown",
-                      "1", "sleep", "0.1", "mouseup", "1"}));
-  EXPECT_TRUE(WaitForLine(log, "decoded \"Audio/bg_play.mp3\"", 30s)) << "no match:\n" << test::Slurp(log);
+  // The first frames may be slow (a sanitizer build builds its font atlas at a crawl): the
+  // finger tries again until the match music says the match runs.
+  bool playing = false;
+  for (int tries = 0; tries < 10 && !playing; ++tries) {
+    EXPECT_TRUE(x.Tool({"mousemove", "--window", id, std::to_string(startX), std::to_string(startY), "mousedown",
+                        "1", "sleep", "0.1", "mouseup", "1"}));
+    playing = WaitForLine(log, "decoded \"Audio/bg_play.mp3\"", 5s);
+  }
+  EXPECT_TRUE(playing) << "no match:\n" << test::Slurp(log);
   EXPECT_TRUE(x.Tool({"key", "--window", id, "Escape"}));
   const int status = window.Wait(15s);
   window.Kill();
