@@ -450,10 +450,10 @@ double SdlBackend::Now() { return WallClock() - start_; }
 
 float SdlBackend::FrameDelta() {
   double now = Now();
-  float dt = paused_                  ? 0.0f
+  float dt = paused_                   ? 0.0f
              : options_.fixedDelta > 0 ? options_.fixedDelta
-             : lastFrame_ < 0        ? 1.0f / static_cast<float>(targetFps_)
-                                     : static_cast<float>(now - lastFrame_);
+             : lastFrame_ < 0          ? 1.0f / static_cast<float>(targetFps_)
+                                       : static_cast<float>(now - lastFrame_);
   lastFrame_ = now;
   // A long stall (a dragged window, a debugger) must not turn into a burst of fixed steps.
   return std::clamp(dt, 0.0f, 0.1f);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -14,8 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/screens/UIHall.h"
-#include "game/ui/UIPressBtnAnimation.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/UIPressBtnAnimation.h"
 #include "shell/EventConst.h"
 #include "shell/GameMain.h"
 
@@ -40,8 +39,8 @@ bool StartButtonPressable(UIPressBtnAnimation& start) {
   if (button && !button->IsInteractable()) return false;
   rect->UpdateLayout();
   auto corners = rect->GetWorldCorners();
-  const glm::vec2 centre =
-      engine::RectTransformUtility::WorldToScreenPoint(canvas->ProjectingCamera(), (corners[0] + corners[2]) * 0.5f);
+  const glm::vec2 centre = engine::RectTransformUtility::WorldToScreenPoint(canvas->ProjectingCamera(),
+                                                                            (corners[0] + corners[2]) * 0.5f);
   auto hits = es->RaycastAll(centre);
   engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
   return top && (top == &start.GetGameObject() || top->GetTransform().IsChildOf(&start.GetTransform()));

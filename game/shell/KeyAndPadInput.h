@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-
 #include <glm/vec2.hpp>
 
 #include "engine/object/Component.h"

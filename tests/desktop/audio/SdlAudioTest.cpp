@@ -45,7 +45,8 @@ struct LogLines {
   LogLines() {
     id = Log::AddCallback([this](LogSeverity s, std::string_view m) {
       if (s >= LogSeverity::Warning) lines.emplace_back(m);
-      if (s == LogSeverity::Info && m.find("audio: decoded") != std::string_view::npos) decoded.emplace_back(m);
+      if (s == LogSeverity::Info && m.find("audio: decoded") != std::string_view::npos)
+        decoded.emplace_back(m);
     });
   }
   ~LogLines() { Log::RemoveCallback(id); }

@@ -50,7 +50,8 @@ TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeQuitsThroug
     store->SetInt("IsMusic", 1);
     store->Save();
   }
-  test::Child window = test::Spawn({game.string(), "--prefs", prefs.string(), "--seed", "7"}, x.WindowEnv(), log);
+  test::Child window =
+      test::Spawn({game.string(), "--prefs", prefs.string(), "--seed", "7"}, x.WindowEnv(), log);
   ASSERT_GT(window.pid, 0);
   const std::string id = x.FindWindow("Skiffs", 20s);
   if (id.empty()) window.Kill();
@@ -67,8 +68,8 @@ TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeQuitsThroug
   // finger tries again until the match music says the match runs.
   bool playing = false;
   for (int tries = 0; tries < 10 && !playing; ++tries) {
-    EXPECT_TRUE(x.Tool({"mousemove", "--window", id, std::to_string(startX), std::to_string(startY), "mousedown",
-                        "1", "sleep", "0.1", "mouseup", "1"}));
+    EXPECT_TRUE(x.Tool({"mousemove", "--window", id, std::to_string(startX), std::to_string(startY),
+                        "mousedown", "1", "sleep", "0.1", "mouseup", "1"}));
     playing = WaitForLine(log, "decoded \"Audio/bg_play.mp3\"", 5s);
   }
   EXPECT_TRUE(playing) << "no match:\n" << test::Slurp(log);

@@ -148,7 +148,8 @@ class XvfbSession {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {
       std::string found, id;
-      if (Tool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &found)) std::stringstream(found) >> id;
+      if (Tool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &found))
+        std::stringstream(found) >> id;
       if (!id.empty()) return id;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
