@@ -54,14 +54,22 @@ void PressHallStart() {
   if (start && StartButtonPressable(*start)) hall->OnStartBtnEventUp();
 }
 
-bool EditingText() {
+engine::InputField* EditedField() {
   engine::EventSystem* es = engine::EventSystem::Current();
   engine::GameObject* selected = es ? es->CurrentSelectedGameObject() : nullptr;
   engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
-  return field && field->IsFocused();
+  return field && field->IsFocused() ? field : nullptr;
 }
 
 }  // namespace
+
+bool KeyAndPadInput::EditingText() { return EditedField() != nullptr; }
+
+bool KeyAndPadInput::EndTextEdit() {
+  if (!EditedField()) return false;
+  engine::EventSystem::Current()->SetSelectedGameObject(nullptr);  // ends the edit through the field
+  return true;
+}
 
 float KeyAndPadInput::AngleOf(glm::vec2 d) {
   d = glm::normalize(d);

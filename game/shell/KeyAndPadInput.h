@@ -17,6 +17,11 @@ class KeyAndPadInput : public engine::Behaviour {
 
   // The joystick's angle for a direction: degrees clockwise from up, in [0, 360).
   static float AngleOf(glm::vec2 direction);
+  // A text field (the nickname) has the keys.
+  static bool EditingText();
+  // Ends the edit of the text field that has the keys, as a phone's back key closes its
+  // keyboard first; false when none had them.
+  static bool EndTextEdit();
 
   // Where the game status comes from; GameMain's by default.
   std::function<SBGameStatus::GameStatus()> status;

@@ -1,5 +1,6 @@
 // The device a whole-game test runs on: a fresh in-memory store, a 720x1280 screen with no
-// pointer input pending, a fixed seed, recorded haptics and a sound backend that counts plays.
+// pointer or key input pending, a fixed seed, recorded haptics and a sound backend that
+// counts plays.
 #pragma once
 
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -19,6 +21,7 @@ inline void UseGameTestDevice(std::map<std::string, int>& plays, uint64_t seed =
   engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
   engine::Screen::SetSize(720, 1280);
   engine::PointerInput::Clear();
+  engine::Keyboard::Clear();
   engine::Random::InitState(seed);
   engine::Haptics::Use(std::make_unique<engine::RecordingHaptics>());
   auto audio = std::make_unique<CountingAudio>();

@@ -1,6 +1,7 @@
-// Enter in the real hall stands for a finger on the start button: not when it ends typing
-// the nickname, not through a window over the hall, not while the payout after a match
-// holds the hall's input (leaving then would drop the gold).
+// Keys in the real hall. Enter stands for a finger on the start button: not when it ends
+// typing the nickname, not through a window over the hall, not while the payout after a
+// match holds the hall's input (leaving then would drop the gold). Escape while typing ends
+// the typing, as a phone's back key closes its keyboard; only the next one quits.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +18,7 @@ namespace {
 using Status = SBGameStatus::GameStatus;
 
 struct KeyAndPadHall : hallscreens::HallScreenTest {
-  ~KeyAndPadHall() override { engine::Keyboard::ReleaseAll(); }
+  ~KeyAndPadHall() override { engine::Keyboard::Clear(); }
 
   void BootWithKeys() {
     Boot();
@@ -85,6 +86,23 @@ TEST_F(KeyAndPadHall, EnterDoesNothingThroughAWindowOverTheHallOrDuringThePayout
   EXPECT_EQ(User().Gold(), paid);
   PressEnter();
   EXPECT_EQ(game->GameStatus, Status::Guid);
+}
+
+TEST_F(KeyAndPadHall, EscapeWhileTypingEndsTheTypingTheNextOneQuits) {
+  BootWithKeys();
+  engine::InputField* field = Screen<UIHall>(UIHall::Path)->uerNameIput.Get();
+  ASSERT_NE(field, nullptr);
+  Tap(field);
+  ASSERT_TRUE(field->IsFocused());
+  auto escape = [this] {
+    FrameWith([] { engine::Keyboard::Set(engine::Key::Escape, true); });
+    FrameWith([] { engine::Keyboard::Set(engine::Key::Escape, false); });
+  };
+  escape();
+  EXPECT_FALSE(field->IsFocused());
+  EXPECT_TRUE(native->CallsOf("Quit").empty());
+  escape();
+  EXPECT_EQ(native->CallsOf("Quit").size(), 1u);
 }
 
 }  // namespace
