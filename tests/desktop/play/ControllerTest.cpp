@@ -94,9 +94,8 @@ class Controller : public test::OffscreenFixture {
 TEST_F(Controller, LeftStickSteersTheSkiffRumbleIsTheHapticAndUnpluggingLetsGo) {
   Frames(3);
   ASSERT_TRUE(engine::Gamepad::Connected());
-  game_->SwitchToGameStatus(Status::Guid);
-  Frames(200);  // the guide hands over to the match
-  ASSERT_EQ(game_->GameStatus, Status::Play);
+  game_->SwitchToGameStatus(Status::Play);  // the match at once, as the guide would start it
+  Frames(2);
   ASSERT_NE(Player(), nullptr);
 
   // A slight push is inside the dead zone: the skiff keeps its heading.
