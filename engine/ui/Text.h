@@ -36,7 +36,8 @@ struct TextRun {
 
 class RichText {
  public:
-  // Splits `text` into runs; adjacent text of one colour is one run. Without `rich`
+  // Splits `text` into runs; adjacent text of one colour is one run. A tagged colour's
+  // alpha is scaled by `baseColor`'s, so the whole text fades together. Without `rich`
   // the whole text is one run in `baseColor`.
   static std::vector<TextRun> Parse(std::string_view text, glm::vec4 baseColor, bool rich = true);
   // Characters (code points; an icon counts as one) in the runs.

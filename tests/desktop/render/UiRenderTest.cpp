@@ -188,6 +188,37 @@ TEST_F(UiRender, CanvasGroupAlphaSortingOrderAndMasksAreHonoured) {
   EXPECT_GE(backend_->Ui().LastStats().drawCalls, 2);
 }
 
+TEST_F(UiRender, TaggedRunsAndTheGoldIconFadeWithTheirTextAndItsCanvasGroup) {
+  GameObject* canvas = MakeCanvas();
+  engine::RichText::RegisterIcon("0", Sprite(keys::IconGold));
+  engine::Text* text = MakeText(canvas, "<color=#ff0000>口口</color><icon name=0 </>", 120, {600, 160}, {0, 0});
+  // The brightest red of the tagged run (left half) and gold of the icon (right part).
+  auto peaks = [&](const Frame& f) {
+    int red = 0, gold = 0;
+    for (int y = 560; y < 720; ++y)
+      for (int x = 60; x < 660; ++x) {
+        Rgba p = f.At(x, y);
+        if (p.g < 40 && p.b < 40) red = std::max(red, p.r);
+        if (p.b < p.g / 2) gold = std::max(gold, p.g);
+      }
+    return std::pair{red, gold};
+  };
+  auto [red, gold] = peaks(Render());
+  ASSERT_GT(red, 240);
+  ASSERT_GT(gold, 150);
+
+  text->color.w = 0.5f;
+  auto [fadedRed, fadedGold] = peaks(Render());
+  EXPECT_NEAR(fadedRed, red / 2, 12);
+  EXPECT_NEAR(fadedGold, gold / 2, 12);
+
+  text->color.w = 1.0f;
+  canvas->AddComponent<engine::CanvasGroup>()->alpha = 0.25f;
+  auto [groupRed, groupGold] = peaks(Render());
+  EXPECT_NEAR(groupRed, red / 4, 12);
+  EXPECT_NEAR(groupGold, gold / 4, 12);
+}
+
 TEST_F(UiRender, TextsAlignWrapAndScaleInTheirRectangles) {
   GameObject* canvas = MakeCanvas();
   struct Case {

@@ -1,0 +1,247 @@
+// Every screen of the game rendered through the offscreen driver, brought up the way the
+// game does it (the real main scene, UIMgr and the status flow): each frame is written as a
+// PNG, read back at 720x1280, must not be flat, and must show the screen's own controls
+// where they are laid out (the pixels there change when the screen's layer is hidden).
+// SKIFFS_SCREENS_DIR keeps the PNGs for a look; otherwise they go to a scratch folder.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/OfflineEarnings.h"
+#include "config/UserConfig.h"
+#include "content/Content.h"
+#include "content/MainScene.h"
+#include "core/EventDispatch.h"
+#include "desktop/render/OffscreenFixture.h"
+#include "engine/input/PointerInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/platform/Haptics.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/screens/UIGuid.h"
+#include "game/screens/UIHall.h"
+#include "game/screens/UIHallSetting.h"
+#include "game/screens/UIOffline.h"
+#include "game/screens/UIWGUI.h"
+#include "match/FactoryMgr.h"
+#include "match/GameLogic.h"
+#include "match/SkiffPlayer.h"
+#include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Status = SBGameStatus::GameStatus;
+using test::Rgba;
+using TarvoBasic::UI::UIBase;
+
+class ScreensRender : public test::OffscreenFixture {
+ protected:
+  void SetUp() override {
+    OffscreenFixture::SetUp();
+    if (IsSkipped()) return;
+    test::UseGameTestDevice(plays_);
+    // A returning player: away for two hours, with a name, gold and a few levels, so the
+    // hall shows its skin and map buttons and the offline reward opens on the first hall.
+    const int64_t away = OfflineEarnings::LocalNowTicks() - 120 * OfflineEarnings::kTicksPerMinute;
+    engine::Prefs::SetString(OfflineEarnings::kOfflineTimeKey, std::to_string(away));
+    engine::Prefs::SetString("UserName", "舰长Ava");
+    engine::Prefs::SetString("Gold", "1250");
+    engine::Prefs::SetString("OldGold", "1250");
+    engine::Prefs::SetInt("EXLevel", 3);
+    engine::Prefs::SetInt("EX", 40);
+    content::RegisterAll();
+    std::string error;
+    game_ = content::BuildMainScene(error);
+    ASSERT_NE(game_, nullptr) << error;
+    if (const char* keep = std::getenv("SKIFFS_SCREENS_DIR"); keep && *keep) {
+      dir_ = keep;
+    } else {
+      dir_ = fs::temp_directory_path() / ("skiffs_screens_" + std::to_string(getpid()));
+      scratch_ = true;
+    }
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    EventDispatchSync::EventDispatch::Clear();
+    engine::PointerInput::Clear();
+    engine::Haptics::Use(nullptr);
+    if (scratch_) fs::remove_all(dir_);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->Frame();
+  }
+  UIBase* Screen(const char* key) const { return game_->UIMgr->GetUIByPath(key); }
+
+  // The image rectangle (x0, y0, x1, y1; y down) a UI object covers.
+  glm::ivec4 ImageRect(engine::GameObject& go) const {
+    auto* rect = static_cast<engine::RectTransform*>(&go.GetTransform());
+    rect->UpdateLayout();
+    auto corners = rect->GetWorldCorners();
+    engine::GameObject* canvasGo = engine::Scene::Current().Find("Canvas");
+    const engine::Camera* cam = canvasGo->GetComponent<engine::Canvas>()->ProjectingCamera();
+    glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+    glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+    glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return glm::clamp(glm::ivec4(lo.x, 1280 - hi.y, hi.x, 1280 - lo.y), glm::ivec4(0), glm::ivec4(720, 1280, 720, 1280));
+  }
+
+  // Writes the current frame as `name`.png, reads it back and checks its size and that it
+  // is not flat; returns its pixels.
+  std::vector<uint8_t> Shoot(const std::string& name) {
+    Frames(1);
+    const std::string path = (dir_ / (name + ".png")).string();
+    std::string error;
+    EXPECT_TRUE(backend_->SaveScreenshot(path, &error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    EXPECT_NE(data, nullptr) << path;
+    if (!data) return {};
+    std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    EXPECT_EQ(w, 720) << name;
+    EXPECT_EQ(h, 1280) << name;
+    if (w != 720 || h != 1280) return {};
+    std::set<int> colours;
+    for (int y = 0; y < 1280; y += 3)
+      for (int x = 0; x < 720; x += 3) {
+        Rgba p = test::PixelAt(px, x, y);
+        colours.insert((p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3));
+      }
+    EXPECT_GT(colours.size(), 80u) << name << " looks flat";
+    return px;
+  }
+
+  // Pixels of `rect` that differ clearly between two frames.
+  static int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, glm::ivec4 r) {
+    int n = 0;
+    for (int y = r.y; y < r.w; ++y)
+      for (int x = r.x; x < r.z; ++x) {
+        Rgba p = test::PixelAt(a, x, y), q = test::PixelAt(b, x, y);
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+      }
+    return n;
+  }
+
+  // Shoots the screen opened under `key`, then the same frame with its layer hidden: each
+  // named control (a path under the screen) must change a good part of its rectangle.
+  void ShootScreen(const std::string& name, const char* key, const std::vector<std::string>& controls) {
+    SCOPED_TRACE(name);
+    UIBase* screen = Screen(key);
+    ASSERT_NE(screen, nullptr) << key << " is not open";
+    std::vector<uint8_t> with = Shoot(name);
+    ASSERT_FALSE(with.empty());
+    engine::Transform* layer = screen->GetTransform().Parent();
+    ASSERT_NE(layer, nullptr);
+    auto* hide = layer->GetGameObject().AddComponent<engine::CanvasGroup>();
+    hide->alpha = 0.0f;
+    hide->blocksRaycasts = false;
+    app_->Frame();
+    std::vector<uint8_t> without = backend_->ReadPixels();
+    engine::DestroyImmediate(hide);
+    for (const std::string& path : controls) {
+      engine::Transform* t = screen->GetTransform().Find(path);
+      ASSERT_NE(t, nullptr) << path;
+      ASSERT_TRUE(t->GetGameObject().ActiveInHierarchy()) << path << " is hidden";
+      glm::ivec4 r = ImageRect(t->GetGameObject());
+      const int area = (r.z - r.x) * (r.w - r.y);
+      ASSERT_GT(area, 0) << path << " lies off the screen";
+      EXPECT_GT(Changed(with, without, r), area / 20) << path << " is not drawn where it is laid out";
+    }
+  }
+
+  std::map<std::string, int> plays_;
+  GameMain* game_ = nullptr;
+  fs::path dir_;
+  bool scratch_ = false;
+};
+
+TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
+  Frames(3);  // the first hall and its offline reward
+  ShootScreen("01_offline_reward", UIOffline::Path, {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
+  if (UIBase* offline = Screen(UIOffline::Path)) offline->Close();
+  Frames(30);  // the hall's buttons have faded in
+  ShootScreen("02_hall", UIHall::Path,
+              {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", "BtnStart", "BtnAD30"});
+
+  struct Overlay {
+    const char* name;
+    const char* key;
+    std::vector<std::string> controls;
+  };
+  const Overlay overlays[] = {
+      {"03_settings", UIHallSetting::Path, {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn"}},
+      {"04_skins", UIHall::kSkinPath, {"LeftBtn", "RightBtn", "CloseBtn"}},
+      {"05_maps", UIHall::kMapPath, {"LeftBtn", "RightBtn", "CloseBtn"}},
+  };
+  for (const Overlay& o : overlays) {
+    game_->CreateUIByPath(o.key);
+    Frames(40);  // cards and pop-ins come to rest
+    ShootScreen(o.name, o.key, o.controls);
+    if (UIBase* s = Screen(o.key)) s->Close();
+    Frames(2);
+  }
+
+  // The developer panel draws through the immediate-mode GUI, over the hall.
+  std::vector<uint8_t> hall = Shoot("02_hall_again");
+  game_->CreateUIByPath(UIHall::kDevPanelPath);
+  Frames(3);
+  std::vector<uint8_t> dev = Shoot("06_developer_panel");
+  EXPECT_GT(Changed(hall, dev, {0, 0, 720, 1280}), 720 * 1280 / 10);
+  if (UIBase* s = Screen(UIHall::kDevPanelPath)) s->Close();
+  Frames(2);
+
+  // Start: the guide over the camera move, then the match.
+  game_->SwitchToGameStatus(Status::Guid);
+  Frames(40);
+  ShootScreen("07_guide", UIGuid::Path, {"Arrow", "Hand", "HintBack"});
+  Frames(150);
+  ASSERT_EQ(game_->GameStatus, Status::Play);
+  Frames(120);
+  ShootScreen("08_match_hud", GameMain::UIPlayPath, {"JoystickPanel/Joystick", "RankList/Rank0", "KillNum", "Left"});
+
+  // The player well ahead: the pull-back, then the victory screen.
+  SkiffPlayer* player = game_->GameLogic->Player.Get();
+  ASSERT_NE(player, nullptr);
+  player->SpwnAirChilds(60);
+  player->KillNum = 3;
+  game_->SwitchToGameStatus(Status::OverLoading);
+  Frames(40);
+  Shoot("09_loading");
+  for (int i = 0; i < 200 && !Screen(GameMain::UISettlePath); ++i) Frames(1);
+  Frames(60);
+  ShootScreen("10_results_victory", GameMain::UISettlePath, {"VicPanel/Banner", "VicPanel/Medal", "Stats/Kill", "Stats/Coin", "ResetBtn", "ResetBtnx3"});
+
+  // Back in the hall the coins fly into the gold counter.
+  game_->SwitchToGameStatus(Status::Over);
+  Frames(30);
+  ShootScreen("11_hall_reward", UIHall::Path, {"GoldImag", "BtnStart"});
+
+  // A match the player loses: destroyed while the others are bigger.
+  Frames(120);
+  game_->SwitchToGameStatus(Status::Guid);
+  Frames(200);
+  ASSERT_EQ(game_->GameStatus, Status::Play);
+  for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
+    if (SkiffBase* s = ref.Get(); s && !s->IsPlayer) s->SpwnAirChilds(30);
+  game_->GameLogic->Player->GetGameObject().SetActive(false);
+  game_->SwitchToGameStatus(Status::OverLoading);
+  for (int i = 0; i < 240 && !Screen(GameMain::UISettlePath); ++i) Frames(1);
+  Frames(60);
+  ShootScreen("12_results_defeat", GameMain::UISettlePath, {"FailPanel/Banner", "FailPanel/FailImage", "Stats/Kill", "ResetBtn", "ResetBtnx3"});
+}
+
+}  // namespace
