@@ -99,6 +99,23 @@ class ScreensRender : public test::OffscreenFixture {
     return glm::clamp(glm::ivec4(lo.x, 1280 - hi.y, hi.x, 1280 - lo.y), glm::ivec4(0), glm::ivec4(720, 1280, 720, 1280));
   }
 
+  // A finger on the middle of a screen's control, as a player would tap it.
+  void Tap(UIBase* screen, const std::string& path) {
+    ASSERT_NE(screen, nullptr);
+    engine::Transform* t = screen->GetTransform().Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* rect = static_cast<engine::RectTransform*>(t);
+    rect->UpdateLayout();
+    auto corners = rect->GetWorldCorners();
+    engine::GameObject* canvasGo = engine::Scene::Current().Find("Canvas");
+    const engine::Camera* cam = canvasGo->GetComponent<engine::Canvas>()->ProjectingCamera();
+    glm::vec2 p = engine::RectTransformUtility::WorldToScreenPoint(cam, (corners[0] + corners[2]) * 0.5f);
+    engine::PointerInput::Push(engine::PointerPhase::Down, p, 0);
+    app_->Frame();
+    engine::PointerInput::Push(engine::PointerPhase::Up, p, 0);
+    app_->Frame();
+  }
+
   // Writes the current frame as `name`.png, reads it back and checks its size and that it
   // is not flat; returns its pixels.
   std::vector<uint8_t> Shoot(const std::string& name) {
@@ -205,7 +222,8 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(2);
 
   // Start: the guide over the camera move, then the match.
-  game_->SwitchToGameStatus(Status::Guid);
+  Tap(Screen(UIHall::Path), "BtnStart");
+  ASSERT_EQ(game_->GameStatus, Status::Guid);
   Frames(40);
   ShootScreen("07_guide", UIGuid::Path, {"Arrow", "Hand", "HintBack"});
   Frames(150);
@@ -226,13 +244,14 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   ShootScreen("10_results_victory", GameMain::UISettlePath, {"VicPanel/Banner", "VicPanel/Medal", "Stats/Kill", "Stats/Coin", "ResetBtn", "ResetBtnx3"});
 
   // Back in the hall the coins fly into the gold counter.
-  game_->SwitchToGameStatus(Status::Over);
+  Tap(Screen(GameMain::UISettlePath), "ResetBtn");
+  ASSERT_EQ(game_->GameStatus, Status::Hall);
   Frames(30);
   ShootScreen("11_hall_reward", UIHall::Path, {"GoldImag", "BtnStart"});
 
   // A match the player loses: destroyed while the others are bigger.
   Frames(120);
-  game_->SwitchToGameStatus(Status::Guid);
+  Tap(Screen(UIHall::Path), "BtnStart");
   Frames(200);
   ASSERT_EQ(game_->GameStatus, Status::Play);
   for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
