@@ -28,7 +28,7 @@ UISelectScreen* MakeMap(GameObject* root) { return root->AddComponent<UIMap>(); 
 
 void RegisterMapScreen() {
   engine::Templates::Register("Game/UI/UIMap",
-                              [](engine::Transform* p) { return SelectFrame("UIMap", p, MakeMap); });
+                              [](engine::Transform* p) { return SelectFrame("UIMap", "选择地图", p, MakeMap); });
   engine::Templates::Register(UIMap::kItemPath, BuildMapCard);
 }
 
