@@ -25,6 +25,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +76,7 @@ class ScreensRender : public test::OffscreenFixture {
     fs::create_directories(dir_);
   }
   void TearDown() override {
+    engine::Time::SetTimeScale(1.0f);
     EventDispatchSync::EventDispatch::Clear();
     engine::PointerInput::Clear();
     engine::Haptics::Use(nullptr);
@@ -83,6 +85,15 @@ class ScreensRender : public test::OffscreenFixture {
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app_->Frame();
+  }
+  // Frames until `done` holds (at most `limit`); false when it never did. The waits between
+  // shots run at four times the game speed, so fewer frames are drawn.
+  template <class Pred>
+  bool Until(Pred done, int limit) {
+    engine::Time::SetTimeScale(4.0f);
+    for (int i = 0; i < limit && !done(); ++i) app_->Frame();
+    engine::Time::SetTimeScale(1.0f);
+    return done();
   }
   UIBase* Screen(const char* key) const { return game_->UIMgr->GetUIByPath(key); }
 
@@ -226,9 +237,8 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   ASSERT_EQ(game_->GameStatus, Status::Guid);
   Frames(40);
   ShootScreen("07_guide", UIGuid::Path, {"Arrow", "Hand", "HintBack"});
-  Frames(150);
-  ASSERT_EQ(game_->GameStatus, Status::Play);
-  Frames(120);
+  ASSERT_TRUE(Until([&] { return game_->GameStatus == Status::Play; }, 200));
+  Frames(120);  // the HUD has faded in
   ShootScreen("08_match_hud", GameMain::UIPlayPath, {"JoystickPanel/Joystick", "RankList/Rank0", "KillNum", "Left"});
 
   // The player well ahead: the pull-back, then the victory screen.
@@ -239,9 +249,11 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   game_->SwitchToGameStatus(Status::OverLoading);
   Frames(40);
   Shoot("09_loading");
-  for (int i = 0; i < 200 && !Screen(GameMain::UISettlePath); ++i) Frames(1);
-  Frames(60);
-  ShootScreen("10_results_victory", GameMain::UISettlePath, {"VicPanel/Banner", "VicPanel/Medal", "Stats/Kill", "Stats/Coin", "ResetBtn", "ResetBtnx3"});
+  ASSERT_TRUE(Until([&] { return Screen(GameMain::UISettlePath) != nullptr; }, 200));
+  Frames(40);  // the panel has popped in
+  ShootScreen("10_results_victory", GameMain::UISettlePath,
+              {"VicPanel/Banner", "VicPanel/Banner/Title", "VicPanel/Medal", "Stats/Kill", "Stats/Coin", "ResetBtn",
+               "ResetBtnx3"});
 
   // Back in the hall the coins fly into the gold counter.
   Tap(Screen(GameMain::UISettlePath), "ResetBtn");
@@ -249,18 +261,33 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(30);
   ShootScreen("11_hall_reward", UIHall::Path, {"GoldImag", "BtnStart"});
 
-  // A match the player loses: destroyed while the others are bigger.
-  Frames(120);
-  Tap(Screen(UIHall::Path), "BtnStart");
-  Frames(200);
-  ASSERT_EQ(game_->GameStatus, Status::Play);
-  for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
-    if (SkiffBase* s = ref.Get(); s && !s->IsPlayer) s->SpwnAirChilds(30);
-  game_->GameLogic->Player->GetGameObject().SetActive(false);
-  game_->SwitchToGameStatus(Status::OverLoading);
-  for (int i = 0; i < 240 && !Screen(GameMain::UISettlePath); ++i) Frames(1);
-  Frames(60);
-  ShootScreen("12_results_defeat", GameMain::UISettlePath, {"FailPanel/Banner", "FailPanel/FailImage", "Stats/Kill", "ResetBtn", "ResetBtnx3"});
+  // Matches the player loses to bigger swarms: third and alive, then destroyed.
+  struct Defeat {
+    const char* name;
+    bool destroyed;
+    std::vector<std::string> controls;
+  };
+  const Defeat defeats[] = {
+      {"12_results_defeat_third", false, {"FailPanel/Banner/Title", "FailPanel/FailText", "Stats/Rank", "ResetBtn"}},
+      {"13_results_defeat_destroyed", true, {"FailPanel/Banner/Title", "FailPanel/FailImage", "ResetBtn", "ResetBtnx3"}},
+  };
+  for (const Defeat& d : defeats) {
+    SCOPED_TRACE(d.name);
+    UIHall* hall = dynamic_cast<UIHall*>(Screen(UIHall::Path));
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(Until([&] { return hall->canvasGroup->blocksRaycasts; }, 200));  // the payout is over
+    Tap(hall, "BtnStart");
+    ASSERT_TRUE(Until([&] { return game_->GameStatus == Status::Play; }, 240));
+    int ahead = 0;
+    for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
+      if (SkiffBase* s = ref.Get(); s && !s->IsPlayer && ahead < 2) s->SpwnAirChilds(30 - 10 * ahead++);
+    if (d.destroyed) game_->GameLogic->Player->GetGameObject().SetActive(false);
+    game_->SwitchToGameStatus(Status::OverLoading);
+    ASSERT_TRUE(Until([&] { return Screen(GameMain::UISettlePath) != nullptr; }, 240));
+    Frames(40);
+    ShootScreen(d.name, GameMain::UISettlePath, d.controls);
+    Tap(Screen(GameMain::UISettlePath), "ResetBtn");
+  }
 }
 
 }  // namespace
