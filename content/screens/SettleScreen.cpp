@@ -51,7 +51,8 @@ GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* vicBanner = Node("Banner", vic, {560.0f, 200.0f}, {0.0f, 110.0f});
   AddImage(vicBanner, sprite_keys::BannerVictory);
   BannerTitle(vicBanner, "胜利");
-  AddImage(Node("Medal", vic, {96.0f, 112.0f}, {0.0f, -110.0f}), sprite_keys::Medal1);
+  AddImage(Node("Shine", vic, {300.0f, 300.0f}, {0.0f, -110.0f}), sprite_keys::Glow, {1.0f, 0.85f, 0.3f, 0.5f});
+  AddImage(Node("Medal", vic, {128.0f, 150.0f}, {0.0f, -100.0f}), sprite_keys::Medal1);
   settle->vicPanel = vic;
 
   GameObject* fail = Node("FailPanel", root, {720.0f, 440.0f}, {0.0f, 360.0f});

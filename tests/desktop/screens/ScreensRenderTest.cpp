@@ -59,8 +59,8 @@ class ScreensRender : public test::OffscreenFixture {
     const int64_t away = OfflineEarnings::LocalNowTicks() - 120 * OfflineEarnings::kTicksPerMinute;
     engine::Prefs::SetString(OfflineEarnings::kOfflineTimeKey, std::to_string(away));
     engine::Prefs::SetString("UserName", "舰长Ava");
-    engine::Prefs::SetString("Gold", "1250");
-    engine::Prefs::SetString("OldGold", "1250");
+    engine::Prefs::SetString("Gold", "60");
+    engine::Prefs::SetString("OldGold", "60");
     engine::Prefs::SetInt("EXLevel", 3);
     engine::Prefs::SetInt("EX", 40);
     content::RegisterAll();
