@@ -25,7 +25,7 @@ GameObject* SelectFrame(const char* name, const char* title, engine::Transform* 
   AddText(Node("Title", root, {360.0f, 72.0f}, {0.0f, 400.0f}), title, 50, engine::TextAnchor::MiddleCenter,
           kPanelInk);
 
-  GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 60.0f});
+  GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 25.0f});
   flow->AddComponent<TarvoBasic::UI::Empty4Raycast>();
   auto* carousel = flow->AddComponent<TarvoBasic::UI::UIScrollFlowMgr>();
   carousel->Width = 1100.0f;

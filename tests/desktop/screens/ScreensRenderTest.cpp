@@ -59,8 +59,8 @@ class ScreensRender : public test::OffscreenFixture {
     const int64_t away = OfflineEarnings::LocalNowTicks() - 120 * OfflineEarnings::kTicksPerMinute;
     engine::Prefs::SetString(OfflineEarnings::kOfflineTimeKey, std::to_string(away));
     engine::Prefs::SetString("UserName", "舰长Ava");
-    engine::Prefs::SetString("Gold", "60");
-    engine::Prefs::SetString("OldGold", "60");
+    engine::Prefs::SetString("Gold", "40");
+    engine::Prefs::SetString("OldGold", "40");
     engine::Prefs::SetInt("EXLevel", 3);
     engine::Prefs::SetInt("EX", 40);
     content::RegisterAll();
@@ -200,33 +200,39 @@ class ScreensRender : public test::OffscreenFixture {
 TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(3);  // the first hall and its offline reward
   ShootScreen("01_offline_reward", UIOffline::Path, {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
-  if (UIBase* offline = Screen(UIOffline::Path)) offline->Close();
+  Tap(Screen(UIOffline::Path), "Panel/GetButton");
+  ASSERT_EQ(Screen(UIOffline::Path), nullptr);
   Frames(30);  // the hall's buttons have faded in
   ShootScreen("02_hall", UIHall::Path,
               {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", "BtnStart", "BtnAD30"});
 
+  // The hall's buttons open the overlays; their close buttons shut them.
   struct Overlay {
     const char* name;
+    const char* opener;
     const char* key;
+    const char* closer;
     std::vector<std::string> controls;
   };
   const Overlay overlays[] = {
-      {"03_settings", UIHallSetting::Path, {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn"}},
-      {"04_skins", UIHall::kSkinPath, {"LeftBtn", "RightBtn", "CloseBtn"}},
-      {"05_maps", UIHall::kMapPath, {"LeftBtn", "RightBtn", "CloseBtn"}},
+      {"03_settings", "Setbtn", UIHallSetting::Path, "Panel/Close",
+       {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn", "Panel/Close"}},
+      {"04_skins", "BtnSkin", UIHall::kSkinPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
+      {"05_maps", "BtnMap", UIHall::kMapPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
   };
   for (const Overlay& o : overlays) {
-    game_->CreateUIByPath(o.key);
+    Tap(Screen(UIHall::Path), o.opener);
     Frames(40);  // cards and pop-ins come to rest
     ShootScreen(o.name, o.key, o.controls);
-    if (UIBase* s = Screen(o.key)) s->Close();
-    Frames(2);
+    Tap(Screen(o.key), o.closer);
+    EXPECT_EQ(Screen(o.key), nullptr) << o.name << " did not close";
   }
 
   // The developer panel draws through the immediate-mode GUI, over the hall.
-  std::vector<uint8_t> hall = Shoot("02_hall_again");
-  game_->CreateUIByPath(UIHall::kDevPanelPath);
-  Frames(3);
+  Frames(1);
+  std::vector<uint8_t> hall = backend_->ReadPixels();
+  Tap(Screen(UIHall::Path), "WG");
+  Frames(2);
   std::vector<uint8_t> dev = Shoot("06_developer_panel");
   EXPECT_GT(Changed(hall, dev, {0, 0, 720, 1280}), 720 * 1280 / 10);
   if (UIBase* s = Screen(UIHall::kDevPanelPath)) s->Close();
