@@ -17,8 +17,11 @@ using engine::GameObject;
 using namespace screen_kit;
 
 constexpr int kLeaderRows = 3;
-constexpr glm::vec2 kRowSize{300.0f, 56.0f};
-constexpr float kRowPitch = 62.0f;
+// Compact rows, so four of them (the leaders and the player) end above the "60s" and "30s"
+// marks that rise over the middle of the screen.
+constexpr glm::vec2 kRowSize{220.0f, 44.0f};
+constexpr float kRowPitch = 50.0f;
+constexpr float kHead = 34.0f;
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 // The radar's markers of off-screen bots sit in an 80-unit band along the screen's edges;
@@ -30,10 +33,14 @@ RankItem BuildRow(const std::string& name, GameObject* parent, int place) {
       Node(name, parent, kRowSize, {0.0f, -kRowPitch * static_cast<float>(place)}, kTopLeft);
   RankItem item;
   item.bg = AddImage(row, sprite_keys::RankRow, {1.0f, 1.0f, 1.0f, 0.5f});
-  GameObject* head = Node("Head", row, {44.0f, 44.0f}, {8.0f, 0.0f}, {0.0f, 0.5f});
+  GameObject* head = Node("Head", row, {kHead, kHead}, {6.0f, 0.0f}, {0.0f, 0.5f});
   item.headimg = AddImage(head, sprite_keys::RankHead);
-  GameObject* text = Node("Text", row, {kRowSize.x - 64.0f, 48.0f}, {60.0f, 0.0f}, {0.0f, 0.5f});
-  item.text = text_looks::Rim(AddText(text, "", 26, engine::TextAnchor::MiddleLeft));
+  // A long name is cut at the row's end rather than running over the screen.
+  GameObject* clip = Node("Clip", row, {kRowSize.x - kHead - 20.0f, kRowSize.y}, {kHead + 12.0f, 0.0f}, {0.0f, 0.5f});
+  clip->AddComponent<engine::RectMask2D>();
+  GameObject* text = Node("Text", clip, {0.0f, 0.0f});
+  Stretch(text);
+  item.text = text_looks::Rim(AddText(text, "", 22, engine::TextAnchor::MiddleLeft));
   return item;
 }
 

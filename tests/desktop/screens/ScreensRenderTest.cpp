@@ -33,6 +33,7 @@
 #include "game/screens/UIHall.h"
 #include "game/screens/UIHallSetting.h"
 #include "game/screens/UIOffline.h"
+#include "game/screens/UIPlay.h"
 #include "game/screens/UIWGUI.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
@@ -244,8 +245,19 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(40);
   ShootScreen("07_guide", UIGuid::Path, {"Arrow", "Hand", "HintBack"});
   ASSERT_TRUE(Until([&] { return game_->GameStatus == Status::Play; }, 200));
-  Frames(120);  // the HUD has faded in
-  ShootScreen("08_match_hud", GameMain::UIPlayPath, {"JoystickPanel/Joystick", "RankList/Rank0", "KillNum", "Left"});
+  // The HUD has faded in as the "30s" mark rises.
+  auto* play = dynamic_cast<UIPlay*>(Screen(GameMain::UIPlayPath));
+  ASSERT_NE(play, nullptr);
+  play->countTime = 31;
+  int bigger = 0;  // three bots ahead, so the player's own row shows under the leaders
+  for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
+    if (SkiffBase* s = ref.Get(); s && !s->IsPlayer && bigger++ < 3) s->SpwnAirChilds(12);
+  Frames(120);
+  ShootScreen("08_match_hud", GameMain::UIPlayPath, {"JoystickPanel/Joystick", "RankList/Rank0", "RankList/PlayerRank", "KillNum", "Left"});
+  // The last seconds count down in the middle.
+  play->countTime = 16;
+  Frames(75);
+  ShootScreen("08_match_last_seconds", GameMain::UIPlayPath, {"Count", "RankList/Rank0"});
 
   // The player well ahead: the pull-back, then the victory screen.
   SkiffPlayer* player = game_->GameLogic->Player.Get();
