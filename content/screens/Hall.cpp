@@ -60,9 +60,9 @@ UIPropertyBtnBase* SkillButton(engine::Transform* parent, const SkillLook& look,
   button->texGold = Label("Price", c, "", 30, {130, 40}, {18, -36}, kDarkText);
   button->imgGoldAd = Picture("VideoIcon", c, sk::IconVideo, {44, 33}, {-70, -36});
   button->texAd = Label("AdText", c, UIPropertyBtnBase::kFreeUpgrade, 26, {140, 40}, {18, -36}, kDarkText);
-  // Drawn last, over everything, while the button is locked.
-  engine::Image* gray = Picture("Gray", &go->GetTransform(), nullptr, kSkillSize);
-  gray->color = {0.1f, 0.1f, 0.12f, 0.5f};
+  // Drawn last, over everything, while the button is locked: the button's own shape, dark.
+  engine::Image* gray = Picture("Gray", &go->GetTransform(), sk::BtnYellow, kSkillSize);
+  gray->color = {0.15f, 0.15f, 0.2f, 0.45f};
   gray->SetEnabled(false);
   button->uIEffects = {gray};
   return button;

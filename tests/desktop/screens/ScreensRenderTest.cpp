@@ -34,6 +34,7 @@
 #include "game/screens/UIHallSetting.h"
 #include "game/screens/UIOffline.h"
 #include "game/screens/UIPlay.h"
+#include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UIWGUI.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
@@ -203,9 +204,14 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   ShootScreen("01_offline_reward", UIOffline::Path, {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
   Tap(Screen(UIOffline::Path), "Panel/GetButton");
   ASSERT_EQ(Screen(UIOffline::Path), nullptr);
+  // A free upgrade won by a video locks its button for three minutes.
+  auto* hall = dynamic_cast<UIHall*>(Screen(UIHall::Path));
+  ASSERT_NE(hall, nullptr);
+  hall->uIPropertyBtnBases[0]->ADRewardSuccessCallBack();
   Frames(30);  // the hall's buttons have faded in
+  const std::string locked = hall->uIPropertyBtnBases[0]->GetGameObject().Name() + "/Gray";
   ShootScreen("02_hall", UIHall::Path,
-              {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", "BtnStart", "BtnAD30"});
+              {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", locked, "BtnStart", "BtnAD30"});
 
   // The hall's buttons open the overlays; their close buttons shut them.
   struct Overlay {
@@ -231,11 +237,11 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
 
   // The developer panel draws through the immediate-mode GUI, over the hall.
   Frames(1);
-  std::vector<uint8_t> hall = backend_->ReadPixels();
+  std::vector<uint8_t> underPanel = backend_->ReadPixels();
   Tap(Screen(UIHall::Path), "WG");
   Frames(2);
   std::vector<uint8_t> dev = Shoot("06_developer_panel");
-  EXPECT_GT(Changed(hall, dev, {0, 0, 720, 1280}), 720 * 1280 / 10);
+  EXPECT_GT(Changed(underPanel, dev, {0, 0, 720, 1280}), 720 * 1280 / 10);
   if (UIBase* s = Screen(UIHall::kDevPanelPath)) s->Close();
   Frames(2);
 
@@ -291,10 +297,10 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   };
   for (const Defeat& d : defeats) {
     SCOPED_TRACE(d.name);
-    UIHall* hall = dynamic_cast<UIHall*>(Screen(UIHall::Path));
-    ASSERT_NE(hall, nullptr);
-    ASSERT_TRUE(Until([&] { return hall->canvasGroup->blocksRaycasts; }, 200));  // the payout is over
-    Tap(hall, "BtnStart");
+    UIHall* again = dynamic_cast<UIHall*>(Screen(UIHall::Path));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(Until([&] { return again->canvasGroup->blocksRaycasts; }, 200));  // the payout is over
+    Tap(again, "BtnStart");
     ASSERT_TRUE(Until([&] { return game_->GameStatus == Status::Play; }, 240));
     int ahead = 0;
     for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
