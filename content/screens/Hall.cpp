@@ -5,9 +5,9 @@
 #include <array>
 
 #include "content/SpriteKeys.h"
-#include "content/screens/TextLooks.h"
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
+#include "content/screens/TextLooks.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"

@@ -74,7 +74,8 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, c
     button->spriteState.pressed = Sprite(pressed);
   }
   if (!label.empty())
-    text_looks::ButtonShadow(Label("Text", &go->GetTransform(), label, fontSize, size - glm::vec2(16.0f, 8.0f)));
+    text_looks::ButtonShadow(
+        Label("Text", &go->GetTransform(), label, fontSize, size - glm::vec2(16.0f, 8.0f)));
   return button;
 }
 

@@ -1,8 +1,8 @@
 // "Game/UI/UIPlay": leader board top left, kills and players left top right, the big
 // last-seconds number in the middle, a floating joystick over the whole screen.
 #include "content/SpriteKeys.h"
-#include "content/screens/TextLooks.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/CanvasGroup.h"
 #include "screens/UIPlay.h"
@@ -29,14 +29,14 @@ constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 constexpr float kRadarBand = 84.0f;
 
 RankItem BuildRow(const std::string& name, GameObject* parent, int place) {
-  GameObject* row =
-      Node(name, parent, kRowSize, {0.0f, -kRowPitch * static_cast<float>(place)}, kTopLeft);
+  GameObject* row = Node(name, parent, kRowSize, {0.0f, -kRowPitch * static_cast<float>(place)}, kTopLeft);
   RankItem item;
   item.bg = AddImage(row, sprite_keys::RankRow, {1.0f, 1.0f, 1.0f, 0.5f});
   GameObject* head = Node("Head", row, {kHead, kHead}, {6.0f, 0.0f}, {0.0f, 0.5f});
   item.headimg = AddImage(head, sprite_keys::RankHead);
   // A long name is cut at the row's end rather than running over the screen.
-  GameObject* clip = Node("Clip", row, {kRowSize.x - kHead - 20.0f, kRowSize.y}, {kHead + 12.0f, 0.0f}, {0.0f, 0.5f});
+  GameObject* clip =
+      Node("Clip", row, {kRowSize.x - kHead - 20.0f, kRowSize.y}, {kHead + 12.0f, 0.0f}, {0.0f, 0.5f});
   clip->AddComponent<engine::RectMask2D>();
   GameObject* text = Node("Text", clip, {0.0f, 0.0f});
   Stretch(text);

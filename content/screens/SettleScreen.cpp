@@ -2,8 +2,8 @@
 // with the grey model, the match figures with the gold, the tripled-gold video button and
 // the continue button, top to bottom without overlap.
 #include "content/SpriteKeys.h"
-#include "content/screens/TextLooks.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Animator.h"
@@ -51,7 +51,8 @@ GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* vicBanner = Node("Banner", vic, {560.0f, 200.0f}, {0.0f, 110.0f});
   AddImage(vicBanner, sprite_keys::BannerVictory);
   BannerTitle(vicBanner, "胜利");
-  AddImage(Node("Shine", vic, {300.0f, 300.0f}, {0.0f, -110.0f}), sprite_keys::Glow, {1.0f, 0.85f, 0.3f, 0.5f});
+  AddImage(Node("Shine", vic, {300.0f, 300.0f}, {0.0f, -110.0f}), sprite_keys::Glow,
+           {1.0f, 0.85f, 0.3f, 0.5f});
   AddImage(Node("Medal", vic, {128.0f, 150.0f}, {0.0f, -100.0f}), sprite_keys::Medal1);
   settle->vicPanel = vic;
 

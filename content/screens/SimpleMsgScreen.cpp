@@ -2,8 +2,8 @@
 // screen; "Game/UI/UISimpleMsgBox" is one message box (a dark picture with its text), and
 // the escort milestones pop in a light pill that takes the player's colour.
 #include "content/SpriteKeys.h"
-#include "content/screens/TextLooks.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "screens/UISimpleMsg.h"
@@ -44,10 +44,12 @@ void RegisterSimpleMsgScreens() {
   engine::Templates::Register(GameMain::UISimpleMsgPlanesPath, [](engine::Transform* p) {
     return BuildLayer("UISimpleMsgPlanes", p, kMilestoneBox);
   });
-  engine::Templates::Register(UISimpleMsg::kBoxTemplate,
-                              [](engine::Transform* p) { return Box(p, {360.0f, 96.0f}, sprite_keys::MsgBox); });
-  engine::Templates::Register(kMilestoneBox,
-                              [](engine::Transform* p) { return Box(p, {200.0f, 96.0f}, sprite_keys::RankRow); });
+  engine::Templates::Register(UISimpleMsg::kBoxTemplate, [](engine::Transform* p) {
+    return Box(p, {360.0f, 96.0f}, sprite_keys::MsgBox);
+  });
+  engine::Templates::Register(kMilestoneBox, [](engine::Transform* p) {
+    return Box(p, {200.0f, 96.0f}, sprite_keys::RankRow);
+  });
 }
 
 }  // namespace content

@@ -95,8 +95,8 @@ UISelectScreen* MakeSkin(GameObject* root) { return root->AddComponent<UISkin>()
 }  // namespace
 
 void RegisterSkinScreen() {
-  engine::Templates::Register("Game/UI/UISkin",
-                              [](engine::Transform* p) { return SelectFrame("UISkin", "选择皮肤", p, MakeSkin); });
+  engine::Templates::Register(
+      "Game/UI/UISkin", [](engine::Transform* p) { return SelectFrame("UISkin", "选择皮肤", p, MakeSkin); });
   engine::Templates::Register(UISkin::kItemPath, BuildSkinCard);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <span>
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -227,10 +227,11 @@ void UiRenderer::AddText(const UiDrawItem& item, int layer, const LayerView& vie
   if (text.effect != Text::Effect::None) {
     const glm::vec2 d = text.effectDistance;
     const glm::vec2 shadow[] = {d};
-    const glm::vec2 rim[] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y},
+    const glm::vec2 rim[] = {{d.x, d.y},  {-d.x, d.y},  {d.x, -d.y}, {-d.x, -d.y},
                              {d.x, 0.0f}, {-d.x, 0.0f}, {0.0f, d.y}, {0.0f, -d.y}};
-    std::span<const glm::vec2> offsets = text.effect == Text::Effect::Shadow ? std::span<const glm::vec2>(shadow)
-                                                                              : std::span<const glm::vec2>(rim);
+    std::span<const glm::vec2> offsets = text.effect == Text::Effect::Shadow
+                                             ? std::span<const glm::vec2>(shadow)
+                                             : std::span<const glm::vec2>(rim);
     for (const UiTextQuad& q : layout_.quads) {
       if (!q.glyph) continue;
       glm::vec4 c = text.effectColor;

@@ -192,7 +192,8 @@ TEST_F(UiRender, CanvasGroupAlphaSortingOrderAndMasksAreHonoured) {
 TEST_F(UiRender, TaggedRunsAndTheGoldIconFadeWithTheirTextAndItsCanvasGroup) {
   GameObject* canvas = MakeCanvas();
   engine::RichText::RegisterIcon("0", Sprite(keys::IconGold));
-  engine::Text* text = MakeText(canvas, "<color=#ff0000>口口</color><icon name=0 </>", 120, {600, 160}, {0, 0});
+  engine::Text* text =
+      MakeText(canvas, "<color=#ff0000>口口</color><icon name=0 </>", 120, {600, 160}, {0, 0});
   // The brightest red of the tagged run (left half) and gold of the icon (right part).
   auto peaks = [&](const Frame& f) {
     int red = 0, gold = 0;

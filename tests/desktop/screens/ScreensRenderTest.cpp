@@ -47,8 +47,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Status = SBGameStatus::GameStatus;
-using test::Rgba;
 using TarvoBasic::UI::UIBase;
+using test::Rgba;
 
 class ScreensRender : public test::OffscreenFixture {
  protected:
@@ -109,7 +109,8 @@ class ScreensRender : public test::OffscreenFixture {
     glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
     glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
     glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    return glm::clamp(glm::ivec4(lo.x, 1280 - hi.y, hi.x, 1280 - lo.y), glm::ivec4(0), glm::ivec4(720, 1280, 720, 1280));
+    return glm::clamp(glm::ivec4(lo.x, 1280 - hi.y, hi.x, 1280 - lo.y), glm::ivec4(0),
+                      glm::ivec4(720, 1280, 720, 1280));
   }
 
   // A finger on the middle of a screen's control, as a player would tap it.
@@ -201,7 +202,8 @@ class ScreensRender : public test::OffscreenFixture {
 
 TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(3);  // the first hall and its offline reward
-  ShootScreen("01_offline_reward", UIOffline::Path, {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
+  ShootScreen("01_offline_reward", UIOffline::Path,
+              {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
   Tap(Screen(UIOffline::Path), "Panel/GetButton");
   ASSERT_EQ(Screen(UIOffline::Path), nullptr);
   // A free upgrade won by a video locks its button for three minutes.
@@ -211,7 +213,8 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(30);  // the hall's buttons have faded in
   const std::string locked = hall->uIPropertyBtnBases[0]->GetGameObject().Name() + "/Gray";
   ShootScreen("02_hall", UIHall::Path,
-              {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", locked, "BtnStart", "BtnAD30"});
+              {"GoldImag", "Gold", "Setbtn", "Star", "NameField", "BtnSkin", "BtnMap", locked, "BtnStart",
+               "BtnAD30"});
 
   // The hall's buttons open the overlays; their close buttons shut them.
   struct Overlay {
@@ -222,7 +225,10 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
     std::vector<std::string> controls;
   };
   const Overlay overlays[] = {
-      {"03_settings", "Setbtn", UIHallSetting::Path, "Panel/Close",
+      {"03_settings",
+       "Setbtn",
+       UIHallSetting::Path,
+       "Panel/Close",
        {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn", "Panel/Close"}},
       {"04_skins", "BtnSkin", UIHall::kSkinPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
       {"05_maps", "BtnMap", UIHall::kMapPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
@@ -259,7 +265,8 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   for (const auto& ref : game_->GameLogic->factoryMgr->skiffPoolList)
     if (SkiffBase* s = ref.Get(); s && !s->IsPlayer && bigger++ < 3) s->SpwnAirChilds(12);
   Frames(120);
-  ShootScreen("08_match_hud", GameMain::UIPlayPath, {"JoystickPanel/Joystick", "RankList/Rank0", "RankList/PlayerRank", "KillNum", "Left"});
+  ShootScreen("08_match_hud", GameMain::UIPlayPath,
+              {"JoystickPanel/Joystick", "RankList/Rank0", "RankList/PlayerRank", "KillNum", "Left"});
   // The last seconds count down in the middle.
   play->countTime = 16;
   Frames(75);
@@ -276,8 +283,8 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   ASSERT_TRUE(Until([&] { return Screen(GameMain::UISettlePath) != nullptr; }, 200));
   Frames(40);  // the panel has popped in
   ShootScreen("10_results_victory", GameMain::UISettlePath,
-              {"VicPanel/Banner", "VicPanel/Banner/Title", "VicPanel/Medal", "Stats/Kill", "Stats/Coin", "ResetBtn",
-               "ResetBtnx3"});
+              {"VicPanel/Banner", "VicPanel/Banner/Title", "VicPanel/Medal", "Stats/Kill", "Stats/Coin",
+               "ResetBtn", "ResetBtnx3"});
 
   // Back in the hall the coins fly into the gold counter.
   Tap(Screen(GameMain::UISettlePath), "ResetBtn");
@@ -292,8 +299,12 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
     std::vector<std::string> controls;
   };
   const Defeat defeats[] = {
-      {"12_results_defeat_third", false, {"FailPanel/Banner/Title", "FailPanel/FailText", "Stats/Rank", "ResetBtn"}},
-      {"13_results_defeat_destroyed", true, {"FailPanel/Banner/Title", "FailPanel/FailImage", "ResetBtn", "ResetBtnx3"}},
+      {"12_results_defeat_third",
+       false,
+       {"FailPanel/Banner/Title", "FailPanel/FailText", "Stats/Rank", "ResetBtn"}},
+      {"13_results_defeat_destroyed",
+       true,
+       {"FailPanel/Banner/Title", "FailPanel/FailImage", "ResetBtn", "ResetBtnx3"}},
   };
   for (const Defeat& d : defeats) {
     SCOPED_TRACE(d.name);
