@@ -11,19 +11,15 @@
 #include <tuple>
 #include <vector>
 
-#include "content/Content.h"
-#include "content/MainScene.h"
 #include "core/EventDispatch.h"
 #include "desktop/render/OffscreenFixture.h"
-#include "engine/core/Random.h"
 #include "engine/input/Keyboard.h"
 #include "engine/math/Math.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "game/shell/KeyAndPadInput.h"
 #include "match/GameLogic.h"
 #include "match/SkiffPlayer.h"
 #include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
 
 namespace {
 
@@ -60,11 +56,8 @@ class Controller : public test::OffscreenFixture {
     stick_ = SDL_JoystickOpen(index_);
     ASSERT_NE(stick_, nullptr) << SDL_GetError();
 
-    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Random::InitState(11);
-    content::RegisterAll();
     std::string error;
-    game_ = content::BuildMainScene(error);
+    game_ = test::BootMainScene(error);
     ASSERT_NE(game_, nullptr) << error;
     engine::GameObject::Create("KeyAndPadInput")->AddComponent<KeyAndPadInput>();
   }

@@ -13,9 +13,9 @@
 #include "core/EventDispatch.h"
 #include "desktop/render/OffscreenFixture.h"
 #include "engine/core/Random.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
 
 namespace {
 
@@ -30,11 +30,8 @@ class MatchRender : public test::OffscreenFixture {
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Random::InitState(11);
-    content::RegisterAll();
     std::string error;
-    game_ = content::BuildMainScene(error);
+    game_ = test::BootMainScene(error);
     ASSERT_NE(game_, nullptr) << error;
   }
   void TearDown() override { EventDispatchSync::EventDispatch::Clear(); }
