@@ -69,6 +69,10 @@ void Register(const std::string& key, engine::Json value) {
 class AnalyticsTest : public test::SdkFixture {
  protected:
   AnalyticsTest() : savedChannels_(XDebug::keyDic), savedState_(XDebug::curState) {
+    // Whole-game tests earlier in the same process leave the game's own back-ends registered.
+    for (const std::string& key : engine::Assets::Keys()) {
+      if (key.rfind("InformationCollection/", 0) == 0) engine::Assets::Unregister(key);
+    }
     XDebug::AddKeyInfo(StatisticsManager::kStatisticsChannel, "Statistics");
     XDebug::SetLogActive(0xFFFFFFFFu);
     journal = &seen;
