@@ -58,6 +58,9 @@ GameObject* BuildSettle(engine::Transform* parent) {
   AddImage(soul, sprite_keys::IconStar, {0.8f, 0.9f, 1.0f, 0.7f});
   settle->soulPar = soul;
   GameObject* model = Node("FailModel", fail, {140.0f, 140.0f}, {0.0f, -150.0f});
+  // The craft is about one unit long: scaled to fill the rectangle, turned to show its top.
+  model->GetTransform().SetLocalScale(glm::vec3(100.0f));
+  model->GetTransform().SetLocalEulerAngles({-60.0f, 0.0f, 0.0f});
   settle->failModelParent = &model->GetTransform();
   auto gray = std::make_shared<engine::Material>();
   gray->color = {0.55f, 0.55f, 0.55f, 1.0f};
