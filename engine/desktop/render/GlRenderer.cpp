@@ -10,7 +10,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
@@ -155,11 +154,15 @@ struct Frustum {
 };
 
 template <class T>
-bool Drawn(const T& r, const Scene& scene, uint32_t mask) {
-  if (!r.IsActiveAndEnabled() || &r.GetScene() != &scene) return false;
-  int layer = r.GetGameObject().Layer();
-  return layer < 0 || layer > 31 || (mask & (1u << layer));
+uint32_t LayersOf(const T& r, const Scene& scene) {
+  const GameObject& go = r.GetGameObject();
+  if (!go.ActiveInHierarchy() || &go.GetScene() != &scene || !r.IsActiveAndEnabled()) return 0;
+  int layer = go.Layer();
+  return layer < 0 || layer > 31 ? ~0u : 1u << layer;
 }
+
+// Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
+bool InCanvas(const MeshRenderer& r) { return r.GetGameObject().GetComponentInParent<Canvas>() != nullptr; }
 
 }  // namespace
 
@@ -312,6 +315,7 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   if (!ready_) return;
   ++frame_;
   std::vector<Camera*> cameras = CamerasOf(scene);
+  GatherLive(scene);
   // Software GL pays for every cleared pixel: skip the black clear when the first camera
   // clears the whole frame anyway.
   bool covered = !cameras.empty() && cameras.front()->clearColor &&
@@ -370,7 +374,7 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // The camera looks down its view space's -z.
   View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
             -glm::vec3(camWorld[2]), cam.cullingMask,   Frustum(viewProj)};
-  Scene& scene = cam.GetScene();
+  if (!(cam.cullingMask & live_.layers)) return;  // a camera that only projects (radar, UI)
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -380,9 +384,9 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // game's left-handed axes shown through GL's right-handed clip space) turns that around.
   glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
-  DrawMeshes(view, scene);
-  DrawShadows(view, scene);
-  DrawTranslucent(view, scene);
+  DrawMeshes(view);
+  DrawShadows(view);
+  DrawTranslucent(view);
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -451,21 +455,42 @@ void GlRenderer::ForgetUnusedMeshes() {
   std::erase_if(meshes_, [](const auto& kv) { return !kv.second || kv.second->source.expired(); });
 }
 
-namespace {
-// Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
-bool InCanvas(const MeshRenderer& r) {
-  return r.GetGameObject().Layer() == kUiLayer && r.GetGameObject().GetComponentInParent<Canvas>() != nullptr;
+void GlRenderer::GatherLive(const Scene& scene) {
+  LiveSet& l = live_;
+  l.meshes.clear(), l.shadows.clear(), l.trails.clear(), l.particles.clear(), l.texts.clear();
+  l.canvasMeshes.clear();
+  l.layers = 0;
+  l.fresh = true;
+  auto gather = [&](const auto& all, auto& out, auto&& wanted) {
+    for (auto* r : all) {
+      if (!wanted(*r)) continue;
+      if (uint32_t bits = LayersOf(*r, scene)) {
+        out.push_back({r, bits});
+        l.layers |= bits;
+      }
+    }
+  };
+  gather(RenderList<MeshRenderer>::All(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
+  gather(RenderList<BlobShadow>::All(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; });
+  gather(RenderList<TrailRenderer>::All(), l.trails, [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); });
+  gather(RenderList<ParticleSystem>::All(), l.particles,
+         [](const ParticleSystem& p) { return !p.Particles().empty(); });
+  gather(RenderList<TextMesh>::All(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
+  // Canvas models leave the world's list for the screen pass.
+  std::erase_if(l.meshes, [&](const Live<MeshRenderer>& m) {
+    if (m.layers != 1u << kUiLayer || !InCanvas(*m.item)) return false;
+    l.canvasMeshes.push_back(m.item);
+    return true;
+  });
 }
-}  // namespace
 
-void GlRenderer::DrawMeshes(const View& view, const Scene& scene) {
+void GlRenderer::DrawMeshes(const View& view) {
   for (auto& b : batches_) b.instances.clear();
   BatchKey lastKey{};
   Batch* last = nullptr;
-  const std::vector<MeshRenderer*>& renderers = view.ui ? uiList_ : RenderList<MeshRenderer>::All();
-  for (MeshRenderer* r : renderers) {
-    if (!r->mesh || !Drawn(*r, scene, view.ui ? ~0u : view.mask)) continue;
-    if (!view.ui && r->GetGameObject().Layer() == kUiLayer && InCanvas(*r)) continue;
+  for (const Live<MeshRenderer>& live : view.ui ? uiList_ : live_.meshes) {
+    if (!(live.layers & view.mask)) continue;
+    MeshRenderer* r = live.item;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
@@ -638,10 +663,10 @@ uint32_t SortableBits(float f) {
 // Shadows lie flat on the ground, so each is four corners on the xz plane around the point
 // under its object; the indices repeat one pattern and are uploaded only when more are needed.
 // They are drawn before anything translucent and unsorted: they all lie on the floor.
-void GlRenderer::DrawShadows(const View& view, const Scene& scene) {
+void GlRenderer::DrawShadows(const View& view) {
   shadowVertices_.clear();
-  for (BlobShadow* s : RenderList<BlobShadow>::All()) {
-    if (s->color.w <= 0 || !Drawn(*s, scene, view.mask)) continue;
+  for (const auto& [s, layers] : live_.shadows) {
+    if (!(layers & view.mask)) continue;
     const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
     float r = s->radius * glm::length(glm::vec3(m[0]));
     float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
@@ -687,11 +712,11 @@ void GlRenderer::DrawShadows(const View& view, const Scene& scene) {
 
 // Each trail is a strip of two vertices per point (head first, then newest to oldest),
 // facing the camera; its place in the order is its head's.
-void GlRenderer::AddTrails(const View& view, const Scene& scene) {
+void GlRenderer::AddTrails(const View& view) {
   auto& pts = trailPoints_;
   auto& ages = trailAges_;
-  for (TrailRenderer* t : RenderList<TrailRenderer>::All()) {
-    if (t->time <= 0 || !t->HasHead() || !Drawn(*t, scene, view.mask)) continue;
+  for (const auto& [t, layers] : live_.trails) {
+    if (!(layers & view.mask)) continue;
     pts.clear();
     ages.clear();
     float now = t->Points().empty() ? 0 : t->Points().back().time;
@@ -742,9 +767,9 @@ void GlRenderer::AddTrails(const View& view, const Scene& scene) {
 }
 
 // A system's particles keep their emission order and take the system's place in the order.
-void GlRenderer::AddParticles(const View& view, const Scene& scene) {
-  for (ParticleSystem* ps : RenderList<ParticleSystem>::All()) {
-    if (ps->Particles().empty() || !Drawn(*ps, scene, view.mask)) continue;
+void GlRenderer::AddParticles(const View& view) {
+  for (const auto& [ps, layers] : live_.particles) {
+    if (!(layers & view.mask)) continue;
     glm::vec4 tint = ps->Tint();
     auto first = static_cast<uint32_t>(effectVertices_.size());
     glm::vec3 sum(0);
@@ -771,13 +796,13 @@ void GlRenderer::AddParticles(const View& view, const Scene& scene) {
 
 // Everything that blends, back to front: consecutive trails and particle systems go out as
 // one draw of the effect buffer; a text or a blended mesh breaks the run and draws alone.
-void GlRenderer::DrawTranslucent(const View& view, const Scene& scene) {
+void GlRenderer::DrawTranslucent(const View& view) {
   translucent_.clear();
   effectVertices_.clear();
-  AddTrails(view, scene);
-  AddParticles(view, scene);
-  for (TextMesh* t : RenderList<TextMesh>::All()) {
-    if (!t->IsVisible() || !Drawn(*t, scene, view.mask)) continue;
+  AddTrails(view);
+  AddParticles(view);
+  for (const auto& [t, layers] : live_.texts) {
+    if (!(layers & view.mask)) continue;
     translucent_.push_back(
         {Translucent::Kind::Text, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
   }
@@ -954,10 +979,9 @@ Canvas* LayerCanvas(const GameObject& go) {
 // Canvas models go over their screen, canvases in sorting order, each with a depth buffer of
 // its own so a model is never hidden by the world behind the UI.
 void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
-  if (!ready_) return;
-  App* app = App::Current();
-  if (!app) return;
-  const Scene& scene = app->GetScene();
+  // Only right after a Render: the gathered renderers are this frame's.
+  if (!ready_ || !live_.fresh) return;
+  live_.fresh = false;
   struct Entry {
     int sortingOrder;
     int64_t canvasId;
@@ -965,10 +989,8 @@ void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
     MeshRenderer* renderer;
   };
   std::vector<Entry> entries;
-  for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
-    if (!r->mesh || r->GetGameObject().Layer() != kUiLayer || !Drawn(*r, scene, ~0u)) continue;
-    if (Canvas* c = LayerCanvas(r->GetGameObject()))
-      entries.push_back({c->sortingOrder, c->GetInstanceID(), c, r});
+  for (MeshRenderer* r : live_.canvasMeshes) {
+    if (Canvas* c = LayerCanvas(r->GetGameObject())) entries.push_back({c->sortingOrder, c->GetInstanceID(), c, r});
   }
   if (entries.empty()) return;
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -982,7 +1004,7 @@ void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
   for (size_t i = 0; i < entries.size();) {
     size_t j = i;
     uiList_.clear();
-    while (j < entries.size() && entries[j].canvas == entries[i].canvas) uiList_.push_back(entries[j++].renderer);
+    while (j < entries.size() && entries[j].canvas == entries[i].canvas) uiList_.push_back({entries[j++].renderer, ~0u});
     const Camera* cam = entries[i].canvas->ProjectingCamera();
     // An overlay canvas's world units are screen pixels; it is seen along +z as a camera sees.
     glm::mat4 viewMatrix = cam ? cam->ViewMatrix() : glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
@@ -999,7 +1021,7 @@ void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    DrawMeshes(view, scene);
+    DrawMeshes(view);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

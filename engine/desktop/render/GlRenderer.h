@@ -26,8 +26,13 @@
 
 namespace engine {
 
+class BlobShadow;
 class Camera;
+class MeshRenderer;
+class ParticleSystem;
 class Scene;
+class TextMesh;
+class TrailRenderer;
 
 class GlRenderer {
  public:
@@ -97,16 +102,34 @@ class GlRenderer {
     const void* text;
   };
   class UiMeshPass;
+  // A renderer that is on this frame, with its object's layer bit (all bits when the layer
+  // is out of range): gathered once a frame, so each camera filters without visiting objects.
+  template <class T>
+  struct Live {
+    T* item;
+    uint32_t layers;
+  };
+  struct LiveSet {
+    std::vector<Live<MeshRenderer>> meshes;
+    std::vector<Live<BlobShadow>> shadows;
+    std::vector<Live<TrailRenderer>> trails;
+    std::vector<Live<ParticleSystem>> particles;
+    std::vector<Live<TextMesh>> texts;
+    std::vector<MeshRenderer*> canvasMeshes;  // on the UI layer under a canvas
+    uint32_t layers = 0;                      // every layer that has something
+    bool fresh = false;                       // gathered by a Render whose overlays have not drawn yet
+  };
+  void GatherLive(const Scene& scene);
 
   std::vector<Camera*> CamerasOf(Scene& scene);
   void DrawCamera(Camera& camera, glm::ivec2 size);
   struct View;
   // Fills the batches with every visible mesh of the view and draws the opaque ones.
-  void DrawMeshes(const View& view, const Scene& scene);
-  void DrawShadows(const View& view, const Scene& scene);
-  void DrawTranslucent(const View& view, const Scene& scene);
-  void AddTrails(const View& view, const Scene& scene);
-  void AddParticles(const View& view, const Scene& scene);
+  void DrawMeshes(const View& view);
+  void DrawShadows(const View& view);
+  void DrawTranslucent(const View& view);
+  void AddTrails(const View& view);
+  void AddParticles(const View& view);
   void DrawText(const View& view, const void* textMesh);
   void DrawMeshInstance(const View& view, size_t batch, size_t instance);
   void UseMeshProgram(const View& view, const Batch& b);
@@ -139,7 +162,8 @@ class GlRenderer {
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::vector<Batch> batches_;
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
-  std::vector<class MeshRenderer*> uiList_;
+  LiveSet live_;
+  std::vector<Live<MeshRenderer>> uiList_;
   int64_t frame_ = 0;
 
   std::string fontPath_;
