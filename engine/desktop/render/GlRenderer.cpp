@@ -153,6 +153,17 @@ struct Frustum {
   }
 };
 
+// Binds `vao` and replaces its vertex and index buffers with this frame's data.
+template <class V>
+void Stream(GLuint vao, GLuint vertexBuffer, const std::vector<V>& vertices, const std::vector<uint32_t>& indices) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STREAM_DRAW);
+}
+
 template <class T>
 uint32_t LayersOf(const T& r, const Scene& scene) {
   const GameObject& go = r.GetGameObject();
@@ -642,12 +653,7 @@ void GlRenderer::DrawFlat(const Batch& b) {
     auto base = static_cast<uint32_t>(i * verts);
     for (uint32_t k : mesh->indices) *idx++ = base + k;
   }
-  glBindVertexArray(flatVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)),
-               flatVertices_.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
-               flatIndices_.data(), GL_STREAM_DRAW);
+  Stream(flatVao_, flatBuffer_, flatVertices_, flatIndices_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
@@ -858,14 +864,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!effectIndices_.empty()) {
-    glBindVertexArray(effectVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVertices_.size() * sizeof(BlobVertex)),
-                 effectVertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectIndices_.size() * sizeof(uint32_t)),
-                 effectIndices_.data(), GL_STREAM_DRAW);
-  }
+  if (!effectIndices_.empty()) Stream(effectVao_, effectBuffer_, effectVertices_, effectIndices_);
   for (const Op& op : ops) {
     if (!op.single) {
       blobProgram_.Use();

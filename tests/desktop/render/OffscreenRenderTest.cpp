@@ -48,6 +48,18 @@ class OffscreenRender : public test::OffscreenFixture {
     return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
   }
 
+  // Particles that all leave at once and live `lifetime` seconds.
+  engine::ParticleSystem* Burst(glm::vec3 pos, int count, float size, float lifetime) {
+    GameObject* fx = GameObject::Create("Fx");
+    fx->GetTransform().SetPosition(pos);
+    auto* ps = fx->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = count;
+    ps->emissionRate = 0;
+    ps->startSize = size;
+    ps->startLifetime = lifetime;
+    return ps;
+  }
+
   // Pixel in logical coordinates with y from the top, as in the image.
   Rgba At(const std::vector<uint8_t>& px, int x, int y) const { return test::PixelAt(px, x, y); }
 };
@@ -181,14 +193,7 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   trail->time = 1.0f;
   trail->startWidth = 0.5f;
   trail->colorGradient = engine::Gradient::Solid({0, 1, 1, 1});
-  GameObject* fx = GameObject::Create("Fx");
-  fx->GetTransform().SetPosition({2, 0, -3});
-  auto* ps = fx->AddComponent<engine::ParticleSystem>();
-  ps->burstCount = 30;
-  ps->emissionRate = 0;
-  ps->coneAngle = 180;
-  ps->startSize = 0.4f;
-  ps->startLifetime = 5;
+  Burst({2, 0, -3}, 30, 0.4f, 5)->coneAngle = 180;
   GameObject* label = GameObject::Create("Label");
   label->GetTransform().SetPosition({0, 0, 4});
   auto* text = label->AddComponent<engine::TextMesh>("Skiffs");
@@ -258,13 +263,7 @@ TEST_F(OffscreenRender, WhatLiesOutsideTheViewIsSkippedAndWhatReachesIntoItIsNot
     GameObject* go = GameObject::Create("Caster");
     go->GetTransform().SetPosition({x, 0, 2});
     go->AddComponent<engine::BlobShadow>();
-    GameObject* fx = GameObject::Create("Fx");
-    fx->GetTransform().SetPosition({x, 0, -2});
-    auto* ps = fx->AddComponent<engine::ParticleSystem>();
-    ps->burstCount = 5;
-    ps->emissionRate = 0;
-    ps->startSpeed = 0;
-    ps->startLifetime = 5;
+    Burst({x, 0, -2}, 5, 0.3f, 5)->startSpeed = 0;
   }
   app_->Frame();
   const auto& s = backend_->Renderer().LastStats();
@@ -287,16 +286,10 @@ TEST_F(OffscreenRender, TranslucentThingsBlendBackToFrontWhateverOrderTheyWereMa
       mat->unlit = true;
       return &Place(engine::Meshes::Disc(24, 0.02f), mat, {0, height, 0}, 3)->GetGameObject();
     }
-    GameObject* fx = GameObject::Create("Fx");
-    fx->GetTransform().SetPosition({0, height, 0});
-    auto* ps = fx->AddComponent<engine::ParticleSystem>();
-    ps->burstCount = 1;
-    ps->emissionRate = 0;
+    auto* ps = Burst({0, height, 0}, 1, 3, 100);
     ps->startSpeed = 0;
-    ps->startSize = 3;
-    ps->startLifetime = 100;
     ps->startColor = color;
-    return fx;
+    return &ps->GetGameObject();
   };
   const glm::vec4 red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
   struct Case {
