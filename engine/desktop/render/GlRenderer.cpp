@@ -327,6 +327,8 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   ++frame_;
   std::vector<Camera*> cameras = CamerasOf(scene);
   GatherLive(scene);
+  // Cameras that only project (radar, UI canvases) and clear nothing leave no mark: drop them.
+  std::erase_if(cameras, [&](const Camera* c) { return !c->clearColor && !(c->cullingMask & live_.layers); });
   // Software GL pays for every cleared pixel: skip the black clear when the first camera
   // clears the whole frame anyway.
   bool covered = !cameras.empty() && cameras.front()->clearColor &&
@@ -385,7 +387,7 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // The camera looks down its view space's -z.
   View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
             -glm::vec3(camWorld[2]), cam.cullingMask,   Frustum(viewProj)};
-  if (!(cam.cullingMask & live_.layers)) return;  // a camera that only projects (radar, UI)
+  if (!(cam.cullingMask & live_.layers)) return;  // cleared, nothing to draw
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -573,6 +575,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     flatUsed = false;
     UseMeshProgram(view, b);
     glBindVertexArray(b.mesh->vao);
+    // The attribute pointers read the buffer bound now, and a flattened batch binds its own.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
     auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
     for (GLuint a = 0; a < kInstanceAttributes; ++a) {

@@ -135,6 +135,8 @@ TEST_F(OffscreenRender, FlattenedAndInstancedBatchesDrawTheSamePicture) {
     auto* r = Place(mesh, i % 3 ? lit : glow, {(i % 30) * 0.35f - 5, 0, (i / 30) * 0.35f - 5}, 0.3f);
     r->GetTransform().SetLocalEulerAngles({0, i * 17.0f, i % 2 ? 20.0f : 0});
   }
+  // An instanced batch drawn after the flattened ones must still read its own instance data.
+  Place(engine::Meshes::Sphere(), engine::Material::Create({1, 0, 0, 1}), {0, 1, 0}, 2.5f);
   backend_->Renderer().SetFlattenSmallBatches(false);
   app_->Frame();
   auto instanced = backend_->ReadPixels();
