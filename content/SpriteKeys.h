@@ -63,6 +63,10 @@ inline constexpr const char* Num9 = "Sprites/num_9";
 
 // Match HUD: radar marker, leader rows, the skiff's catch ring, messages, joystick.
 inline constexpr const char* CatchRing = "Sprites/catch_ring";
+// A white disc, tinted for colour swatches and masks over round pictures.
+inline constexpr const char* Disc = "Sprites/disc";
+// A soft round glow.
+inline constexpr const char* Glow = "Sprites/glow";
 inline constexpr const char* JoystickBase = "Sprites/joystick_base";
 inline constexpr const char* JoystickKnob = "Sprites/joystick_knob";
 inline constexpr const char* MsgBox = "Sprites/msg_box";
@@ -159,6 +163,8 @@ inline constexpr SpriteInfo All[] = {
     {Num8, 48, 64, {0, 0, 0, 0}},
     {Num9, 48, 64, {0, 0, 0, 0}},
     {CatchRing, 128, 128, {0, 0, 0, 0}},
+    {Disc, 256, 256, {0, 0, 0, 0}},
+    {Glow, 128, 128, {0, 0, 0, 0}},
     {JoystickBase, 260, 260, {0, 0, 0, 0}},
     {JoystickKnob, 120, 120, {0, 0, 0, 0}},
     {MsgBox, 360, 72, {32, 32, 32, 32}},

@@ -7,6 +7,7 @@
 #include "content/SpriteKeys.h"
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
+#include "content/screens/TextLooks.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -59,9 +60,9 @@ UIPropertyBtnBase* SkillButton(engine::Transform* parent, const SkillLook& look,
   button->texGold = Label("Price", c, "", 30, {130, 40}, {18, -36}, kDarkText);
   button->imgGoldAd = Picture("VideoIcon", c, sk::IconVideo, {44, 33}, {-70, -36});
   button->texAd = Label("AdText", c, UIPropertyBtnBase::kFreeUpgrade, 26, {140, 40}, {18, -36}, kDarkText);
-  // Drawn last, over everything, while the button is locked.
-  engine::Image* gray = Picture("Gray", &go->GetTransform(), nullptr, kSkillSize);
-  gray->color = {0.1f, 0.1f, 0.12f, 0.5f};
+  // Drawn last, over everything, while the button is locked: the button's own shape, dark.
+  engine::Image* gray = Picture("Gray", &go->GetTransform(), sk::BtnYellow, kSkillSize);
+  gray->color = {0.15f, 0.15f, 0.2f, 0.45f};
   gray->SetEnabled(false);
   button->uIEffects = {gray};
   return button;
@@ -73,7 +74,7 @@ engine::Button* BadgedButton(const char* name, engine::Transform* parent, const 
   engine::Button* b = MakeButton(name, parent, sprite, nullptr, {128, 128}, pos);
   engine::Image* badge = Picture("Badge", &b->GetTransform(), sk::Badge, {36, 36}, {50, 50});
   badge->GetGameObject().SetActive(false);
-  Label("Caption", &b->GetTransform(), caption, 30, {160, 40}, {0, -86});
+  text_looks::Rim(Label("Caption", &b->GetTransform(), caption, 30, {160, 40}, {0, -86}));
   return b;
 }
 
@@ -104,7 +105,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   fill->fillOrigin = engine::Image::kOriginLeft;
   fill->SetFillAmount(0.0f);
   hallUi->imgXP = fill;
-  hallUi->textXP = Label("XP", r, "", 28, {400, 44}, {-30, 450});
+  hallUi->textXP = text_looks::Rim(Label("XP", r, "", 28, {400, 44}, {-30, 450}));
   engine::Button* dev = MakeButton("WG", r, sk::BtnGrey, nullptr, {96, 96}, {290, 440}, "开发", 28);
 
   // Nickname and best record.
@@ -121,7 +122,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
       MakeButton("MoreBtn", r, sk::BtnBlue, sk::BtnBluePressed, {96, 96}, {290, 330}, "更多", 28);
   // The "more games" page exists only on the one channel that has it.
   more->GetGameObject().SetActive(TJ::APP::Api::channel() == "oppo");
-  hallUi->bestRecordTex = Label("BestRecord", r, "", 32, {520, 50}, {0, 255});
+  hallUi->bestRecordTex = text_looks::Rim(Label("BestRecord", r, "", 32, {520, 50}, {0, 255}));
 
   // Skin and map lists beside the waiting skiff.
   engine::Button* skin = BadgedButton("BtnSkin", r, sk::BtnSkin, {-280, 120}, "皮肤");
@@ -130,8 +131,11 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   // Colour picker.
   engine::Button* left = MakeButton("LeftSkin", r, sk::ArrowLeft, nullptr, {96, 96}, {-130, -150});
   engine::Button* right = MakeButton("RightSkin", r, sk::ArrowRight, nullptr, {96, 96}, {130, -150});
-  hallUi->bottomImag = Picture("Bottom", r, nullptr, {100, 100}, {0, -150});
-  hallUi->lightImag = Picture("Light", r, nullptr, {60, 60}, {0, -150});
+  // The colour preview: the hull colour as a disc, the light colour at its heart, on a
+  // white rim so dark colours read against the floor.
+  Picture("Swatch", r, sk::Disc, {116, 116}, {0, -150})->color = {1.0f, 1.0f, 1.0f, 0.9f};
+  hallUi->bottomImag = Picture("Bottom", r, sk::Disc, {104, 104}, {0, -150});
+  hallUi->lightImag = Picture("Light", r, sk::Disc, {56, 56}, {0, -150});
 
   // Shop skills.
   for (size_t i = 0; i < kSkills.size(); ++i)

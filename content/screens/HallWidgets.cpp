@@ -1,6 +1,7 @@
 #include "content/screens/HallWidgets.h"
 
 #include "content/SpriteKeys.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -72,7 +73,9 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, c
     button->transition = engine::Selectable::Transition::SpriteSwap;
     button->spriteState.pressed = Sprite(pressed);
   }
-  if (!label.empty()) Label("Text", &go->GetTransform(), label, fontSize, size - glm::vec2(16.0f, 8.0f));
+  if (!label.empty())
+    text_looks::ButtonShadow(
+        Label("Text", &go->GetTransform(), label, fontSize, size - glm::vec2(16.0f, 8.0f)));
   return button;
 }
 

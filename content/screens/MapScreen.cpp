@@ -27,8 +27,8 @@ UISelectScreen* MakeMap(GameObject* root) { return root->AddComponent<UIMap>(); 
 }  // namespace
 
 void RegisterMapScreen() {
-  engine::Templates::Register("Game/UI/UIMap",
-                              [](engine::Transform* p) { return SelectFrame("UIMap", p, MakeMap); });
+  engine::Templates::Register(
+      "Game/UI/UIMap", [](engine::Transform* p) { return SelectFrame("UIMap", "选择地图", p, MakeMap); });
   engine::Templates::Register(UIMap::kItemPath, BuildMapCard);
 }
 

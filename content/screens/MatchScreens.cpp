@@ -1,6 +1,7 @@
 #include "content/screens/MatchScreens.h"
 
 #include "content/SpriteKeys.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/ui/Canvas.h"
 
@@ -95,7 +96,7 @@ engine::Button* AddButton(const std::string& name, GameObject* parent, glm::vec2
   }
   if (!label.empty()) {
     GameObject* text = Node("Text", go, size - glm::vec2(24.0f, 16.0f), {0.0f, 6.0f});
-    AddText(text, label, fontSize);
+    text_looks::ButtonShadow(AddText(text, label, fontSize));
   }
   return button;
 }

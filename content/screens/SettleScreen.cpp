@@ -3,6 +3,7 @@
 // the continue button, top to bottom without overlap.
 #include "content/SpriteKeys.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Animator.h"
@@ -36,32 +37,46 @@ engine::AnimState PanelPop(const char* state, const char* panel) {
   return s;
 }
 
+// The word on a ribbon: on its face, under the star.
+void BannerTitle(GameObject* banner, const char* word) {
+  text_looks::Rim(AddText(Node("Title", banner, {400.0f, 100.0f}, {0.0f, -8.0f}), word, 64), 3.0f);
+}
+
 GameObject* BuildSettle(engine::Transform* parent) {
   GameObject* root = Root("UISettle", parent);
   Backdrop(root, 0.85f);
   auto* settle = root->AddComponent<UISettle>();
 
   GameObject* vic = Node("VicPanel", root, {720.0f, 440.0f}, {0.0f, 360.0f});
-  AddImage(Node("Banner", vic, {560.0f, 200.0f}, {0.0f, 110.0f}), sprite_keys::BannerVictory);
-  AddImage(Node("Medal", vic, {96.0f, 112.0f}, {0.0f, -110.0f}), sprite_keys::Medal1);
+  GameObject* vicBanner = Node("Banner", vic, {560.0f, 200.0f}, {0.0f, 110.0f});
+  AddImage(vicBanner, sprite_keys::BannerVictory);
+  BannerTitle(vicBanner, "胜利");
+  AddImage(Node("Shine", vic, {300.0f, 300.0f}, {0.0f, -110.0f}), sprite_keys::Glow,
+           {1.0f, 0.85f, 0.3f, 0.5f});
+  AddImage(Node("Medal", vic, {128.0f, 150.0f}, {0.0f, -100.0f}), sprite_keys::Medal1);
   settle->vicPanel = vic;
 
   GameObject* fail = Node("FailPanel", root, {720.0f, 440.0f}, {0.0f, 360.0f});
-  AddImage(Node("Banner", fail, {560.0f, 200.0f}, {0.0f, 110.0f}), sprite_keys::BannerDefeat);
-  GameObject* rank = Node("FailText", fail, {400.0f, 72.0f}, {0.0f, -40.0f});
+  GameObject* failBanner = Node("Banner", fail, {560.0f, 200.0f}, {0.0f, 110.0f});
+  AddImage(failBanner, sprite_keys::BannerDefeat);
+  BannerTitle(failBanner, "失败");
+  GameObject* rank = Node("FailText", fail, {400.0f, 72.0f}, {0.0f, -20.0f});
   settle->FailText =
       AddText(rank, "排名 2nd", 52, engine::TextAnchor::MiddleCenter, {1.0f, 0.85f, 0.4f, 1.0f});
-  GameObject* stamp = Node("FailImage", fail, {160.0f, 160.0f}, {-200.0f, -110.0f});
-  AddImage(stamp, sprite_keys::StampDestroyed);
-  settle->FailImage = stamp;
-  GameObject* soul = Node("SoulPar", fail, {96.0f, 96.0f}, {200.0f, -110.0f});
-  AddImage(soul, sprite_keys::IconStar, {0.8f, 0.9f, 1.0f, 0.7f});
+  // A destroyed skiff: a pale glow behind the grey wreck and the stamp pressed over its
+  // lower right, slightly turned as a rubber stamp lands.
+  GameObject* soul = Node("SoulPar", fail, {220.0f, 220.0f}, {0.0f, -130.0f});
+  AddImage(soul, sprite_keys::Glow, {0.7f, 0.85f, 1.0f, 0.5f});
   settle->soulPar = soul;
-  GameObject* model = Node("FailModel", fail, {140.0f, 140.0f}, {0.0f, -150.0f});
+  GameObject* model = Node("FailModel", fail, {140.0f, 140.0f}, {0.0f, -130.0f});
   // The craft is about one unit long: scaled to fill the rectangle, turned to show its top.
   model->GetTransform().SetLocalScale(glm::vec3(100.0f));
   model->GetTransform().SetLocalEulerAngles({-60.0f, 0.0f, 0.0f});
   settle->failModelParent = &model->GetTransform();
+  GameObject* stamp = Node("FailImage", fail, {130.0f, 130.0f}, {105.0f, -145.0f});
+  stamp->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -15.0f});
+  AddImage(stamp, sprite_keys::StampDestroyed);
+  settle->FailImage = stamp;
   auto gray = std::make_shared<engine::Material>();
   gray->color = {0.55f, 0.55f, 0.55f, 1.0f};
   settle->modelGray = gray;

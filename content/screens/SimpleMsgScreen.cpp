@@ -1,7 +1,9 @@
 // "Game/UI/UISimpleMsg" and "Game/UI/UISimpleMsgPlanes": transparent layers over every
-// screen; "Game/UI/UISimpleMsgBox" is one message box (a picture with its text).
+// screen; "Game/UI/UISimpleMsgBox" is one message box (a dark picture with its text), and
+// the escort milestones pop in a light pill that takes the player's colour.
 #include "content/SpriteKeys.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "screens/UISimpleMsg.h"
@@ -14,31 +16,40 @@ namespace {
 using engine::GameObject;
 using namespace screen_kit;
 
-GameObject* BuildLayer(const char* name, engine::Transform* parent) {
+constexpr const char* kMilestoneBox = "Game/UI/UISimpleMsgPlanesBox";
+
+GameObject* BuildLayer(const char* name, engine::Transform* parent, const char* box) {
   GameObject* root = Root(name, parent);
-  root->AddComponent<UISimpleMsg>();
+  root->AddComponent<UISimpleMsg>()->preSimpleMsg = box;
   return root;
 }
 
-GameObject* BuildBox(engine::Transform* parent) {
+GameObject* Box(engine::Transform* parent, glm::vec2 size, const char* sprite) {
   GameObject* box = GameObject::CreateWith<engine::RectTransform>("SimpleMsgBox", parent);
   box->SetLayer(engine::kUiLayer);
-  Rect(box)->SetSizeDelta({360.0f, 96.0f});
-  AddImage(box, sprite_keys::MsgBox);
+  Rect(box)->SetSizeDelta(size);
+  AddImage(box, sprite);
   GameObject* text = Node("Text", box, {0.0f, 0.0f});
   Stretch(text);
-  AddText(text, "", 45);
+  text_looks::Rim(AddText(text, "", 45));
   return box;
 }
 
 }  // namespace
 
 void RegisterSimpleMsgScreens() {
-  engine::Templates::Register(GameMain::UISimpleMsgPath,
-                              [](engine::Transform* p) { return BuildLayer("UISimpleMsg", p); });
-  engine::Templates::Register(GameMain::UISimpleMsgPlanesPath,
-                              [](engine::Transform* p) { return BuildLayer("UISimpleMsgPlanes", p); });
-  engine::Templates::Register(UISimpleMsg::kBoxTemplate, BuildBox);
+  engine::Templates::Register(GameMain::UISimpleMsgPath, [](engine::Transform* p) {
+    return BuildLayer("UISimpleMsg", p, UISimpleMsg::kBoxTemplate);
+  });
+  engine::Templates::Register(GameMain::UISimpleMsgPlanesPath, [](engine::Transform* p) {
+    return BuildLayer("UISimpleMsgPlanes", p, kMilestoneBox);
+  });
+  engine::Templates::Register(UISimpleMsg::kBoxTemplate, [](engine::Transform* p) {
+    return Box(p, {360.0f, 96.0f}, sprite_keys::MsgBox);
+  });
+  engine::Templates::Register(kMilestoneBox, [](engine::Transform* p) {
+    return Box(p, {200.0f, 96.0f}, sprite_keys::RankRow);
+  });
 }
 
 }  // namespace content

@@ -13,13 +13,19 @@ namespace content {
 using engine::GameObject;
 using namespace screen_kit;
 
-GameObject* SelectFrame(const char* name, engine::Transform* parent, UISelectScreen* (*make)(GameObject*)) {
+// Dark text on the light panel.
+constexpr glm::vec4 kPanelInk{0.16f, 0.18f, 0.26f, 1.0f};
+
+GameObject* SelectFrame(const char* name, const char* title, engine::Transform* parent,
+                        UISelectScreen* (*make)(GameObject*)) {
   GameObject* root = Root(name, parent);
   Backdrop(root);
   UISelectScreen* screen = make(root);
-  AddImage(Node("Panel", root, {700.0f, 1000.0f}, {0.0f, 0.0f}), sprite_keys::Panel);
+  AddImage(Node("Panel", root, {680.0f, 920.0f}, {0.0f, 10.0f}), sprite_keys::Panel);
+  AddText(Node("Title", root, {360.0f, 72.0f}, {0.0f, 400.0f}), title, 50, engine::TextAnchor::MiddleCenter,
+          kPanelInk);
 
-  GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 40.0f});
+  GameObject* flow = Node("ScrollFlow", root, {720.0f, 480.0f}, {0.0f, 25.0f});
   flow->AddComponent<TarvoBasic::UI::Empty4Raycast>();
   auto* carousel = flow->AddComponent<TarvoBasic::UI::UIScrollFlowMgr>();
   carousel->Width = 1100.0f;
@@ -29,6 +35,8 @@ GameObject* SelectFrame(const char* name, engine::Transform* parent, UISelectScr
       AddButton("LeftBtn", root, {112.0f, 112.0f}, {-270.0f, -330.0f}, sprite_keys::ArrowLeft, nullptr);
   engine::Button* right =
       AddButton("RightBtn", root, {112.0f, 112.0f}, {270.0f, -330.0f}, sprite_keys::ArrowRight, nullptr);
+  AddText(Node("Hint", root, {300.0f, 48.0f}, {0.0f, -330.0f}), "左右滑动选择", 30,
+          engine::TextAnchor::MiddleCenter, {kPanelInk.x, kPanelInk.y, kPanelInk.z, 0.6f});
   screen->M_Buttons = {left, right};
   screen->M_CloseButton =
       AddButton("CloseBtn", root, {104.0f, 104.0f}, {282.0f, 430.0f}, sprite_keys::IconClose, nullptr);
@@ -46,8 +54,9 @@ void BuildCardBody(GameObject* card, UISFCardItem* item, float imageY, float but
   GameObject* picture = Node("ShopImage", card, {220.0f, 220.0f}, {0.0f, imageY});
   item->shopImage = AddImage(picture, nullptr);
   GameObject* mask = Node("GrayMask", card, {220.0f, 220.0f}, {0.0f, imageY});
+  // Round like the pictures' own backdrops.
   item->UIEffects.push_back(
-      engine::Ref<engine::Behaviour>(AddImage(mask, nullptr, {0.0f, 0.0f, 0.0f, 0.35f})));
+      engine::Ref<engine::Behaviour>(AddImage(mask, sprite_keys::Disc, {0.0f, 0.0f, 0.0f, 0.35f})));
   GameObject* lock = Node("Lock", card, {64.0f, 80.0f}, {0.0f, imageY});
   AddImage(lock, sprite_keys::IconLock);
   item->loackImage = lock;
@@ -86,8 +95,8 @@ UISelectScreen* MakeSkin(GameObject* root) { return root->AddComponent<UISkin>()
 }  // namespace
 
 void RegisterSkinScreen() {
-  engine::Templates::Register("Game/UI/UISkin",
-                              [](engine::Transform* p) { return SelectFrame("UISkin", p, MakeSkin); });
+  engine::Templates::Register(
+      "Game/UI/UISkin", [](engine::Transform* p) { return SelectFrame("UISkin", "选择皮肤", p, MakeSkin); });
   engine::Templates::Register(UISkin::kItemPath, BuildSkinCard);
 }
 

@@ -1,6 +1,7 @@
 #include "content/templates/UIRadar.h"
 
 #include "content/SpriteKeys.h"
+#include "content/screens/TextLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"
@@ -64,6 +65,8 @@ GameObject* BuildUIRadar(engine::Transform* parent) {
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
   text->wrap = false;
+  // The number takes the bot's colour, as the marker does: the rim keeps it readable.
+  text_looks::Rim(text);
 
   radar->img_bg = bg;
   radar->tex_num = text;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Keyboard.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Haptics.h"
@@ -259,6 +260,7 @@ bool SdlBackend::Init(std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
+  if (paused_) AudioListener::SetPause(false);  // the sound may outlive the window
   if (haptics_ && &Haptics::Current() == haptics_) Haptics::Use(nullptr);
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
@@ -433,7 +435,14 @@ bool SdlBackend::PollEvents(App& app) {
   } else {
     Gamepad::Set(false, glm::vec2(0));
   }
-  app.SetPaused(!focused_ || minimized_);
+  // In the background the game stands still, as a phone's does: its clock and its sound
+  // stop until the window is back.
+  const bool pause = !focused_ || minimized_;
+  if (pause != paused_) {
+    paused_ = pause;
+    AudioListener::SetPause(pause);
+  }
+  app.SetPaused(pause);
   if (!focused_) Keyboard::ReleaseAll();  // keys released elsewhere never arrive
   return keepRunning;
 }
@@ -442,9 +451,10 @@ double SdlBackend::Now() { return WallClock() - start_; }
 
 float SdlBackend::FrameDelta() {
   double now = Now();
-  float dt = options_.fixedDelta > 0 ? options_.fixedDelta
-             : lastFrame_ < 0        ? 1.0f / static_cast<float>(targetFps_)
-                                     : static_cast<float>(now - lastFrame_);
+  float dt = paused_                   ? 0.0f
+             : options_.fixedDelta > 0 ? options_.fixedDelta
+             : lastFrame_ < 0          ? 1.0f / static_cast<float>(targetFps_)
+                                       : static_cast<float>(now - lastFrame_);
   lastFrame_ = now;
   // A long stall (a dragged window, a debugger) must not turn into a burst of fixed steps.
   return std::clamp(dt, 0.0f, 0.1f);

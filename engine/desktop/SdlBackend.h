@@ -2,10 +2,11 @@
 // 720x1280 logical pixels scaled to fit the window with letterboxing. The scene is
 // drawn into a framebuffer of the logical size, overlays go on top (the UI canvases
 // first, then any the game adds, the developer GUI last), and the result is scaled
-// into the window. Owns its frame limiter (swap intervals are not
-// dependable, under a virtual X server not at all). Closing the window asks the app
-// to quit; losing focus or being minimised pauses it. Mouse and touch go to the engine's
-// pointer queue in logical pixels, keys to the keyboard state and the text input.
+// into the window. Owns its frame limiter (swap intervals are not dependable, under a
+// virtual X server not at all). Closing the window asks the app to quit; losing focus or
+// being minimised pauses it, and the game's clock and sound stand still until it is back.
+// Mouse and touch go to the engine's pointer queue in logical pixels, keys to the
+// keyboard state and the text input.
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
@@ -110,6 +111,7 @@ class SdlBackend : public AppBackend {
   bool mouseDown_ = false;
   bool minimized_ = false;
   bool focused_ = true;
+  bool paused_ = false;  // frames advance no game time while set
 };
 
 }  // namespace engine

@@ -57,6 +57,11 @@ void Keyboard::ReleaseAll() {
   for (size_t i = 0; i < g_keys.size(); ++i) Set(static_cast<Key>(i), false);
 }
 
+void Keyboard::Clear() {
+  g_keys.fill(KeyState{});
+  Gamepad::Set(false, glm::vec2(0));
+}
+
 bool Gamepad::Connected() { return g_padConnected; }
 glm::vec2 Gamepad::LeftStick() { return g_padConnected ? g_stick : glm::vec2(0); }
 void Gamepad::Set(bool connected, glm::vec2 leftStick) {

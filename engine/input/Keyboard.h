@@ -21,6 +21,9 @@ class Keyboard {
   // ---- for backends ----
   static void Set(Key key, bool down);
   static void ReleaseAll();
+  // Forgets every key and every press, for a new app in the same process (tests): frame
+  // numbers start again, and an old press must not come back as a new one.
+  static void Clear();
 };
 
 // The first connected game controller's left stick (x right, y up, dead zone applied).

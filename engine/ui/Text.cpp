@@ -92,6 +92,7 @@ std::vector<TextRun> RichText::Parse(std::string_view text, glm::vec4 baseColor,
           close == std::string_view::npos ? std::string_view{} : rest.substr(7, close - 7);
       if (value.starts_with('#') && ParseHexColor(value.substr(1), c)) {
         flush(i);
+        c.w *= baseColor.w;  // a tagged run fades with its text
         colors.push_back(c);
         i += close + 1;
         plainStart = i;

@@ -36,7 +36,8 @@ struct TextRun {
 
 class RichText {
  public:
-  // Splits `text` into runs; adjacent text of one colour is one run. Without `rich`
+  // Splits `text` into runs; adjacent text of one colour is one run. A tagged colour's
+  // alpha is scaled by `baseColor`'s, so the whole text fades together. Without `rich`
   // the whole text is one run in `baseColor`.
   static std::vector<TextRun> Parse(std::string_view text, glm::vec4 baseColor, bool rich = true);
   // Characters (code points; an icon counts as one) in the runs.
@@ -57,6 +58,12 @@ class Text : public Graphic {
   bool supportRichText = true;
   float lineSpacing = 1.0f;
   bool wrap = true;
+  // A rim (outline) or a drop shadow under the glyphs, so a text stays legible over the
+  // moving scene; it fades with the text. `effectDistance` is in local units.
+  enum class Effect { None, Shadow, Outline };
+  Effect effect = Effect::None;
+  glm::vec4 effectColor{0.0f, 0.0f, 0.0f, 0.6f};
+  glm::vec2 effectDistance{2.0f, -2.0f};
 
   const std::string& GetText() const { return text_; }
   // Malformed UTF-8 is dropped. Setting a text ends a running reveal and shows it all.

@@ -30,6 +30,7 @@
 #include "sdk/StatisticsManager.h"
 #include "shell/EventConst.h"
 #include "shell/GameConst.h"
+#include "shell/KeyAndPadInput.h"
 #include "shell/LogHelper.h"
 #include "shell/SceneReflection.h"
 #include "shell/ShellScreens.h"
@@ -396,6 +397,7 @@ void GameMain::CheckBackKey() {
   const int64_t frame = engine::Time::FrameCount();
   if (backKeyFrame_ == frame) return;
   backKeyFrame_ = frame;
+  if (KeyAndPadInput::EndTextEdit()) return;  // typing ends first, as a phone's keyboard closes
   TJ::APP::Api::Quit();
 }
 

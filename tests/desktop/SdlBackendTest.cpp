@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "engine/app/App.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
+#include "engine/time/Time.h"
 #include "support/Probe.h"
 
 namespace {
@@ -66,6 +68,13 @@ TEST_F(SdlBackendEvents, FocusPausesAndClosingTheWindowQuitsWithQuitCalls) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   app_->Frame();
   EXPECT_TRUE(app_->Paused());
+  // In the background the match stands still and is silent.
+  const float gameTime = engine::Time::GameTime();
+  const int fixedSteps = static_cast<int>(journal.With("p.FixedUpdate").size());
+  for (int i = 0; i < 10; ++i) app_->Frame();
+  EXPECT_FLOAT_EQ(engine::Time::GameTime(), gameTime);
+  EXPECT_EQ(static_cast<int>(journal.With("p.FixedUpdate").size()), fixedSteps);
+  EXPECT_TRUE(engine::AudioListener::Paused());
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   app_->Frame();
@@ -73,6 +82,9 @@ TEST_F(SdlBackendEvents, FocusPausesAndClosingTheWindowQuitsWithQuitCalls) {
   PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   app_->Frame();
   EXPECT_FALSE(app_->Paused());
+  EXPECT_FALSE(engine::AudioListener::Paused());
+  app_->Frame();
+  EXPECT_GT(engine::Time::GameTime(), gameTime);
   EXPECT_EQ(journal.With("p.Pause").size(), 1u);
   EXPECT_EQ(journal.With("p.Resume").size(), 1u);
 
@@ -110,6 +122,37 @@ TEST_F(SdlBackendEvents, MouseBecomesPointerEventsInLogicalPixelsFromTheBottomLe
   EXPECT_FALSE(backend_->ToLogical({-5, 10}, logical));
   EXPECT_TRUE(backend_->ToLogical({0, 0}, logical));
   EXPECT_TRUE(near(logical, {0, 1280}));
+}
+
+TEST_F(SdlBackendEvents, FingersArePointersOfTheirOwnBesideTheMouse) {
+  auto finger = [this](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // fractions of the window
+    e.tfinger.y = y;
+    e.tfinger.windowID = windowId_;
+    SDL_PushEvent(&e);
+  };
+  finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
+  PushButton(true, 100, 200);
+  finger(SDL_FINGERMOTION, 3, 0.75f, 0.5f);
+  finger(SDL_FINGERUP, 3, 0.75f, 0.5f);
+  PushButton(false, 100, 200);
+  app_->Frame();
+  auto pointers = engine::PointerInput::Drain();
+  ASSERT_EQ(pointers.size(), 5u);
+  EXPECT_EQ(pointers[0].phase, engine::PointerPhase::Down);
+  EXPECT_EQ(pointers[0].id, 3);
+  EXPECT_NEAR(pointers[0].position.x, 360, 0.5f);
+  EXPECT_NEAR(pointers[0].position.y, 960, 0.5f);
+  EXPECT_EQ(pointers[1].id, engine::PointerInput::kMouseId);
+  EXPECT_EQ(pointers[2].phase, engine::PointerPhase::Move);
+  EXPECT_NEAR(pointers[2].position.x, 540, 0.5f);
+  EXPECT_NEAR(pointers[2].position.y, 640, 0.5f);
+  EXPECT_EQ(pointers[3].phase, engine::PointerPhase::Up);
+  EXPECT_EQ(pointers[3].id, 3);
+  EXPECT_EQ(pointers[4].id, engine::PointerInput::kMouseId);
 }
 
 TEST_F(SdlBackendEvents, AWideWindowLetterboxesTheGameInItsMiddle) {
@@ -164,6 +207,29 @@ TEST_F(SdlBackendEvents, KeysReachTheKeyboardAndTextInputAndTheBackendIsTheGames
   engine::Haptics::Current().Impact(engine::HapticImpact::Light);  // no controller: nothing, no crash
   app_.reset();
   EXPECT_NE(dynamic_cast<engine::NullHaptics*>(&engine::Haptics::Current()), nullptr);
+}
+
+// The window has no dependable swap interval, so the backend's own limiter holds the game
+// to its frame rate: frames never come faster than the app asks for.
+TEST(SdlBackendPacing, TheFrameLimiterHoldsTheAppsFrameRate) {
+  if (!engine::SdlBackend::HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::SdlOptions options;
+  options.hidden = true;
+  options.windowAtLogicalSize = true;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(options, &error);
+  if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
+  engine::App app(std::move(backend));
+  app.Frame();  // the first frame sets the pace
+  for (int fps : {60, 30}) {
+    app.SetTargetFrameRate(fps);
+    const double start = app.Backend().Now();
+    for (int i = 0; i < fps / 2; ++i) {  // half a second, as Run paces it
+      app.Frame();
+      app.Backend().Pace();
+    }
+    EXPECT_GE(app.Backend().Now() - start, 0.5 - 1.5 / fps) << fps << " fps";
+  }
 }
 
 }  // namespace

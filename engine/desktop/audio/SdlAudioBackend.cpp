@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/log/Log.h"
 
@@ -109,6 +110,11 @@ SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const std::shared_ptr<const Au
     int frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
     if (freq > 0 && frameBytes > 0)
       c.length = static_cast<float>(c.chunk->alen / frameBytes) / static_cast<float>(freq);
+    if (announced_.insert(clip->name).second) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", c.length);
+      Log::Info("audio: decoded \"" + clip->name + "\" (" + seconds + " s)");
+    }
   }
   return &chunks_.emplace(clip.get(), std::move(c)).first->second;
 }

@@ -1,12 +1,14 @@
 // Sound on the desktop through SDL2_mixer: each voice takes a mixer channel (more are
 // made when all are busy) and each clip is decoded once into a chunk kept while a clip
 // object holds it. Without a sound device it plays on SDL's dummy driver; failing that,
-// the app gets the null backend. Either fallback says so in one log line.
+// the app gets the null backend. Either fallback says so in one log line. The first
+// decode of each clip is logged with its length, so a run's log shows what was heard.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -62,6 +64,7 @@ class SdlAudioBackend : public AudioBackend {
   std::unordered_map<VoiceId, Voice> voices_;
   std::vector<VoiceId> channelOwner_;
   std::unordered_map<const AudioClip*, Chunk> chunks_;
+  std::unordered_set<std::string> announced_;  // clip names whose decode was logged
   bool allPaused_ = false;
   double allPausedSince_ = 0;
 };

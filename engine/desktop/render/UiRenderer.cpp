@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <span>
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -221,6 +222,25 @@ void UiRenderer::AddText(const UiDrawItem& item, int layer, const LayerView& vie
       glm::vec2 d = glm::round(w) - w;
       q.min += d, q.max += d;
     }
+  }
+  // The rim or shadow goes first, under every glyph (icons keep their own look).
+  if (text.effect != Text::Effect::None) {
+    const glm::vec2 d = text.effectDistance;
+    const glm::vec2 shadow[] = {d};
+    const glm::vec2 rim[] = {{d.x, d.y},  {-d.x, d.y},  {d.x, -d.y}, {-d.x, -d.y},
+                             {d.x, 0.0f}, {-d.x, 0.0f}, {0.0f, d.y}, {0.0f, -d.y}};
+    std::span<const glm::vec2> offsets = text.effect == Text::Effect::Shadow
+                                             ? std::span<const glm::vec2>(shadow)
+                                             : std::span<const glm::vec2>(rim);
+    for (const UiTextQuad& q : layout_.quads) {
+      if (!q.glyph) continue;
+      glm::vec4 c = text.effectColor;
+      c.w *= q.color.w;
+      Emit(layer, q.region.page, clipped, scissor);
+      for (glm::vec2 o : offsets) Quad(m, q.min + o, q.max + o, q.region, Pack(c));
+    }
+  }
+  for (const UiTextQuad& q : layout_.quads) {
     Emit(layer, q.region.page, clipped, scissor);
     Quad(m, q.min, q.max, q.region, Pack(q.color * tint));
     if (q.glyph) ++stats_.glyphs;

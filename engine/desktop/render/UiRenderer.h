@@ -1,7 +1,7 @@
 // Draws the UI canvases over the scene: every entry of UiDrawList::Build() in its order
 // (layers bottom to top, hierarchy order within), images with their sprites (simple,
-// 9-sliced, filled), plain colour quads, and texts with rich-text colours and inline
-// icons. Sprites (decoded from their PNG once per path) and glyphs share atlas pages, so
+// 9-sliced, filled), plain colour quads, and texts with rich-text colours, inline icons
+// and an optional rim or drop shadow. Sprites (decoded from their PNG once per path) and glyphs share atlas pages, so
 // the draws split only where the page or the clip rectangle (a scissor) changes.
 // Needs a current OpenGL 3.3 core context; the desktop backend owns one and adds it as
 // its first overlay.

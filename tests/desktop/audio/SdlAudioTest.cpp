@@ -45,10 +45,13 @@ struct LogLines {
   LogLines() {
     id = Log::AddCallback([this](LogSeverity s, std::string_view m) {
       if (s >= LogSeverity::Warning) lines.emplace_back(m);
+      if (s == LogSeverity::Info && m.find("audio: decoded") != std::string_view::npos)
+        decoded.emplace_back(m);
     });
   }
   ~LogLines() { Log::RemoveCallback(id); }
   std::vector<std::string> lines;
+  std::vector<std::string> decoded;  // the info lines of first decodes
   int id;
 };
 
@@ -88,6 +91,9 @@ TEST(SdlAudio, PlaysGeneratedAndWavClipsOnTheDummyDriver) {
   for (int i = 0; i < 40; ++i) many.push_back(backend->Play(longTone, 0.1f, false));
   for (VoiceId v : many) EXPECT_TRUE(backend->IsPlaying(v));
   EXPECT_GE(sdl->ChannelCount(), 42);
+  // What was heard shows in the log: one line per clip name, with its length.
+  ASSERT_EQ(log.decoded.size(), 1u);
+  EXPECT_NE(log.decoded[0].find("\"tone\" (0.20 s)"), std::string::npos) << log.decoded[0];
 
   SDL_Delay(600);
   backend->Update();

@@ -13,11 +13,11 @@
 #include "core/EventDispatch.h"
 #include "desktop/render/OffscreenFixture.h"
 #include "engine/core/Random.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "match/FactoryMgr.h"
 #include "match/SkiffBase.h"
 #include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
 
 namespace {
 
@@ -32,11 +32,8 @@ class MatchRender : public test::OffscreenFixture {
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Random::InitState(11);
-    content::RegisterAll();
     std::string error;
-    game_ = content::BuildMainScene(error);
+    game_ = test::BootMainScene(error);
     ASSERT_NE(game_, nullptr) << error;
   }
   void TearDown() override { EventDispatchSync::EventDispatch::Clear(); }
@@ -110,9 +107,9 @@ TEST_F(MatchRender, TheDefeatPanelShowsThePlayersCraftInGrey) {
   Frames(240);  // the camera's pull-back, then the screen and its animation
   std::vector<uint8_t> px = backend_->ReadPixels();
   KeepShot("skiffs_match_defeat.png");
-  // The model's rectangle: 210 canvas units above the middle of the 720x1280 screen.
+  // The model's rectangle: 230 canvas units above the middle of the 720x1280 screen.
   int grey = 0;
-  for (int y = 430 - 70; y < 430 + 70; ++y)
+  for (int y = 410 - 70; y < 410 + 70; ++y)
     for (int x = 360 - 70; x < 360 + 70; ++x) {
       Rgba p = test::PixelAt(px, x, y);
       grey += p.r > 70 && std::abs(p.r - p.g) < 10 && std::abs(p.r - p.b) < 10;

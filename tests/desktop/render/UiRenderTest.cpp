@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -186,6 +187,78 @@ TEST_F(UiRender, CanvasGroupAlphaSortingOrderAndMasksAreHonoured) {
   EXPECT_LT(f.At(420, 640).b, 20);
   EXPECT_GT(f.At(420, 640).g, 240);
   EXPECT_GE(backend_->Ui().LastStats().drawCalls, 2);
+}
+
+TEST_F(UiRender, TaggedRunsAndTheGoldIconFadeWithTheirTextAndItsCanvasGroup) {
+  GameObject* canvas = MakeCanvas();
+  engine::RichText::RegisterIcon("0", Sprite(keys::IconGold));
+  engine::Text* text =
+      MakeText(canvas, "<color=#ff0000>口口</color><icon name=0 </>", 120, {600, 160}, {0, 0});
+  // The brightest red of the tagged run (left half) and gold of the icon (right part).
+  auto peaks = [&](const Frame& f) {
+    int red = 0, gold = 0;
+    for (int y = 560; y < 720; ++y)
+      for (int x = 60; x < 660; ++x) {
+        Rgba p = f.At(x, y);
+        if (p.g < 40 && p.b < 40) red = std::max(red, p.r);
+        if (p.b < p.g / 2) gold = std::max(gold, p.g);
+      }
+    return std::pair{red, gold};
+  };
+  auto [red, gold] = peaks(Render());
+  ASSERT_GT(red, 240);
+  ASSERT_GT(gold, 150);
+
+  text->color.w = 0.5f;
+  auto [fadedRed, fadedGold] = peaks(Render());
+  EXPECT_NEAR(fadedRed, red / 2, 12);
+  EXPECT_NEAR(fadedGold, gold / 2, 12);
+
+  text->color.w = 1.0f;
+  canvas->AddComponent<engine::CanvasGroup>()->alpha = 0.25f;
+  auto [groupRed, groupGold] = peaks(Render());
+  EXPECT_NEAR(groupRed, red / 4, 12);
+  EXPECT_NEAR(groupGold, gold / 4, 12);
+}
+
+TEST_F(UiRender, TextRimsAndShadowsDrawDarkInkAroundTheGlyphsOnly) {
+  GameObject* canvas = MakeCanvas();
+  auto* back = MakeRect("Back", canvas, {720, 1280})->AddComponent<engine::Image>();
+  back->color = {0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Text* text = MakeText(canvas, "口A", 96, {400, 160}, {0, 0});
+  text->color = {1, 1, 1, 1};
+  auto ink = [](Rgba p) { return p.r < 50 && p.g < 50 && p.b < 50; };
+  auto white = [](Rgba p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+  // Ink left and right of the middle, and above and below it.
+  auto sides = [&](const Frame& f) {
+    return std::array{f.Count(160, 560, 360, 720, ink), f.Count(360, 560, 560, 720, ink),
+                      f.Count(160, 560, 560, 640, ink), f.Count(160, 640, 560, 720, ink)};
+  };
+  Frame plain = Render();
+  const int glyphs = plain.Count(160, 560, 560, 720, white);
+  EXPECT_EQ(plain.Count(0, 0, 720, 1280, ink), 0);
+
+  text->effect = engine::Text::Effect::Outline;
+  text->effectColor = {0, 0, 0, 1};
+  text->effectDistance = {3, 3};
+  Frame rim = Render();
+  for (int n : sides(rim)) EXPECT_GT(n, 150);
+  EXPECT_EQ(rim.Count(0, 0, 720, 540, ink) + rim.Count(0, 740, 720, 1280, ink), 0);
+  EXPECT_NEAR(rim.Count(160, 560, 560, 720, white), glyphs, glyphs / 5) << "the rim covers the glyphs";
+
+  // A shadow only falls to one side: here down and to the right of each stroke.
+  text->effect = engine::Text::Effect::Shadow;
+  text->effectDistance = {4, -4};
+  Frame shadow = Render();
+  int right = 0, left = 0;
+  for (int y = 560; y < 720; ++y)
+    for (int x = 161; x < 559; ++x) {
+      if (!ink(shadow.At(x, y))) continue;
+      right += white(shadow.At(x - 4, y - 4));
+      left += white(shadow.At(x + 4, y + 4));
+    }
+  EXPECT_GT(right, 100);
+  EXPECT_LT(left, right / 10);
 }
 
 TEST_F(UiRender, TextsAlignWrapAndScaleInTheirRectangles) {

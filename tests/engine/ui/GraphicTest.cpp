@@ -115,6 +115,12 @@ TEST(RichTextParse, ColourTagsAndTheGoldIcon) {
   EXPECT_EQ(runs[3].text, "x");
   EXPECT_NEAR(runs[3].color.w, 128.0f / 255.0f, 1e-6f);
   EXPECT_EQ(runs[4], (TextRun{TextRun::Kind::Text, "!", base}));
+
+  // A half-faded text fades its tagged runs and the icons inside them alike.
+  runs = RichText::Parse("<color=#00ff0080>x<icon name=0 </></color>", {1, 1, 1, 0.5f});
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(runs[0].color.w, 0.5f * 128.0f / 255.0f, 1e-6f);
+  EXPECT_NEAR(runs[1].color.w, 0.5f * 128.0f / 255.0f, 1e-6f);
 }
 
 TEST(RichTextParse, MalformedTagsShowAsWrittenAndPlainModeIgnoresTags) {

@@ -141,7 +141,7 @@ struct GameMainTest : ::testing::Test {
 
   ~GameMainTest() override {
     EventDispatch::Clear();
-    engine::Keyboard::ReleaseAll();
+    engine::Keyboard::Clear();
     engine::Haptics::Use(nullptr);
     g_journal = nullptr;
   }

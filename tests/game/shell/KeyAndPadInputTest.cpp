@@ -35,8 +35,7 @@ struct KeyAndPad : ::testing::Test {
     input->pressStart = [this] { ++starts; };
   }
   void TearDown() override {
-    engine::Keyboard::ReleaseAll();
-    engine::Gamepad::Set(false, {0, 0});
+    engine::Keyboard::Clear();
     EventDispatch::Clear();
   }
 };
