@@ -573,35 +573,22 @@ void GlRenderer::DrawMeshes(const View& view) {
       continue;
     }
     flatUsed = false;
-    UseMeshProgram(view, b);
-    glBindVertexArray(b.mesh->vao);
-    // The attribute pointers read the buffer bound now, and a flattened batch binds its own.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
-    auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
-    for (GLuint a = 0; a < kInstanceAttributes; ++a) {
-      size_t floatOffset = instanceOffsets_[i] + a * 4;
-      glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(floatOffset * sizeof(float)));
-    }
+    BindMeshBatch(view, i, 0);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
   }
   glBindVertexArray(0);
 }
 
-void GlRenderer::UseMeshProgram(const View& view, const Batch& b) {
+// The mesh program with the batch's state, its mesh, and the instance attributes from `instance` on.
+void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) {
+  const Batch& b = batches_[batch];
   meshProgram_.Use();
   glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
   glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
   glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
-}
-
-// One instance of a blended batch, so blended meshes take their place in the back-to-front order.
-void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instance) {
-  const Batch& b = batches_[batch];
-  UseMeshProgram(view, b);
   glBindVertexArray(b.mesh->vao);
+  // The attribute pointers read the buffer bound now, and a flattened batch binds its own.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
   auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
@@ -609,6 +596,12 @@ void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instanc
     size_t floatOffset = instanceOffsets_[batch] + instance * kInstanceFloats + a * 4;
     glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(floatOffset * sizeof(float)));
   }
+}
+
+// One instance of a blended batch, so blended meshes take their place in the back-to-front order.
+void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instance) {
+  const Batch& b = batches_[batch];
+  BindMeshBatch(view, batch, instance);
   glEnable(GL_CULL_FACE);
   glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
   glDisable(GL_CULL_FACE);

@@ -132,7 +132,7 @@ class GlRenderer {
   void AddParticles(const View& view);
   void DrawText(const View& view, const void* textMesh);
   void DrawMeshInstance(const View& view, size_t batch, size_t instance);
-  void UseMeshProgram(const View& view, const Batch& b);
+  void BindMeshBatch(const View& view, size_t batch, size_t instance);
   void DrawUiMeshes(glm::ivec2 size);
   GpuMesh* Upload(const MeshPtr& mesh);
   bool UseFlat(const Batch& b) const;
