@@ -69,6 +69,9 @@ GameObject* BuildSettle(engine::Transform* parent) {
   AddImage(soul, sprite_keys::Glow, {0.7f, 0.85f, 1.0f, 0.5f});
   settle->soulPar = soul;
   GameObject* model = Node("FailModel", fail, {140.0f, 140.0f}, {0.0f, -130.0f});
+  // The craft is about one unit long: scaled to fill the rectangle, turned to show its top.
+  model->GetTransform().SetLocalScale(glm::vec3(100.0f));
+  model->GetTransform().SetLocalEulerAngles({-60.0f, 0.0f, 0.0f});
   settle->failModelParent = &model->GetTransform();
   GameObject* stamp = Node("FailImage", fail, {130.0f, 130.0f}, {105.0f, -145.0f});
   stamp->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -15.0f});

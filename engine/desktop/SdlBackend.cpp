@@ -239,6 +239,7 @@ bool SdlBackend::Init(std::string* error) {
   if (!ui_->Init(error)) return false;
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
+  AddOverlay(renderer_->UiMeshes());  // models shown in a screen go over it
   // The developer GUI goes over everything; it draws only while the game has callbacks.
   imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize,
                                         UiFont::ResolvePath(options_.fontPath), options_.fontFace,

@@ -22,6 +22,9 @@ std::vector<Ref<Camera>>& Marked() {
 
 }  // namespace
 
+Camera::Camera() { RenderList<Camera>::Add(this, renderSlot_); }
+Camera::~Camera() { RenderList<Camera>::Remove(renderSlot_); }
+
 Camera* Camera::Main() {
   auto& marked = Marked();
   std::erase_if(marked, [](const Ref<Camera>& r) { return !r; });

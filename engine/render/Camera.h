@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ struct Ray {
 
 class Camera : public Behaviour {
  public:
+  Camera();
+  ~Camera() override;
+
   // The camera tagged main (the first enabled one marked with SetMain), or null.
   static Camera* Main();
   void SetMain();
@@ -64,6 +68,10 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(const glm::vec2& screen) const;
 
   void OnDestroy() override;
+
+ private:
+  friend class RenderList<Camera>;
+  int32_t renderSlot_ = -1;
 };
 
 // Where a screen point meets the plane of a rectangle (its local z = 0), in the rectangle's

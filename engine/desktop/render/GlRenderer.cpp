@@ -3,9 +3,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -57,48 +60,27 @@ uniform mat4 uViewProj;
 out vec4 vColor;
 void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vColor = aColor; }
 )";
-constexpr const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iPosSize;
-layout(location = 2) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-  vec3 p = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w;
-  gl_Position = uViewProj * vec4(p, 1.0);
-  vColor = iColor;
-  vUv = aCorner * 2.0;
-}
-)";
-constexpr const char* kParticleFs = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-out vec4 oColor;
-void main() {
-  float a = 1.0 - smoothstep(0.5, 1.0, length(vUv));
-  if (a <= 0.0) discard;
-  oColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-// Shadows: a corner in -1..1 per vertex; the disc fades out towards the rim.
-constexpr const char* kShadowVs = R"(#version 330 core
+// Blobs: shadows, particles and trails share one vertex format and one cheap shader. A
+// corner in -1..1 per vertex makes a round spot that fades from `inner` (a fraction of
+// the radius) to the rim; trails keep the corner at 0 and draw their colour flat.
+constexpr const char* kBlobVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in float aInner;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vCorner;
+out float vInner;
 out vec4 vColor;
-void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vCorner = aCorner; vColor = aColor; }
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vCorner = aCorner; vInner = aInner; vColor = aColor; }
 )";
-constexpr const char* kShadowFs = R"(#version 330 core
+constexpr const char* kBlobFs = R"(#version 330 core
 in vec2 vCorner;
+in float vInner;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
-  float a = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
+  float a = 1.0 - smoothstep(vInner, 1.0, length(vCorner));
   if (a <= 0.0) discard;
   oColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -134,17 +116,64 @@ float Lambert(const glm::vec3& normal, const glm::vec3& toLight) {
   return kAmbient + kDiffuse * std::max(d, 0.0f);
 }
 
+// Where a blob starts to fade, in 1/255 of its radius.
+constexpr uint8_t kShadowInner = 89;    // 0.35
+constexpr uint8_t kParticleInner = 128;  // 0.5
+
+// A trail point is dropped when the trail turns by less than this (cosine; about 4 degrees).
+constexpr float kTrailStraight = 0.9975f;
+
 constexpr int kTextRasterPx = 48;
 constexpr size_t kFlatMaxVertices = 32;
 constexpr size_t kFlatMinInstances = 256;
 constexpr size_t kMaxCachedTexts = 256;
 
-template <class T>
-bool Drawn(const T& r, const Scene& scene, uint32_t mask) {
-  if (!r.IsActiveAndEnabled() || &r.GetScene() != &scene) return false;
-  int layer = r.GetGameObject().Layer();
-  return layer < 0 || layer > 31 || (mask & (1u << layer));
+uint32_t PackColor(const glm::vec4& color) {
+  glm::vec4 c = glm::clamp(color, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
+  return static_cast<uint32_t>(c.x) | static_cast<uint32_t>(c.y) << 8 | static_cast<uint32_t>(c.z) << 16 |
+         static_cast<uint32_t>(c.w) << 24;
 }
+
+// The six planes of a view-projection's clip volume, normalised, facing inwards.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) {
+      float len = glm::length(glm::vec3(p));
+      if (len > 0) p /= len;
+    }
+  }
+  bool Sees(const glm::vec3& center, float radius) const {
+    for (const glm::vec4& p : planes) {
+      if (p.x * center.x + p.y * center.y + p.z * center.z + p.w < -radius) return false;
+    }
+    return true;
+  }
+};
+
+// Binds `vao` and replaces its vertex and index buffers with this frame's data.
+template <class V>
+void Stream(GLuint vao, GLuint vertexBuffer, const std::vector<V>& vertices, const std::vector<uint32_t>& indices) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STREAM_DRAW);
+}
+
+template <class T>
+uint32_t LayersOf(const T& r, const Scene& scene) {
+  const GameObject& go = r.GetGameObject();
+  if (!go.ActiveInHierarchy() || &go.GetScene() != &scene || !r.IsActiveAndEnabled()) return 0;
+  int layer = go.Layer();
+  return layer < 0 || layer > 31 ? ~0u : 1u << layer;
+}
+
+// Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
+bool InCanvas(const MeshRenderer& r) { return r.GetGameObject().GetComponentInParent<Canvas>() != nullptr; }
 
 }  // namespace
 
@@ -154,6 +183,7 @@ struct GlRenderer::GpuMesh {
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
   size_t vertexCount = 0;
+  float radius = 0;  // of the sphere around the mesh's origin that holds it
   bool hasColors = false;
   ~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -179,55 +209,65 @@ struct GlRenderer::TextTexture {
   }
 };
 
-GlRenderer::GlRenderer() = default;
+class GlRenderer::UiMeshPass : public Overlay {
+ public:
+  explicit UiMeshPass(GlRenderer& renderer) : renderer_(renderer) {}
+  void Draw(App&, glm::ivec2 size) override { renderer_.DrawUiMeshes(size); }
+
+ private:
+  GlRenderer& renderer_;
+};
+
+struct GlRenderer::View {
+  glm::mat4 viewProj;
+  glm::vec3 eye, right, up, forward;
+  uint32_t mask;
+  Frustum frustum;
+  bool ui = false;  // canvas models: only the renderers in uiList_
+};
+
+GlRenderer::GlRenderer() : uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
+Overlay* GlRenderer::UiMeshes() { return uiMeshes_.get(); }
 
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, trailBuffer_,     particleCorners_, particleBuffer_,   textBuffer_,
-                      flatBuffer_,     flatIndexBuffer_, shadowBuffer_,    shadowIndexBuffer_};
-  GLuint vaos[] = {trailVao_, particleVao_, textVao_, flatVao_, shadowVao_};
+  GLuint buffers[] = {instanceBuffer_, effectBuffer_, effectIndexBuffer_, textBuffer_,      flatBuffer_,
+                      flatIndexBuffer_, shadowBuffer_, shadowIndexBuffer_};
+  GLuint vaos[] = {effectVao_, textVao_, flatVao_, shadowVao_};
   if (ready_) {
-    glDeleteBuffers(9, buffers);
-    glDeleteVertexArrays(5, vaos);
+    glDeleteBuffers(8, buffers);
+    glDeleteVertexArrays(4, vaos);
   }
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
 
+namespace {
+void BlobAttributes() {
+  using V = struct {
+    float pos[3];
+    int8_t corner[2];
+    uint8_t inner, pad;
+    uint32_t color;
+  };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_BYTE, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, inner)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+}
+}  // namespace
+
 bool GlRenderer::Init(std::string* error) {
+  static_assert(sizeof(BlobVertex) == 20);
   if (!meshProgram_.Build(kMeshVs, kColorFs, error) || !colorProgram_.Build(kColorVs, kColorFs, error) ||
-      !particleProgram_.Build(kParticleVs, kParticleFs, error) ||
-      !textProgram_.Build(kTextVs, kTextFs, error) || !shadowProgram_.Build(kShadowVs, kShadowFs, error)) {
+      !textProgram_.Build(kTextVs, kTextFs, error) || !blobProgram_.Build(kBlobVs, kBlobFs, error)) {
     return false;
   }
   glGenBuffers(1, &instanceBuffer_);
-
-  glGenVertexArrays(1, &trailVao_);
-  glGenBuffers(1, &trailBuffer_);
-  glBindVertexArray(trailVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-
-  glGenVertexArrays(1, &particleVao_);
-  glGenBuffers(1, &particleCorners_);
-  glGenBuffers(1, &particleBuffer_);
-  glBindVertexArray(particleVao_);
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  for (GLuint a = 1; a <= 2; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
-    glVertexAttribDivisor(a, 1);
-  }
 
   glGenVertexArrays(1, &flatVao_);
   glGenBuffers(1, &flatBuffer_);
@@ -241,20 +281,16 @@ bool GlRenderer::Init(std::string* error) {
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
 
-  glGenVertexArrays(1, &shadowVao_);
-  glGenBuffers(1, &shadowBuffer_);
-  glGenBuffers(1, &shadowIndexBuffer_);
-  glBindVertexArray(shadowVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIndexBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_BYTE, GL_FALSE, sizeof(ShadowVertex),
-                        reinterpret_cast<void*>(offsetof(ShadowVertex, corner)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShadowVertex),
-                        reinterpret_cast<void*>(offsetof(ShadowVertex, color)));
+  for (auto [vao, vbo, ibo] : {std::tuple{&shadowVao_, &shadowBuffer_, &shadowIndexBuffer_},
+                               std::tuple{&effectVao_, &effectBuffer_, &effectIndexBuffer_}}) {
+    glGenVertexArrays(1, vao);
+    glGenBuffers(1, vbo);
+    glGenBuffers(1, ibo);
+    glBindVertexArray(*vao);
+    glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+    BlobAttributes();
+  }
 
   glGenVertexArrays(1, &textVao_);
   glGenBuffers(1, &textBuffer_);
@@ -290,6 +326,9 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   if (!ready_) return;
   ++frame_;
   std::vector<Camera*> cameras = CamerasOf(scene);
+  GatherLive(scene);
+  // Cameras that only project (radar, UI canvases) and clear nothing leave no mark: drop them.
+  std::erase_if(cameras, [&](const Camera* c) { return !c->clearColor && !(c->cullingMask & live_.layers); });
   // Software GL pays for every cleared pixel: skip the black clear when the first camera
   // clears the whole frame anyway.
   bool covered = !cameras.empty() && cameras.front()->clearColor &&
@@ -313,28 +352,16 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   if (frame_ % 600 == 0) ForgetUnusedMeshes();
 }
 
-// Walking every object for its cameras costs close to a millisecond in a full arena, so the
-// list is kept and walked again only when the scene's object count changes (match objects
-// are pooled, so it rarely does) or every kCameraRescanFrames frames (a camera added to an
-// existing object).
+// Cameras keep a list of themselves, so finding them never walks the scene; equal depths
+// draw in creation order.
 std::vector<Camera*> GlRenderer::CamerasOf(Scene& scene) {
-  constexpr int64_t kCameraRescanFrames = 30;
-  if (&scene != cameraScene_ || scene.ObjectCount() != cameraObjectCount_ ||
-      frame_ - cameraScanFrame_ >= kCameraRescanFrames) {
-    cameras_.clear();
-    for (GameObject* root : scene.Roots()) {
-      for (Camera* c : root->GetComponentsInChildren<Camera>(true)) cameras_.emplace_back(c);
-    }
-    cameraScene_ = &scene;
-    cameraObjectCount_ = scene.ObjectCount();
-    cameraScanFrame_ = frame_;
-  }
   std::vector<Camera*> live;
-  for (const Ref<Camera>& ref : cameras_) {
-    Camera* c = ref.Get();
-    if (c && !c->IsDestroying() && c->IsActiveAndEnabled()) live.push_back(c);
+  for (Camera* c : RenderList<Camera>::All()) {
+    if (&c->GetScene() == &scene && !c->IsDestroying() && c->IsActiveAndEnabled()) live.push_back(c);
   }
-  std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::sort(live.begin(), live.end(), [](Camera* a, Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->GetInstanceID() < b->GetInstanceID();
+  });
   return live;
 }
 
@@ -354,11 +381,13 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  glm::mat4 view = cam.ViewMatrix();
-  glm::mat4 viewProj = cam.ProjectionMatrix() * view;
-  glm::mat4 camWorld = glm::inverse(view);
-  glm::vec3 right(camWorld[0]), up(camWorld[1]), eye(camWorld[3]);
-  Scene& scene = cam.GetScene();
+  glm::mat4 viewMatrix = cam.ViewMatrix();
+  glm::mat4 viewProj = cam.ProjectionMatrix() * viewMatrix;
+  glm::mat4 camWorld = glm::inverse(viewMatrix);
+  // The camera looks down its view space's -z.
+  View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
+            -glm::vec3(camWorld[2]), cam.cullingMask,   Frustum(viewProj)};
+  if (!(cam.cullingMask & live_.layers)) return;  // cleared, nothing to draw
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -366,21 +395,11 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   glCullFace(GL_BACK);
   // Meshes wind counter-clockwise seen from outside; a view that mirrors the world (the
   // game's left-handed axes shown through GL's right-handed clip space) turns that around.
-  glFrontFace(glm::determinant(glm::mat3(view)) < 0 ? GL_CW : GL_CCW);
+  glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
-  DrawMeshes(viewProj, cam.cullingMask, scene);
-  DrawShadows(viewProj, scene, cam.cullingMask);
-
-  // Effects blend over the scene and do not hide each other.
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  DrawTrails(viewProj, eye, scene, cam.cullingMask);
-  DrawParticles(viewProj, right, up, scene, cam.cullingMask);
-  DrawTexts(viewProj, right, up, scene, cam.cullingMask);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  DrawMeshes(view);
+  DrawShadows(view);
+  DrawTranslucent(view);
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -436,6 +455,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
                mesh->indices.data(), GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.vertexCount = mesh->positions.size();
+  g.radius = 0;
+  for (const glm::vec3& p : mesh->positions) g.radius = std::max(g.radius, glm::length(p));
   glBindVertexArray(0);
   return slot.get();
 }
@@ -447,26 +468,67 @@ void GlRenderer::ForgetUnusedMeshes() {
   std::erase_if(meshes_, [](const auto& kv) { return !kv.second || kv.second->source.expired(); });
 }
 
-void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scene& scene) {
+void GlRenderer::GatherLive(const Scene& scene) {
+  LiveSet& l = live_;
+  l.meshes.clear(), l.shadows.clear(), l.trails.clear(), l.particles.clear(), l.texts.clear();
+  l.canvasMeshes.clear();
+  l.layers = 0;
+  l.fresh = true;
+  auto gather = [&](const auto& all, auto& out, auto&& wanted) {
+    for (auto* r : all) {
+      if (!wanted(*r)) continue;
+      if (uint32_t bits = LayersOf(*r, scene)) {
+        out.push_back({r, bits});
+        l.layers |= bits;
+      }
+    }
+  };
+  gather(RenderList<MeshRenderer>::All(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
+  gather(RenderList<BlobShadow>::All(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; });
+  gather(RenderList<TrailRenderer>::All(), l.trails, [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); });
+  gather(RenderList<ParticleSystem>::All(), l.particles,
+         [](const ParticleSystem& p) { return !p.Particles().empty(); });
+  gather(RenderList<TextMesh>::All(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
+  // Canvas models leave the world's list for the screen pass.
+  std::erase_if(l.meshes, [&](const Live<MeshRenderer>& m) {
+    if (m.layers != 1u << kUiLayer || !InCanvas(*m.item)) return false;
+    l.canvasMeshes.push_back(m.item);
+    return true;
+  });
+}
+
+void GlRenderer::DrawMeshes(const View& view) {
   for (auto& b : batches_) b.instances.clear();
-  for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
-    if (!r->mesh || !Drawn(*r, scene, mask)) continue;
+  BatchKey lastKey{};
+  Batch* last = nullptr;
+  for (const Live<MeshRenderer>& live : view.ui ? uiList_ : live_.meshes) {
+    if (!(live.layers & view.mask)) continue;
+    MeshRenderer* r = live.item;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
     const Material* emissive = m && glm::vec3(m->emission) != glm::vec3(0) ? m : nullptr;
     BatchKey key{r->mesh->Id(), (unlit ? 1u : 0u) | (transparent ? 2u : 0u), emissive};
-    auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
-    if (fresh) batches_.emplace_back();
-    Batch& b = batches_[it->second];
-    if (b.instances.empty()) {
-      b.mesh = Upload(r->mesh);
-      b.unlit = unlit;
-      b.transparent = transparent;
-      b.emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
+    // Renderers of one kind tend to follow each other in the list: most skip the lookup.
+    if (!last || !(key == lastKey)) {
+      auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
+      if (fresh) batches_.emplace_back();
+      last = &batches_[it->second];
+      lastKey = key;
+      if (last->instances.empty()) {
+        last->mesh = Upload(r->mesh);
+        last->unlit = unlit;
+        last->transparent = transparent;
+        last->emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
+      }
     }
+    Batch& b = *last;
     if (!b.mesh) continue;
     const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+    const float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                   glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                   glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
+    if (!view.frustum.Sees(glm::vec3(model[3]), b.mesh->radius * std::sqrt(scale2))) continue;
     glm::vec4 color = r->Tint();
     size_t at = b.instances.size();
     b.instances.resize(at + kInstanceFloats);
@@ -483,61 +545,68 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProj, uint32_t mask, const Scen
   // One upload for every batch; each draw points the instance attributes at its slice.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(float)), nullptr, GL_STREAM_DRAW);
-  std::vector<size_t> offsets(batches_.size());
+  instanceOffsets_.assign(batches_.size(), 0);
   size_t offset = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
-    offsets[i] = offset;
+    instanceOffsets_[i] = offset;
     if (b.instances.empty()) continue;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(float)),
                     static_cast<GLsizeiptr>(b.instances.size() * sizeof(float)), b.instances.data());
     offset += b.instances.size();
   }
 
-  const gl::Program* current = nullptr;
-  auto use = [&](gl::Program& program) {
-    if (current == &program) return;
-    program.Use();
-    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    if (&program == &meshProgram_)
-      glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
-    current = &program;
-  };
-  for (int pass = 0; pass < 2; ++pass) {
-    bool transparentPass = pass == 1;
-    if (transparentPass) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (size_t i = 0; i < batches_.size(); ++i) {
-      auto& b = batches_[i];
-      if (b.instances.empty() || !b.mesh || b.transparent != transparentPass) continue;
-      auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
-      ++stats_.drawCalls;
-      stats_.meshInstances += count;
-      if (UseFlat(b)) {
-        use(colorProgram_);
-        DrawFlat(b);
-        continue;
+  bool flatUsed = false;
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    auto& b = batches_[i];
+    if (b.instances.empty() || !b.mesh || b.transparent) continue;
+    auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
+    ++stats_.drawCalls;
+    (view.ui ? stats_.uiMeshInstances : stats_.meshInstances) += count;
+    if (UseFlat(b)) {
+      if (!flatUsed) {
+        colorProgram_.Use();
+        glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        flatUsed = true;
       }
-      use(meshProgram_);
-      glBindVertexArray(b.mesh->vao);
-      if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
-      auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
-      for (GLuint a = 0; a < kInstanceAttributes; ++a) {
-        size_t floatOffset = offsets[i] + a * 4;
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(floatOffset * sizeof(float)));
-      }
-      glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
-      glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+      DrawFlat(b);
+      continue;
     }
+    flatUsed = false;
+    BindMeshBatch(view, i, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+// The mesh program with the batch's state, its mesh, and the instance attributes from `instance` on.
+void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) {
+  const Batch& b = batches_[batch];
+  meshProgram_.Use();
+  glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
+  glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
+  glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
+  glBindVertexArray(b.mesh->vao);
+  // The attribute pointers read the buffer bound now, and a flattened batch binds its own.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
+  auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+  for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+    size_t floatOffset = instanceOffsets_[batch] + instance * kInstanceFloats + a * 4;
+    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(floatOffset * sizeof(float)));
+  }
+}
+
+// One instance of a blended batch, so blended meshes take their place in the back-to-front order.
+void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instance) {
+  const Batch& b = batches_[batch];
+  BindMeshBatch(view, batch, instance);
+  glEnable(GL_CULL_FACE);
+  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+  glDisable(GL_CULL_FACE);
+  ++stats_.drawCalls;
+  ++(view.ui ? stats_.uiMeshInstances : stats_.meshInstances);
 }
 
 bool GlRenderer::UseFlat(const Batch& b) const {
@@ -581,30 +650,34 @@ void GlRenderer::DrawFlat(const Batch& b) {
     auto base = static_cast<uint32_t>(i * verts);
     for (uint32_t k : mesh->indices) *idx++ = base + k;
   }
-  glBindVertexArray(flatVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)),
-               flatVertices_.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices_.size() * sizeof(uint32_t)),
-               flatIndices_.data(), GL_STREAM_DRAW);
+  Stream(flatVao_, flatBuffer_, flatVertices_, flatIndices_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
+namespace {
+// Sorts ascending as the float does, for keys packed into integers.
+uint32_t SortableBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000u) ? ~u : u | 0x80000000u;
+}
+}  // namespace
+
 // Shadows lie flat on the ground, so each is four corners on the xz plane around the point
 // under its object; the indices repeat one pattern and are uploaded only when more are needed.
-void GlRenderer::DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint32_t mask) {
+// They are drawn before anything translucent and unsorted: they all lie on the floor.
+void GlRenderer::DrawShadows(const View& view) {
   shadowVertices_.clear();
-  for (BlobShadow* s : RenderList<BlobShadow>::All()) {
-    if (s->color.w <= 0 || !Drawn(*s, scene, mask)) continue;
+  for (const auto& [s, layers] : live_.shadows) {
+    if (!(layers & view.mask)) continue;
     const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
     float r = s->radius * glm::length(glm::vec3(m[0]));
     float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
-    glm::vec4 c = glm::clamp(s->color, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
-    const uint8_t packed[4] = {uint8_t(c.x), uint8_t(c.y), uint8_t(c.z), uint8_t(c.w)};
+    if (!view.frustum.Sees({x, y, z}, r * 1.415f)) continue;
+    const uint32_t color = PackColor(s->color);
     for (int k = 0; k < 4; ++k) {
       int8_t cx = (k == 1 || k == 2) ? 1 : -1, cz = k >= 2 ? 1 : -1;
-      ShadowVertex v{{x + cx * r, y, z + cz * r}, {cx, cz}, {packed[0], packed[1], packed[2], packed[3]}};
-      shadowVertices_.push_back(v);
+      shadowVertices_.push_back({{x + cx * r, y, z + cz * r}, {cx, cz}, kShadowInner, 0, color});
     }
   }
   if (shadowVertices_.empty()) return;
@@ -622,10 +695,10 @@ void GlRenderer::DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint
                  GL_STATIC_DRAW);
   }
   glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices_.size() * sizeof(ShadowVertex)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices_.size() * sizeof(BlobVertex)),
                shadowVertices_.data(), GL_STREAM_DRAW);
-  shadowProgram_.Use();
-  glUniformMatrix4fv(shadowProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  blobProgram_.Use();
+  glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   // Over the opaque scene, under everything that blends; shadows do not hide each other.
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -640,85 +713,173 @@ void GlRenderer::DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint
   stats_.shadows += static_cast<int>(quads);
 }
 
-void GlRenderer::DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene,
-                            uint32_t mask) {
-  scratch_.clear();
-  auto put = [&](const glm::vec3& p, const glm::vec4& c) {
-    scratch_.insert(scratch_.end(), {p.x, p.y, p.z, c.x, c.y, c.z, c.w});
-  };
-  std::vector<glm::vec3> pts;
-  std::vector<float> ages;
-  for (TrailRenderer* t : RenderList<TrailRenderer>::All()) {
-    if (t->time <= 0 || !t->HasHead() || !Drawn(*t, scene, mask)) continue;
+// Each trail is a strip of two vertices per point (head first, then newest to oldest),
+// facing the camera; its place in the order is its head's.
+void GlRenderer::AddTrails(const View& view) {
+  auto& pts = trailPoints_;
+  auto& ages = trailAges_;
+  for (const auto& [t, layers] : live_.trails) {
+    if (!(layers & view.mask)) continue;
     pts.clear();
     ages.clear();
     float now = t->Points().empty() ? 0 : t->Points().back().time;
-    // Head first, then history from newest to oldest.
     pts.push_back(t->Head());
     ages.push_back(0);
+    float reach2 = 0;
     for (auto it = t->Points().rbegin(); it != t->Points().rend(); ++it) {
       if (glm::distance(it->position, pts.back()) < 1e-4f) continue;
       pts.push_back(it->position);
       ages.push_back(std::clamp((now - it->time) / t->time, 0.0f, 1.0f));
+      glm::vec3 d = it->position - pts.front();
+      reach2 = std::max(reach2, glm::dot(d, d));
     }
     if (pts.size() < 2) continue;
+    // Points on a nearly straight stretch add triangles (which software GL pays for one by
+    // one) but no shape: keep only those where the trail bends, and both ends.
+    size_t kept = 1;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+      glm::vec3 in = pts[i] - pts[kept - 1], out = pts[i + 1] - pts[i];
+      float li = glm::length(in), lo = glm::length(out);
+      if (li > 0 && lo > 0 && glm::dot(in, out) > kTrailStraight * li * lo) continue;
+      pts[kept] = pts[i];
+      ages[kept++] = ages[i];
+    }
+    pts[kept] = pts.back();
+    ages[kept++] = ages.back();
+    pts.resize(kept);
+    ages.resize(kept);
+    const float halfWidth = 0.5f * std::max(std::abs(t->startWidth), std::abs(t->endWidth));
+    if (!view.frustum.Sees(pts.front(), std::sqrt(reach2) + halfWidth)) continue;
     glm::vec4 tint = t->Tint();
-    glm::vec3 prevL{}, prevR{};
-    glm::vec4 prevC{};
+    auto first = static_cast<uint32_t>(effectVertices_.size());
     for (size_t i = 0; i < pts.size(); ++i) {
       glm::vec3 along = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-      glm::vec3 side = glm::cross(along, eye - pts[i]);
+      glm::vec3 side = glm::cross(along, view.eye - pts[i]);
       float len = glm::length(side);
       side = len > 1e-6f ? side / len : glm::vec3(1, 0, 0);
       float half = t->Width(ages[i]) * 0.5f;
       glm::vec3 l = pts[i] - side * half, r = pts[i] + side * half;
-      glm::vec4 c = t->colorGradient.Evaluate(ages[i]) * tint;
-      if (i > 0) {
-        put(prevL, prevC), put(prevR, prevC), put(r, c);
-        put(prevL, prevC), put(r, c), put(l, c);
-      }
-      prevL = l, prevR = r, prevC = c;
+      const uint32_t c = PackColor(t->colorGradient.Evaluate(ages[i]) * tint);
+      effectVertices_.push_back({{l.x, l.y, l.z}, {0, 0}, 0, 0, c});
+      effectVertices_.push_back({{r.x, r.y, r.z}, {0, 0}, 0, 0, c});
     }
+    translucent_.push_back({Translucent::Kind::Trail, first, static_cast<uint32_t>(pts.size()),
+                            glm::dot(pts.front() - view.eye, view.forward), nullptr});
+    stats_.trailVertices += static_cast<int>(pts.size() * 2);
   }
-  if (scratch_.empty()) return;
-  auto vertices = static_cast<GLsizei>(scratch_.size() / 7);
-  colorProgram_.Use();
-  glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glBindVertexArray(trailVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, vertices);
-  ++stats_.drawCalls;
-  stats_.trailVertices += vertices;
 }
 
-void GlRenderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
-                               const Scene& scene, uint32_t mask) {
-  scratch_.clear();
-  for (ParticleSystem* ps : RenderList<ParticleSystem>::All()) {
-    if (ps->Particles().empty() || !Drawn(*ps, scene, mask)) continue;
+// A system's particles keep their emission order and take the system's place in the order.
+void GlRenderer::AddParticles(const View& view) {
+  for (const auto& [ps, layers] : live_.particles) {
+    if (!(layers & view.mask)) continue;
     glm::vec4 tint = ps->Tint();
+    auto first = static_cast<uint32_t>(effectVertices_.size());
+    glm::vec3 sum(0);
+    uint32_t count = 0;
     for (const auto& p : ps->Particles()) {
       float life = p.age / p.lifetime;
-      float size = p.size * (1.0f + (ps->endSizeFactor - 1.0f) * life);
-      glm::vec4 c = p.color * ps->colorOverLifetime.Evaluate(life) * tint;
-      scratch_.insert(scratch_.end(), {p.position.x, p.position.y, p.position.z, size, c.x, c.y, c.z, c.w});
+      float half = 0.5f * p.size * (1.0f + (ps->endSizeFactor - 1.0f) * life);
+      if (!view.frustum.Sees(p.position, half * 1.415f)) continue;
+      const uint32_t c = PackColor(p.color * ps->colorOverLifetime.Evaluate(life) * tint);
+      for (int k = 0; k < 4; ++k) {
+        int8_t cx = (k == 1 || k == 2) ? 1 : -1, cy = k >= 2 ? 1 : -1;
+        glm::vec3 v = p.position + (view.right * static_cast<float>(cx) + view.up * static_cast<float>(cy)) * half;
+        effectVertices_.push_back({{v.x, v.y, v.z}, {cx, cy}, kParticleInner, 0, c});
+      }
+      sum += p.position;
+      ++count;
+    }
+    if (count == 0) continue;
+    translucent_.push_back({Translucent::Kind::Particles, first, count,
+                            glm::dot(sum / static_cast<float>(count) - view.eye, view.forward), nullptr});
+    stats_.particles += static_cast<int>(count);
+  }
+}
+
+// Everything that blends, back to front: consecutive trails and particle systems go out as
+// one draw of the effect buffer; a text or a blended mesh breaks the run and draws alone.
+void GlRenderer::DrawTranslucent(const View& view) {
+  translucent_.clear();
+  effectVertices_.clear();
+  AddTrails(view);
+  AddParticles(view);
+  for (const auto& [t, layers] : live_.texts) {
+    if (!(layers & view.mask)) continue;
+    translucent_.push_back(
+        {Translucent::Kind::Text, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
+  }
+  for (size_t bi = 0; bi < batches_.size(); ++bi) {
+    const Batch& b = batches_[bi];
+    if (!b.transparent || !b.mesh) continue;
+    for (size_t i = 0; i * kInstanceFloats < b.instances.size(); ++i) {
+      const float* d = &b.instances[i * kInstanceFloats];
+      glm::vec3 p(d[3], d[7], d[11]);
+      translucent_.push_back({Translucent::Kind::Mesh, static_cast<uint32_t>(i), static_cast<uint32_t>(bi),
+                              glm::dot(p - view.eye, view.forward), nullptr});
     }
   }
-  if (scratch_.empty()) return;
-  auto count = static_cast<GLsizei>(scratch_.size() / 8);
-  particleProgram_.Use();
-  glUniformMatrix4fv(particleProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(particleProgram_.Uniform("uRight"), 1, glm::value_ptr(right));
-  glUniform3fv(particleProgram_.Uniform("uUp"), 1, glm::value_ptr(up));
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-               GL_STREAM_DRAW);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-  ++stats_.drawCalls;
-  stats_.particles += count;
+  if (translucent_.empty()) return;
+
+  // Farthest first; equal depths keep the order they were listed in.
+  order_.clear();
+  for (size_t i = 0; i < translucent_.size(); ++i)
+    order_.push_back(static_cast<uint64_t>(~SortableBits(translucent_[i].depth)) << 32 | i);
+  std::sort(order_.begin(), order_.end());
+
+  struct Op {
+    size_t firstIndex, indexCount;  // a run of the effect buffer, or
+    const Translucent* single;      // something drawn on its own
+  };
+  std::vector<Op> ops;
+  effectIndices_.clear();
+  size_t runStart = 0;
+  auto closeRun = [&] {
+    if (effectIndices_.size() > runStart) ops.push_back({runStart, effectIndices_.size() - runStart, nullptr});
+    runStart = effectIndices_.size();
+  };
+  for (uint64_t key : order_) {
+    const Translucent& item = translucent_[static_cast<size_t>(key & 0xffffffffu)];
+    if (item.kind == Translucent::Kind::Trail) {
+      for (uint32_t i = 0; i + 1 < item.count; ++i) {
+        uint32_t l0 = item.first + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+        effectIndices_.insert(effectIndices_.end(), {l0, r0, r1, l0, r1, l1});
+      }
+    } else if (item.kind == Translucent::Kind::Particles) {
+      for (uint32_t i = 0; i < item.count; ++i) {
+        uint32_t b = item.first + 4 * i;
+        effectIndices_.insert(effectIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
+    } else {
+      closeRun();
+      ops.push_back({0, 0, &item});
+    }
+  }
+  closeRun();
+
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (!effectIndices_.empty()) Stream(effectVao_, effectBuffer_, effectVertices_, effectIndices_);
+  for (const Op& op : ops) {
+    if (!op.single) {
+      blobProgram_.Use();
+      glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      glBindVertexArray(effectVao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(op.firstIndex * sizeof(uint32_t)));
+      ++stats_.drawCalls;
+    } else if (op.single->kind == Translucent::Kind::Text) {
+      DrawText(view, op.single->text);
+    } else {
+      DrawMeshInstance(view, op.single->count, op.single->first);
+    }
+  }
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 GlRenderer::TextTexture* GlRenderer::TextFor(const std::string& text) {
@@ -773,39 +934,107 @@ GlRenderer::TextTexture* GlRenderer::TextFor(const std::string& text) {
   return out;
 }
 
-void GlRenderer::DrawTexts(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
-                           const Scene& scene, uint32_t mask) {
-  bool bound = false;
-  for (TextMesh* t : RenderList<TextMesh>::All()) {
-    if (!t->IsVisible() || !Drawn(*t, scene, mask)) continue;
-    TextTexture* tex = TextFor(t->text);
-    if (!tex || tex->height <= 0) continue;
-    const Transform& tr = t->GetTransform();
-    float h = t->LineHeight();
-    float w = h * static_cast<float>(tex->width) / static_cast<float>(tex->height);
-    glm::vec3 c = tr.Position();
-    glm::vec3 rx = t->faceCamera ? right : tr.Right(), uy = t->faceCamera ? up : tr.Up();
-    glm::vec3 sx = rx * (w * 0.5f), sy = uy * (h * 0.5f);
-    glm::vec3 p0 = c - sx - sy, p1 = c + sx - sy, p2 = c + sx + sy, p3 = c - sx + sy;
-    const float quad[] = {p0.x, p0.y, p0.z, 0, 1, p1.x, p1.y, p1.z, 1, 1, p2.x, p2.y, p2.z, 1, 0,
-                          p0.x, p0.y, p0.z, 0, 1, p2.x, p2.y, p2.z, 1, 0, p3.x, p3.y, p3.z, 0, 0};
-    if (!bound) {
-      textProgram_.Use();
-      glUniformMatrix4fv(textProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniform1i(textProgram_.Uniform("uTex"), 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindVertexArray(textVao_);
-      glBindBuffer(GL_ARRAY_BUFFER, textBuffer_);
-      bound = true;
-    }
-    glUniform4fv(textProgram_.Uniform("uColor"), 1, glm::value_ptr(t->color));
-    glBindTexture(GL_TEXTURE_2D, tex->texture);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++stats_.drawCalls;
-    ++stats_.texts;
+void GlRenderer::DrawText(const View& view, const void* textMesh) {
+  const auto& t = *static_cast<const TextMesh*>(textMesh);
+  TextTexture* tex = TextFor(t.text);
+  if (!tex || tex->height <= 0) return;
+  const Transform& tr = t.GetTransform();
+  float h = t.LineHeight();
+  float w = h * static_cast<float>(tex->width) / static_cast<float>(tex->height);
+  glm::vec3 c = tr.Position();
+  glm::vec3 rx = t.faceCamera ? view.right : tr.Right(), uy = t.faceCamera ? view.up : tr.Up();
+  glm::vec3 sx = rx * (w * 0.5f), sy = uy * (h * 0.5f);
+  glm::vec3 p0 = c - sx - sy, p1 = c + sx - sy, p2 = c + sx + sy, p3 = c - sx + sy;
+  const float quad[] = {p0.x, p0.y, p0.z, 0, 1, p1.x, p1.y, p1.z, 1, 1, p2.x, p2.y, p2.z, 1, 0,
+                        p0.x, p0.y, p0.z, 0, 1, p2.x, p2.y, p2.z, 1, 0, p3.x, p3.y, p3.z, 0, 0};
+  textProgram_.Use();
+  glUniformMatrix4fv(textProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glUniform1i(textProgram_.Uniform("uTex"), 0);
+  glUniform4fv(textProgram_.Uniform("uColor"), 1, glm::value_ptr(t.color));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(textVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, textBuffer_);
+  glBindTexture(GL_TEXTURE_2D, tex->texture);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++stats_.drawCalls;
+  ++stats_.texts;
+}
+
+namespace {
+// The canvas whose layer a UI object is drawn in: the nearest root or overriding one above it.
+Canvas* LayerCanvas(const GameObject& go) {
+  for (const Transform* t = &go.GetTransform(); t; t = t->Parent()) {
+    Canvas* c = t->GetGameObject().GetComponent<Canvas>();
+    if (c && c->IsActiveAndEnabled() && (c->overrideSorting || c->IsRootCanvas())) return c;
   }
-  if (bound) glBindTexture(GL_TEXTURE_2D, 0);
+  return nullptr;
+}
+}  // namespace
+
+// Canvas models go over their screen, canvases in sorting order, each with a depth buffer of
+// its own so a model is never hidden by the world behind the UI.
+void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
+  // Only right after a Render: the gathered renderers are this frame's.
+  if (!ready_ || !live_.fresh) return;
+  live_.fresh = false;
+  struct Entry {
+    int sortingOrder;
+    int64_t canvasId;
+    Canvas* canvas;
+    MeshRenderer* renderer;
+  };
+  std::vector<Entry> entries;
+  for (MeshRenderer* r : live_.canvasMeshes) {
+    if (Canvas* c = LayerCanvas(r->GetGameObject())) entries.push_back({c->sortingOrder, c->GetInstanceID(), c, r});
+  }
+  if (entries.empty()) return;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.canvasId < b.canvasId;
+  });
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_SCISSOR_TEST);
+  for (size_t i = 0; i < entries.size();) {
+    size_t j = i;
+    uiList_.clear();
+    while (j < entries.size() && entries[j].canvas == entries[i].canvas) uiList_.push_back({entries[j++].renderer, ~0u});
+    const Camera* cam = entries[i].canvas->ProjectingCamera();
+    // An overlay canvas's world units are screen pixels; it is seen along +z as a camera sees.
+    glm::mat4 viewMatrix = cam ? cam->ViewMatrix() : glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+    glm::mat4 proj = cam ? cam->ProjectionMatrix()
+                         : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
+    glm::ivec4 vp = cam ? glm::ivec4(glm::round(cam->PixelRect())) : glm::ivec4(0, 0, size.x, size.y);
+    glm::mat4 camWorld = glm::inverse(viewMatrix);
+    glm::mat4 viewProj = proj * viewMatrix;
+    View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
+              -glm::vec3(camWorld[2]), ~0u,             Frustum(viewProj),      true};
+    glViewport(vp.x, vp.y, vp.z, vp.w);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
+    glDisable(GL_BLEND);
+    DrawMeshes(view);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t bi = 0; bi < batches_.size(); ++bi) {
+      if (!batches_[bi].transparent || !batches_[bi].mesh) continue;
+      for (size_t k = 0; k * kInstanceFloats < batches_[bi].instances.size(); ++k) DrawMeshInstance(view, bi, k);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    i = j;
+  }
+  uiList_.clear();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+  glBindVertexArray(0);
 }
 
 }  // namespace engine

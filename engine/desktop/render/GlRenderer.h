@@ -1,8 +1,10 @@
 // Draws a scene's renderers for each of its cameras (lowest depth first) into the
-// current framebuffer. Meshes are batched by mesh and render state and drawn
-// instanced (model matrix and colour per instance); trails go out as one triangle
-// list, blob shadows as one draw of flat quads, particles as one instanced quad draw, 3D texts as textured
-// quads whose textures are cached per string. Needs a current OpenGL 3.3 core context.
+// current framebuffer: opaque meshes batched by mesh and render state (instanced, or
+// transformed here for large batches of tiny meshes), then the blob shadows as one draw of
+// flat quads, then everything translucent (trails, particles, 3D texts, blended meshes)
+// sorted back to front, with neighbouring trails and particles merged into one draw.
+// Whatever lies outside a camera's view is skipped. Meshes under a canvas on the UI layer
+// are drawn by UiMeshes() with their canvas instead. Needs a current OpenGL 3.3 core context.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +20,19 @@
 
 #include "engine/desktop/render/Gl.h"
 #include "engine/desktop/render/GlProgram.h"
+#include "engine/desktop/render/Overlay.h"
 #include "engine/object/Object.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
 
+class BlobShadow;
 class Camera;
+class MeshRenderer;
+class ParticleSystem;
 class Scene;
+class TextMesh;
+class TrailRenderer;
 
 class GlRenderer {
  public:
@@ -49,8 +57,14 @@ class GlRenderer {
     int particles = 0;
     int texts = 0;
     int shadows = 0;
+    int uiMeshInstances = 0;  // drawn with their canvas
   };
   const Stats& LastStats() const { return stats_; }
+
+  // Draws the 3D meshes that sit under a canvas on the UI layer, through their canvas's
+  // camera (or in screen pixels for an overlay canvas), lowest sorting order first. The
+  // backend adds it after the UI overlay, so such a model shows over its screen.
+  Overlay* UiMeshes();
 
   // Large batches of tiny meshes are transformed on the CPU and drawn as one plain draw
   // instead of instanced (much faster on software GL); off draws everything instanced.
@@ -71,16 +85,55 @@ class GlRenderer {
     }
   };
   struct TextTexture;
+  struct BlobVertex {
+    float pos[3];
+    int8_t corner[2];
+    uint8_t inner;  // fade start, 0..255 of the radius
+    uint8_t pad;
+    uint32_t color;  // RGBA8
+  };
+  // One translucent thing to sort: a trail or a particle system (vertices in the effect
+  // buffer), a 3D text, or one instance of a blended mesh batch.
+  struct Translucent {
+    enum class Kind : uint8_t { Trail, Particles, Text, Mesh } kind;
+    uint32_t first;  // effect vertex, or the mesh instance
+    uint32_t count;  // trail points or particles; the mesh batch
+    float depth;     // along the view, larger is farther
+    const void* text;
+  };
+  class UiMeshPass;
+  // A renderer that is on this frame, with its object's layer bit (all bits when the layer
+  // is out of range): gathered once a frame, so each camera filters without visiting objects.
+  template <class T>
+  struct Live {
+    T* item;
+    uint32_t layers;
+  };
+  struct LiveSet {
+    std::vector<Live<MeshRenderer>> meshes;
+    std::vector<Live<BlobShadow>> shadows;
+    std::vector<Live<TrailRenderer>> trails;
+    std::vector<Live<ParticleSystem>> particles;
+    std::vector<Live<TextMesh>> texts;
+    std::vector<MeshRenderer*> canvasMeshes;  // on the UI layer under a canvas
+    uint32_t layers = 0;                      // every layer that has something
+    bool fresh = false;                       // gathered by a Render whose overlays have not drawn yet
+  };
+  void GatherLive(const Scene& scene);
 
   std::vector<Camera*> CamerasOf(Scene& scene);
   void DrawCamera(Camera& camera, glm::ivec2 size);
-  void DrawMeshes(const glm::mat4& viewProj, uint32_t cullingMask, const Scene& scene);
-  void DrawShadows(const glm::mat4& viewProj, const Scene& scene, uint32_t cullingMask);
-  void DrawTrails(const glm::mat4& viewProj, const glm::vec3& eye, const Scene& scene, uint32_t cullingMask);
-  void DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
-                     const Scene& scene, uint32_t cullingMask);
-  void DrawTexts(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const Scene& scene,
-                 uint32_t cullingMask);
+  struct View;
+  // Fills the batches with every visible mesh of the view and draws the opaque ones.
+  void DrawMeshes(const View& view);
+  void DrawShadows(const View& view);
+  void DrawTranslucent(const View& view);
+  void AddTrails(const View& view);
+  void AddParticles(const View& view);
+  void DrawText(const View& view, const void* textMesh);
+  void DrawMeshInstance(const View& view, size_t batch, size_t instance);
+  void BindMeshBatch(const View& view, size_t batch, size_t instance);
+  void DrawUiMeshes(glm::ivec2 size);
   GpuMesh* Upload(const MeshPtr& mesh);
   bool UseFlat(const Batch& b) const;
   void DrawFlat(const Batch& b);
@@ -89,18 +142,19 @@ class GlRenderer {
 
   bool ready_ = false;
   bool flatSmallBatches_ = true;
-  gl::Program meshProgram_, colorProgram_, particleProgram_, textProgram_, shadowProgram_;
-  struct ShadowVertex {
-    float pos[3];
-    int8_t corner[2];
-    uint8_t color[4];
-  };
+  gl::Program meshProgram_, colorProgram_, textProgram_, blobProgram_;
   GLuint shadowVao_ = 0, shadowBuffer_ = 0, shadowIndexBuffer_ = 0;
   size_t shadowIndexQuads_ = 0;
-  std::vector<ShadowVertex> shadowVertices_;
+  std::vector<BlobVertex> shadowVertices_;
+  GLuint effectVao_ = 0, effectBuffer_ = 0, effectIndexBuffer_ = 0;
+  std::vector<BlobVertex> effectVertices_;
+  std::vector<uint32_t> effectIndices_;
+  std::vector<Translucent> translucent_;
+  std::vector<uint64_t> order_;
+  std::vector<glm::vec3> trailPoints_;
+  std::vector<float> trailAges_;
   GLuint instanceBuffer_ = 0;
-  GLuint trailVao_ = 0, trailBuffer_ = 0;
-  GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
+  std::vector<size_t> instanceOffsets_;
   GLuint textVao_ = 0, textBuffer_ = 0;
   GLuint flatVao_ = 0, flatBuffer_ = 0, flatIndexBuffer_ = 0;
   std::vector<float> flatVertices_;
@@ -108,12 +162,9 @@ class GlRenderer {
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::vector<Batch> batches_;
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
-  std::vector<float> scratch_;
+  LiveSet live_;
+  std::vector<Live<MeshRenderer>> uiList_;
   int64_t frame_ = 0;
-  std::vector<Ref<Camera>> cameras_;
-  const Scene* cameraScene_ = nullptr;
-  size_t cameraObjectCount_ = 0;
-  int64_t cameraScanFrame_ = 0;
 
   std::string fontPath_;
   int fontFace_ = 0;
@@ -122,6 +173,7 @@ class GlRenderer {
   std::list<std::string> textLru_;
   std::unordered_map<std::string, std::unique_ptr<TextTexture>> texts_;
   Stats stats_;
+  std::unique_ptr<UiMeshPass> uiMeshes_;
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@
 #include "desktop/render/OffscreenFixture.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "match/FactoryMgr.h"
+#include "match/SkiffBase.h"
 #include "shell/GameMain.h"
 #include "support/GameTestDevice.h"
 
@@ -87,6 +89,32 @@ TEST_F(MatchRender, DuringPlayTheArenaEdgeShrinksIntoViewAndTheSwarmStaysInTheMi
   EXPECT_GT(rim, total / 500) << "no arena edge in view";
   EXPECT_GT(outside, total / 10) << "the arena did not shrink into view";
   EXPECT_GT(RedNearTheMiddle(px), 15);
+}
+
+// Lost on points: the results screen shows the player's craft in grey on the defeat panel,
+// over the screen's backdrop (the model is drawn with its canvas, not by the world camera).
+TEST_F(MatchRender, TheDefeatPanelShowsThePlayersCraftInGrey) {
+  content::StartMatchPreview(*app_);
+  Frames(200);
+  ASSERT_EQ(game_->GameStatus, GameMain::Status::Play);
+  FactoryMgr* factory = FactoryMgr::Current();
+  ASSERT_NE(factory, nullptr);
+  ASSERT_GT(factory->skiffPoolList.size(), 1u);
+  SkiffBase* bot = factory->skiffPoolList[1].Get();
+  ASSERT_NE(bot, nullptr);
+  for (int i = 0; i < 30; ++i) bot->AddSkiffChild();  // the bot leads on escorts
+  game_->SwitchToGameStatus(GameMain::Status::OverLoading);
+  Frames(240);  // the camera's pull-back, then the screen and its animation
+  std::vector<uint8_t> px = backend_->ReadPixels();
+  KeepShot("skiffs_match_defeat.png");
+  // The model's rectangle: 230 canvas units above the middle of the 720x1280 screen.
+  int grey = 0;
+  for (int y = 410 - 70; y < 410 + 70; ++y)
+    for (int x = 360 - 70; x < 360 + 70; ++x) {
+      Rgba p = test::PixelAt(px, x, y);
+      grey += p.r > 70 && std::abs(p.r - p.g) < 10 && std::abs(p.r - p.b) < 10;
+    }
+  EXPECT_GT(grey, 600);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -43,6 +46,18 @@ class OffscreenRender : public test::OffscreenFixture {
     go->GetTransform().SetPosition(pos);
     go->GetTransform().SetLocalScale(glm::vec3(scale));
     return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
+  }
+
+  // Particles that all leave at once and live `lifetime` seconds.
+  engine::ParticleSystem* Burst(glm::vec3 pos, int count, float size, float lifetime) {
+    GameObject* fx = GameObject::Create("Fx");
+    fx->GetTransform().SetPosition(pos);
+    auto* ps = fx->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = count;
+    ps->emissionRate = 0;
+    ps->startSize = size;
+    ps->startLifetime = lifetime;
+    return ps;
   }
 
   // Pixel in logical coordinates with y from the top, as in the image.
@@ -102,7 +117,7 @@ TEST_F(OffscreenRender, ThousandsOfInstancesGoOutInOneDrawPerMeshAndState) {
   auto unlit = engine::Material::Create({1, 0.5f, 0, 1});
   unlit->unlit = true;
   for (int i = 0; i < 2000; ++i)
-    Place(mesh, i % 2 ? mat : unlit, {(i % 50) * 0.2f - 5, 0, (i / 50) * 0.2f - 4}, 0.15f);
+    Place(mesh, i % 2 ? mat : unlit, {(i % 50) * 0.12f - 3, 0, (i / 50) * 0.2f - 4}, 0.15f);
   Place(mesh, mat, {0, 0, 0})->SetEnabled(false);
   app_->Frame();
   const auto& s = backend_->Renderer().LastStats();
@@ -120,6 +135,8 @@ TEST_F(OffscreenRender, FlattenedAndInstancedBatchesDrawTheSamePicture) {
     auto* r = Place(mesh, i % 3 ? lit : glow, {(i % 30) * 0.35f - 5, 0, (i / 30) * 0.35f - 5}, 0.3f);
     r->GetTransform().SetLocalEulerAngles({0, i * 17.0f, i % 2 ? 20.0f : 0});
   }
+  // An instanced batch drawn after the flattened ones must still read its own instance data.
+  Place(engine::Meshes::Sphere(), engine::Material::Create({1, 0, 0, 1}), {0, 1, 0}, 2.5f);
   backend_->Renderer().SetFlattenSmallBatches(false);
   app_->Frame();
   auto instanced = backend_->ReadPixels();
@@ -178,14 +195,7 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   trail->time = 1.0f;
   trail->startWidth = 0.5f;
   trail->colorGradient = engine::Gradient::Solid({0, 1, 1, 1});
-  GameObject* fx = GameObject::Create("Fx");
-  fx->GetTransform().SetPosition({2, 0, -3});
-  auto* ps = fx->AddComponent<engine::ParticleSystem>();
-  ps->burstCount = 30;
-  ps->emissionRate = 0;
-  ps->coneAngle = 180;
-  ps->startSize = 0.4f;
-  ps->startLifetime = 5;
+  Burst({2, 0, -3}, 30, 0.4f, 5)->coneAngle = 180;
   GameObject* label = GameObject::Create("Label");
   label->GetTransform().SetPosition({0, 0, 4});
   auto* text = label->AddComponent<engine::TextMesh>("Skiffs");
@@ -196,7 +206,7 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   }
   KeepShot("skiffs_effects.png");
   const auto& s = backend_->Renderer().LastStats();
-  EXPECT_GT(s.trailVertices, 6);
+  EXPECT_GE(s.trailVertices, 4);  // a straight trail needs only its two ends
   EXPECT_EQ(s.particles, 30);
   EXPECT_EQ(s.texts, 1);
   // The trail's middle, behind the head, is cyan.
@@ -212,7 +222,7 @@ TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {
   std::vector<engine::BlobShadow*> shadows;
   for (int i = 0; i < 300; ++i) {
     GameObject* go = GameObject::Create("Caster");
-    go->GetTransform().SetPosition({(i % 20) * 0.4f - 4, 1, (i / 20) * 0.4f - 8});
+    go->GetTransform().SetPosition({(i % 20) * 0.3f - 3, 1, (i / 20) * 0.3f - 5});  // all in view
     auto* s = go->AddComponent<engine::BlobShadow>();
     s->radius = 0.15f;
     s->color = {0, 0, 0, 0.5f};
@@ -242,6 +252,126 @@ TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {
   app_->Frame();
   EXPECT_EQ(backend_->Renderer().LastStats().shadows, 0);
   EXPECT_NEAR(At(backend_->ReadPixels(), 360, 640).r, outside.r, 2);
+}
+
+TEST_F(OffscreenRender, WhatLiesOutsideTheViewIsSkippedAndWhatReachesIntoItIsNot) {
+  TopCamera({0, 0, 0, 1});  // sees about x in -3.2..3.2 and z in -5.7..5.7 at the ground
+  auto mat = engine::Material::Create({1, 1, 1, 1});
+  Place(engine::Meshes::Box(), mat, {0, 0, 0}, 0.5f);
+  Place(engine::Meshes::Box(), mat, {30, 0, 0}, 0.5f);   // far off to the right
+  Place(engine::Meshes::Box(), mat, {0, 20, 0}, 0.5f);   // behind the camera
+  Place(engine::Meshes::Box(), mat, {5, 0, 0}, 5.0f);    // centre outside, but it reaches in
+  for (float x : {0.0f, 40.0f}) {
+    GameObject* go = GameObject::Create("Caster");
+    go->GetTransform().SetPosition({x, 0, 2});
+    go->AddComponent<engine::BlobShadow>();
+    Burst({x, 0, -2}, 5, 0.3f, 5)->startSpeed = 0;
+  }
+  app_->Frame();
+  const auto& s = backend_->Renderer().LastStats();
+  EXPECT_EQ(s.meshInstances, 2);
+  EXPECT_EQ(s.shadows, 1);
+  EXPECT_EQ(s.particles, 5);
+  Rgba edge = At(backend_->ReadPixels(), 715, 640);  // the big box's left part
+  EXPECT_GT(edge.r, 100);
+}
+
+// Two translucent layers over black: red (alpha 0.5) nearer the camera than blue. Drawn
+// back to front the pixel is red over blue, (0.5, 0, 0.25); the other way round it would be
+// (0.25, 0, 0.5). Each case lists the near one first and then last, and mixes the kinds.
+TEST_F(OffscreenRender, TranslucentThingsBlendBackToFrontWhateverOrderTheyWereMadeIn) {
+  TopCamera({0, 0, 0, 1});
+  enum Kind { kMesh, kParticle };
+  auto make = [&](Kind kind, glm::vec4 color, float height) -> GameObject* {
+    if (kind == kMesh) {
+      auto mat = engine::Material::Create(color);
+      mat->unlit = true;
+      return &Place(engine::Meshes::Disc(24, 0.02f), mat, {0, height, 0}, 3)->GetGameObject();
+    }
+    auto* ps = Burst({0, height, 0}, 1, 3, 100);
+    ps->startSpeed = 0;
+    ps->startColor = color;
+    return &ps->GetGameObject();
+  };
+  const glm::vec4 red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
+  struct Case {
+    Kind nearKind, farKind;
+  };
+  for (Case c : {Case{kMesh, kMesh}, Case{kParticle, kMesh}, Case{kMesh, kParticle}, Case{kParticle, kParticle}}) {
+    for (bool nearFirst : {true, false}) {
+      GameObject *a = nullptr, *b = nullptr;
+      if (nearFirst) {
+        a = make(c.nearKind, red, 2), b = make(c.farKind, blue, 0);
+      } else {
+        b = make(c.farKind, blue, 0), a = make(c.nearKind, red, 2);
+      }
+      app_->Frame();
+      Rgba p = At(backend_->ReadPixels(), 360, 640);
+      EXPECT_NEAR(p.r, 128, 12) << c.nearKind << c.farKind << nearFirst;
+      EXPECT_NEAR(p.b, 64, 12) << c.nearKind << c.farKind << nearFirst;
+      engine::DestroyImmediate(a);
+      engine::DestroyImmediate(b);
+    }
+  }
+}
+
+// A model in a screen: a grey craft under a canvas on the UI layer, over the canvas's dark
+// backdrop, at its rectangle's place, whether the canvas is an overlay in screen pixels or
+// is seen through a UI camera as the game's screens are. World cameras do not draw it.
+TEST_F(OffscreenRender, ModelsUnderACanvasOnTheUiLayerShowOverTheirScreen) {
+  for (bool cameraCanvas : {false, true}) {
+    engine::Camera* world = TopCamera({0, 0, 0, 1});
+    GameObject* uiCamGo = GameObject::Create("UICam");
+    uiCamGo->GetTransform().SetPosition({0, -1000, 0});
+    auto* uiCam = uiCamGo->AddComponent<engine::Camera>();
+    uiCam->orthographic = true;
+    uiCam->clearColor = false;
+    uiCam->depth = 10;
+    uiCam->cullingMask = 1u << engine::kUiLayer;
+
+    auto* canvasGo = GameObject::CreateWith<engine::RectTransform>("Canvas");
+    canvasGo->SetLayer(engine::kUiLayer);
+    auto* canvas = canvasGo->AddComponent<engine::Canvas>();
+    if (cameraCanvas) {
+      canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+      canvas->worldCamera = uiCam;
+    }
+    canvasGo->AddComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
+    auto rect = [](GameObject* parent, glm::vec2 size, glm::vec2 pos) {
+      auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
+      go->SetLayer(engine::kUiLayer);
+      auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
+      rt.SetSizeDelta(size);
+      rt.SetAnchoredPosition(pos);
+      return go;
+    };
+    rect(canvasGo, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.3f, 1};
+    GameObject* holder = rect(canvasGo, {140, 140}, {0, 300});  // 300 canvas units above the middle
+    holder->GetTransform().SetLocalScale(glm::vec3(100));
+    holder->GetTransform().SetLocalEulerAngles({-60, 0, 0});  // seen from above and behind
+    GameObject* model = GameObject::Create("Model", &holder->GetTransform());
+    model->SetLayer(engine::kUiLayer);
+    model->AddComponent<engine::MeshRenderer>(engine::Meshes::Craft(),
+                                              engine::Material::Create({0.55f, 0.55f, 0.55f, 1}));
+    for (int i = 0; i < 2; ++i) app_->Frame();
+    KeepShot(cameraCanvas ? "skiffs_ui_model_camera.png" : "skiffs_ui_model_overlay.png");
+    auto px = backend_->ReadPixels();
+    int grey = 0;
+    for (int y = 340 - 60; y < 340 + 60; ++y)
+      for (int x = 360 - 60; x < 360 + 60; ++x) {
+        Rgba p = At(px, x, y);
+        grey += p.r > 60 && std::abs(p.r - p.g) < 12 && std::abs(p.r - p.b) < 12;
+      }
+    EXPECT_GT(grey, 800) << "camera canvas " << cameraCanvas;
+    Rgba backdrop = At(px, 100, 1100);
+    EXPECT_GT(backdrop.b, 60) << "camera canvas " << cameraCanvas;
+    EXPECT_LT(backdrop.r, 40);
+    EXPECT_EQ(backend_->Renderer().LastStats().meshInstances, 0) << "a world camera drew the model";
+    EXPECT_EQ(backend_->Renderer().LastStats().uiMeshInstances, 1);
+    engine::DestroyImmediate(&world->GetGameObject());
+    engine::DestroyImmediate(uiCamGo);
+    engine::DestroyImmediate(canvasGo);
+  }
 }
 
 }  // namespace
