@@ -113,7 +113,7 @@ struct Match {
     }
   }
 
-  void Step() {
+  [[gnu::noinline]] void Step() {  // out of line: callgrind can collect exactly the steps
     TopUp();
     engine::Scene& scene = engine::Scene::Current();
     engine::Time::BeginFixedStep();

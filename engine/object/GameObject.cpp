@@ -58,6 +58,12 @@ void GameObject::RemoveComponent(Component* component) {
   if (it != components_.end()) components_.erase(it);
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (transform_->poseWorld_) transform_->poseWorld_->LayerChanged(*transform_);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

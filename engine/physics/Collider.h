@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -29,7 +30,9 @@ struct WorldShape {
   glm::vec3 aabbMax{0.0f};
 };
 
-class Collider : public Behaviour {
+// Aligned so that what the world reads each step (the flags up front, center, trigger flag,
+// ignore list and the subclass's size) spans two cache lines.
+class alignas(64) Collider : public Behaviour {
  public:
   glm::vec3 center{0.0f};  // in the object's local space
   bool isTrigger = false;
@@ -57,13 +60,17 @@ class Collider : public Behaviour {
   void ComputeWorldShape(const glm::mat4& localToWorld, WorldShape& out) const;
 
   ColliderShape shape_;
-  PhysicsWorld* world_ = nullptr;  // set while registered
   uint32_t proxy_ = 0;
+  PhysicsWorld* world_ = nullptr;  // set while registered
   std::vector<IgnoreLink> ignored_;
   // Which of the object's components are behaviours, checked by handle before each use,
-  // so delivering a contact does not cast every component every step.
-  std::vector<ObjectHandle> listenerHandles_;
-  std::vector<uint8_t> listenerIsBehaviour_;
+  // so delivering a contact does not cast every component every step. Kept apart: only
+  // colliders in contact need it.
+  struct Listener {
+    ObjectHandle handle;
+    bool behaviour;
+  };
+  std::unique_ptr<std::vector<Listener>> listeners_;
 };
 
 class SphereCollider : public Collider {

@@ -18,6 +18,7 @@ constexpr int64_t kBigCells = 64;
 constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
 constexpr float kCoordLimit = 1.0e9f;
 constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
+constexpr int32_t kCoverCells = 256;  // most cells along either axis of the coverage grid
 
 // Floor for cell coordinates (bounded by kCoordLimit / cell size) without a library call.
 inline int32_t FloorToInt(float v) {
@@ -49,7 +50,9 @@ PhysicsWorld::PhysicsWorld() { std::fill(std::begin(layerMask_), std::end(layerM
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
-    if (p.collider) p.collider->world_ = nullptr;
+    if (!p.collider) continue;
+    p.collider->world_ = nullptr;
+    if (p.transform->poseWorld_ == this) p.transform->poseWorld_ = nullptr;
   }
 }
 
@@ -69,6 +72,49 @@ void PhysicsWorld::Register(Collider& c) {
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
+  if (poses_.size() < proxies_.size()) {
+    poses_.resize(proxies_.size());
+    nextOnObject_.resize(proxies_.size(), kNoSlot);
+    slotLayers_.resize(proxies_.size(), 0);
+  }
+  Link(slot, c.GetTransform());
+}
+
+void PhysicsWorld::Link(uint32_t slot, Transform& t) {
+  // A transform's colliders all live in its scene's world.
+  nextOnObject_[slot] = t.poseWorld_ == this ? t.poseSlot_ : kNoSlot;
+  t.poseWorld_ = this;
+  t.poseSlot_ = slot;
+  poses_[slot] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr};
+  const int layer = t.GetGameObject().Layer();
+  slotLayers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+}
+
+void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
+  if (t.poseWorld_ != this) return;
+  if (t.poseSlot_ == slot) {
+    t.poseSlot_ = nextOnObject_[slot];
+    if (t.poseSlot_ == kNoSlot) t.poseWorld_ = nullptr;
+  } else {
+    for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+      if (nextOnObject_[s] == slot) {
+        nextOnObject_[s] = nextOnObject_[slot];
+        break;
+      }
+    }
+  }
+  nextOnObject_[slot] = kNoSlot;
+}
+
+void PhysicsWorld::PoseChanged(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s])
+    poses_[s] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr};
+}
+
+void PhysicsWorld::LayerChanged(const Transform& t) {
+  const int layer = t.GetGameObject().Layer();
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s])
+    slotLayers_[s] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -89,6 +135,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     contacts_.resize(out);
     ++removals_;
   }
+  Unlink(slot, *proxies_[slot].transform);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
   --live_;
@@ -220,29 +267,25 @@ void PhysicsWorld::UpdateShapes() {
   shapes_.resize(proxies_.size());
   bounds_.resize(proxies_.size());
   flags_.resize(proxies_.size());
-  layers_.resize(proxies_.size());
   active_.clear();
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
-    // Colliders and transforms live all over the heap: ask for the ones a few slots on early.
+    // Colliders live all over the heap: ask for the ones a few slots on early. Their
+    // transforms and objects are not visited: poses and layers are kept here.
     if (slot + 12 < count && proxies_[slot + 12].collider) {
-      const Proxy& ahead = proxies_[slot + 12];
-      __builtin_prefetch(ahead.collider);
-      __builtin_prefetch(&ahead.collider->center);
-      __builtin_prefetch(&ahead.transform->LocalPosition());
-    }
-    if (layersFiltered_ && slot + 4 < count && proxies_[slot + 4].collider) {
-      __builtin_prefetch(&proxies_[slot + 4].collider->GetGameObject());
+      const char* ahead = reinterpret_cast<const char*>(proxies_[slot + 12].collider);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
     }
     const Proxy& p = proxies_[slot];
     if (!p.collider || p.collider->IsDestroying()) continue;
     const Collider& c = *p.collider;
-    if (!c.isTrigger && !p.transform->Parent() && RootBounds(c, *p.transform, bounds_[slot])) {
-      shapes_[slot].center = p.transform->LocalPosition();
+    const Pose& pose = poses_[slot];
+    if (!c.isTrigger && pose.root && RootBounds(c, pose, bounds_[slot])) {
+      shapes_[slot].center = pose.position;
       // Most plain colliders are nowhere near a trigger: a cheap box that surely holds the
       // shape decides that, and only the ones it cannot rule out get their exact shape.
       flags_[slot] = static_cast<uint8_t>(kLazy | (c.ignored_.empty() ? 0 : kIgnores));
-      if (layersFiltered_) StoreLayer(slot);
       active_.push_back(slot);
       continue;
     }
@@ -250,13 +293,14 @@ void PhysicsWorld::UpdateShapes() {
   }
 }
 
-bool PhysicsWorld::RootBounds(const Collider& c, const Transform& t, Bounds& out) {
+bool PhysicsWorld::RootBounds(const Collider& c, const Pose& t, Bounds& out) {
   // A root's matrix is T * R * S with unit rotation columns, so the shape lies within
   // |S * center| plus the scaled radius (sphere) or scaled half diagonal (box) of the
   // position.
-  const glm::vec3 s = glm::abs(t.LocalScale());
-  const glm::vec3 p = t.LocalPosition();
-  float reach = glm::length(s * c.center);
+  const glm::vec3 s = glm::abs(t.scale);
+  const glm::vec3 p = t.position;
+  const glm::vec3 offset = s * c.center;
+  float reach = offset == glm::vec3(0.0f) ? 0.0f : glm::length(offset);
   if (c.shape_ == ColliderShape::Sphere) {
     reach += std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
   } else {
@@ -278,13 +322,7 @@ bool PhysicsWorld::PlaceShape(uint32_t slot) {
   bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
   flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
                                       (p.collider->ignored_.empty() ? 0 : kIgnores));
-  if (layersFiltered_) StoreLayer(slot);
   return true;
-}
-
-void PhysicsWorld::StoreLayer(uint32_t slot) {
-  const int layer = proxies_[slot].collider->GetGameObject().Layer();
-  layers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
 }
 
 bool PhysicsWorld::NearTrigger(uint32_t q) const {
@@ -292,7 +330,7 @@ bool PhysicsWorld::NearTrigger(uint32_t q) const {
   // Layers that never touch rule a trigger out as surely as distance does. Past the
   // bounds, the sphere that holds the shape is tested against the trigger's exact shape:
   // a turned box's bounds are much larger than the box.
-  const uint32_t touches = layersFiltered_ ? layerMask_[layers_[q]] : ~0u;
+  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : ~0u;
   WorldShape hull;
   hull.radius = (bq.maxX - bq.minX) * 0.5f;
   hull.center = shapes_[q].center;
@@ -301,7 +339,7 @@ bool PhysicsWorld::NearTrigger(uint32_t q) const {
   auto overlaps = [&](uint32_t t) {
     const Bounds& bt = bounds_[t];
     if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) return false;
-    if (layersFiltered_ && !(touches & (1u << layers_[t]))) return false;
+    if (layersFiltered_ && !(touches & (1u << slotLayers_[t]))) return false;
     return ShapesOverlap(hull, shapes_[t]);
   };
   for (uint32_t t : bigTriggers_) {
@@ -442,6 +480,74 @@ void PhysicsWorld::BuildGrid() {
       }
     }
   }
+  BuildCoverage();
+}
+
+void PhysicsWorld::BuildCoverage() {
+  auto layerBit = [this](uint32_t s) { return layersFiltered_ ? 1u << slotLayers_[s] : 1u; };
+  bigLayers_ = 0;
+  for (uint32_t s : bigTriggers_) bigLayers_ |= layerBit(s);
+  coverW_ = coverH_ = 0;
+  if (smallTriggers_.empty()) return;
+  float minX = bounds_[smallTriggers_[0]].minX, minZ = bounds_[smallTriggers_[0]].minZ;
+  float maxX = bounds_[smallTriggers_[0]].maxX, maxZ = bounds_[smallTriggers_[0]].maxZ;
+  for (uint32_t s : smallTriggers_) {
+    const Bounds& b = bounds_[s];
+    minX = std::min(minX, b.minX);
+    minZ = std::min(minZ, b.minZ);
+    maxX = std::max(maxX, b.maxX);
+    maxZ = std::max(maxZ, b.maxZ);
+  }
+  // Fine enough to follow the triggers' outlines, coarse enough that filling it costs about
+  // as much as the look-ups it saves.
+  float area = 0.0f;
+  for (uint32_t s : smallTriggers_) {
+    const Bounds& b = bounds_[s];
+    area += (b.maxX - b.minX) * (b.maxZ - b.minZ);
+  }
+  const float budget = static_cast<float>(std::max<size_t>(4096, active_.size() * 2));
+  const float cell = std::max({std::sqrt(area / budget), 1e-3f, (maxX - minX) / (kCoverCells - 1),
+                               (maxZ - minZ) / (kCoverCells - 1)});
+  coverInv_ = 1.0f / cell;
+  coverMinX_ = minX;
+  coverMinZ_ = minZ;
+  coverW_ = std::min(kCoverCells, static_cast<int32_t>((maxX - minX) * coverInv_) + 1);
+  coverH_ = std::min(kCoverCells, static_cast<int32_t>((maxZ - minZ) * coverInv_) + 1);
+  coverage_.assign(static_cast<size_t>(coverW_) * static_cast<size_t>(coverH_), 0u);
+  for (uint32_t s : smallTriggers_) {
+    const Bounds& b = bounds_[s];
+    const int32_t x0 = std::clamp(static_cast<int32_t>((b.minX - minX) * coverInv_), 0, coverW_ - 1);
+    const int32_t x1 = std::clamp(static_cast<int32_t>((b.maxX - minX) * coverInv_), 0, coverW_ - 1);
+    const int32_t z0 = std::clamp(static_cast<int32_t>((b.minZ - minZ) * coverInv_), 0, coverH_ - 1);
+    const int32_t z1 = std::clamp(static_cast<int32_t>((b.maxZ - minZ) * coverInv_), 0, coverH_ - 1);
+    const uint32_t bit = layerBit(s);
+    for (int32_t z = z0; z <= z1; ++z) {
+      uint32_t* row = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
+      for (int32_t x = x0; x <= x1; ++x) row[x] |= bit;
+    }
+  }
+}
+
+bool PhysicsWorld::Covered(uint32_t q) const {
+  // Whether some trigger of a layer that touches q's layer may reach q's bounds.
+  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : 1u;
+  if (bigLayers_ & touches) return true;
+  if (coverW_ == 0) return false;
+  const Bounds& b = bounds_[q];
+  const float fx0 = (b.minX - coverMinX_) * coverInv_, fx1 = (b.maxX - coverMinX_) * coverInv_;
+  const float fz0 = (b.minZ - coverMinZ_) * coverInv_, fz1 = (b.maxZ - coverMinZ_) * coverInv_;
+  // Wholly outside the grid: no small trigger is there.
+  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(coverW_) || fz0 >= static_cast<float>(coverH_))
+    return false;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)), x1 = std::min(coverW_ - 1, static_cast<int32_t>(fx1));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)), z1 = std::min(coverH_ - 1, static_cast<int32_t>(fz1));
+  const uint32_t* row = coverage_.data() + static_cast<size_t>(z0) * static_cast<size_t>(coverW_);
+  for (int32_t z = z0; z <= z1; ++z, row += coverW_) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      if (row[x] & touches) return true;
+    }
+  }
+  return false;
 }
 
 void PhysicsWorld::FindPairs() {
@@ -449,7 +555,7 @@ void PhysicsWorld::FindPairs() {
   if (smallTriggers_.empty() && bigTriggers_.empty()) return;
   const float inv = invCell_;
   for (uint32_t q : active_) {
-    if ((flags_[q] & kLazy) && (!NearTrigger(q) || !PlaceShape(q))) continue;
+    if ((flags_[q] & kLazy) && (!Covered(q) || !NearTrigger(q) || !PlaceShape(q))) continue;
     const bool trigger = flags_[q] & kTrigger;
     const uint64_t seqQ = proxies_[q].seq;
     int32_t x0, z0, x1, z1;
@@ -492,7 +598,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
-  if (layersFiltered_ && !(layerMask_[layers_[a]] & (1u << layers_[b]))) return;
+  if (layersFiltered_ && !(layerMask_[slotLayers_[a]] & (1u << slotLayers_[b]))) return;
   if ((flags_[a] | flags_[b]) & kIgnores) {
     if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
   }
@@ -540,18 +646,17 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
   if (go.IsDestroying()) return;
   const auto& components = go.Components();
   const size_t count = components.size();  // behaviours added by a callback wait for the next event
-  bool cached = self.listenerHandles_.size() == count;
-  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == self.listenerHandles_[i];
+  if (!self.listeners_) self.listeners_ = std::make_unique<std::vector<Collider::Listener>>();
+  std::vector<Collider::Listener>& listeners = *self.listeners_;
+  bool cached = listeners.size() == count;
+  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == listeners[i].handle;
   if (!cached) {
-    self.listenerHandles_.resize(count);
-    self.listenerIsBehaviour_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      self.listenerHandles_[i] = components[i]->Handle();
-      self.listenerIsBehaviour_[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
-    }
+    listeners.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      listeners[i] = {components[i]->Handle(), dynamic_cast<Behaviour*>(components[i].get()) != nullptr};
   }
   for (size_t i = 0; i < count && i < components.size(); ++i) {
-    if (!self.listenerIsBehaviour_[i]) continue;
+    if (!listeners[i].behaviour) continue;
     auto* b = static_cast<Behaviour*>(components[i].get());
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {
