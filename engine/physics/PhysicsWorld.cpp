@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -491,48 +492,105 @@ void PhysicsWorld::BuildCoverage() {
   if (smallTriggers_.empty()) return;
   float minX = bounds_[smallTriggers_[0]].minX, minZ = bounds_[smallTriggers_[0]].minZ;
   float maxX = bounds_[smallTriggers_[0]].maxX, maxZ = bounds_[smallTriggers_[0]].maxZ;
+  float area = 0.0f;
   for (uint32_t s : smallTriggers_) {
     const Bounds& b = bounds_[s];
     minX = std::min(minX, b.minX);
     minZ = std::min(minZ, b.minZ);
     maxX = std::max(maxX, b.maxX);
     maxZ = std::max(maxZ, b.maxZ);
+    area += (b.maxX - b.minX) * (b.maxZ - b.minZ);
   }
   // Fine enough to follow the triggers' outlines, coarse enough that filling it costs about
   // as much as the look-ups it saves.
-  float area = 0.0f;
-  for (uint32_t s : smallTriggers_) {
-    const Bounds& b = bounds_[s];
-    area += (b.maxX - b.minX) * (b.maxZ - b.minZ);
-  }
   const float budget = static_cast<float>(std::max<size_t>(4096, active_.size() * 2));
-  const float cell = std::max({std::sqrt(area / budget), 1e-3f, (maxX - minX) / (kCoverCells - 1),
-                               (maxZ - minZ) / (kCoverCells - 1)});
+  float cell = std::max({std::sqrt(area / budget), 1e-3f, (maxX - minX) / (kCoverCells - 5),
+                         (maxZ - minZ) / (kCoverCells - 5)});
+  // Every trigger is widened by a cell (and a little for rounding): a collider reaching no
+  // further than a cell from its centre is then ruled out by the cell of its centre alone.
+  coverReach_ = cell;
+  const float grow = cell * 1.01f + (std::abs(minX) + std::abs(maxX) + std::abs(minZ) + std::abs(maxZ)) * 1e-6f;
+  minX -= grow;
+  minZ -= grow;
+  maxX += grow;
+  maxZ += grow;
   coverInv_ = 1.0f / cell;
   coverMinX_ = minX;
   coverMinZ_ = minZ;
   coverW_ = std::min(kCoverCells, static_cast<int32_t>((maxX - minX) * coverInv_) + 1);
   coverH_ = std::min(kCoverCells, static_cast<int32_t>((maxZ - minZ) * coverInv_) + 1);
   coverage_.assign(static_cast<size_t>(coverW_) * static_cast<size_t>(coverH_), 0u);
+  auto column = [&](float x) { return std::clamp(static_cast<int32_t>((x - minX) * coverInv_), 0, coverW_ - 1); };
+  auto row = [&](float z) { return std::clamp(static_cast<int32_t>((z - minZ) * coverInv_), 0, coverH_ - 1); };
   for (uint32_t s : smallTriggers_) {
     const Bounds& b = bounds_[s];
-    const int32_t x0 = std::clamp(static_cast<int32_t>((b.minX - minX) * coverInv_), 0, coverW_ - 1);
-    const int32_t x1 = std::clamp(static_cast<int32_t>((b.maxX - minX) * coverInv_), 0, coverW_ - 1);
-    const int32_t z0 = std::clamp(static_cast<int32_t>((b.minZ - minZ) * coverInv_), 0, coverH_ - 1);
-    const int32_t z1 = std::clamp(static_cast<int32_t>((b.maxZ - minZ) * coverInv_), 0, coverH_ - 1);
     const uint32_t bit = layerBit(s);
+    const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
+    const WorldShape& w = shapes_[s];
+    if (w.kind != ColliderShape::Box) {
+      const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
+      for (int32_t z = z0; z <= z1; ++z) {
+        uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
+        for (int32_t x = x0; x <= x1; ++x) cells[x] |= bit;
+      }
+      continue;
+    }
+    // A turned box covers much less than its bounds: per row of cells, the span of its
+    // ground outline within the row (widened), from its corners and its edges' crossings.
+    float cx[8], cz[8];
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 c = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
+                          w.axes[1] * (i & 2 ? w.halfExtents.y : -w.halfExtents.y) +
+                          w.axes[2] * (i & 4 ? w.halfExtents.z : -w.halfExtents.z);
+      cx[i] = c.x;
+      cz[i] = c.z;
+    }
     for (int32_t z = z0; z <= z1; ++z) {
-      uint32_t* row = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
-      for (int32_t x = x0; x <= x1; ++x) row[x] |= bit;
+      const float lo = minZ + static_cast<float>(z) * cell - grow;
+      const float hi = minZ + static_cast<float>(z + 1) * cell + grow;
+      float spanLo = std::numeric_limits<float>::max(), spanHi = std::numeric_limits<float>::lowest();
+      for (int i = 0; i < 8; ++i) {
+        if (cz[i] >= lo && cz[i] <= hi) {
+          spanLo = std::min(spanLo, cx[i]);
+          spanHi = std::max(spanHi, cx[i]);
+        }
+        for (int bitIndex = 0; bitIndex < 3; ++bitIndex) {
+          const int j = i | (1 << bitIndex);
+          if (j == i) continue;  // each edge once, from its lower corner
+          for (float line : {lo, hi}) {
+            if ((cz[i] - line) * (cz[j] - line) >= 0.0f) continue;
+            const float x = cx[i] + (line - cz[i]) * (cx[j] - cx[i]) / (cz[j] - cz[i]);
+            spanLo = std::min(spanLo, x);
+            spanHi = std::max(spanHi, x);
+          }
+        }
+      }
+      if (spanLo > spanHi) continue;
+      uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
+      for (int32_t x = column(spanLo - grow), x1 = column(spanHi + grow); x <= x1; ++x) cells[x] |= bit;
     }
   }
 }
 
-bool PhysicsWorld::Covered(uint32_t q) const {
+inline bool PhysicsWorld::Covered(uint32_t q) const {
   // Whether some trigger of a layer that touches q's layer may reach q's bounds.
   const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : 1u;
   if (bigLayers_ & touches) return true;
   if (coverW_ == 0) return false;
+  const Bounds& b = bounds_[q];
+  if (b.maxX - b.minX <= 2.0f * coverReach_ && b.maxZ - b.minZ <= 2.0f * coverReach_) {
+    const float fx = ((b.minX + b.maxX) * 0.5f - coverMinX_) * coverInv_;
+    const float fz = ((b.minZ + b.maxZ) * 0.5f - coverMinZ_) * coverInv_;
+    if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(coverW_) && fz < static_cast<float>(coverH_)))
+      return false;  // outside the widened triggers
+    const size_t cellIndex =
+        static_cast<size_t>(static_cast<int32_t>(fz)) * static_cast<size_t>(coverW_) + static_cast<size_t>(fx);
+    return (coverage_[cellIndex] & touches) != 0;
+  }
+  return CoveredWide(q, touches);
+}
+
+bool PhysicsWorld::CoveredWide(uint32_t q, uint32_t touches) const {
   const Bounds& b = bounds_[q];
   const float fx0 = (b.minX - coverMinX_) * coverInv_, fx1 = (b.maxX - coverMinX_) * coverInv_;
   const float fz0 = (b.minZ - coverMinZ_) * coverInv_, fz1 = (b.maxZ - coverMinZ_) * coverInv_;
@@ -541,14 +599,15 @@ bool PhysicsWorld::Covered(uint32_t q) const {
     return false;
   const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)), x1 = std::min(coverW_ - 1, static_cast<int32_t>(fx1));
   const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)), z1 = std::min(coverH_ - 1, static_cast<int32_t>(fz1));
-  const uint32_t* row = coverage_.data() + static_cast<size_t>(z0) * static_cast<size_t>(coverW_);
-  for (int32_t z = z0; z <= z1; ++z, row += coverW_) {
+  const uint32_t* cells = coverage_.data() + static_cast<size_t>(z0) * static_cast<size_t>(coverW_);
+  for (int32_t z = z0; z <= z1; ++z, cells += coverW_) {
     for (int32_t x = x0; x <= x1; ++x) {
-      if (row[x] & touches) return true;
+      if (cells[x] & touches) return true;
     }
   }
   return false;
 }
+
 
 void PhysicsWorld::FindPairs() {
   current_.clear();

@@ -121,6 +121,7 @@ class PhysicsWorld {
   bool NearTrigger(uint32_t q) const;
   void BuildCoverage();
   bool Covered(uint32_t q) const;
+  bool CoveredWide(uint32_t q, uint32_t touches) const;
   void ChooseCellSize();
   void BuildGrid();
   void FindPairs();
@@ -156,11 +157,13 @@ class PhysicsWorld {
   std::vector<uint32_t> usedCells_;
   std::vector<uint32_t> cellItems_;
   std::vector<float> sizeScratch_;
-  // Which trigger layers reach each cell of a coarse dense grid over the small triggers
+  // Which trigger layers reach each cell of a coarse dense grid over the small triggers,
+  // widened by a cell and following a box's turned outline
   // (bit l: a trigger of layer l; bit 0 stands for all when layers are not filtered), and
   // those the big triggers reach anywhere: one look-up rules out most plain colliders.
   std::vector<uint32_t> coverage_;
   float coverMinX_ = 0.0f, coverMinZ_ = 0.0f, coverInv_ = 1.0f;
+  float coverReach_ = 0.0f;  // how far every trigger is widened in the grid
   int32_t coverW_ = 0, coverH_ = 0;
   uint32_t bigLayers_ = 0;
   uint32_t stamp_ = 0;
