@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 namespace {
@@ -187,10 +188,12 @@ void Scene::QueueDestroy(Object* object) {
       stack.pop_back();
       g->destroying_ = true;
       for (auto& c : g->components_) c->destroying_ = true;
+      if (PhysicsWorld* w = g->GetTransform().poseWorld_) w->Destroying(g->GetTransform());
       for (Transform* t : g->GetTransform().Children()) stack.push_back(&t->GetGameObject());
     }
   } else {
     object->destroying_ = true;
+    if (auto* c = dynamic_cast<Collider*>(object)) physics_->Destroying(*c);
   }
   destroyQueue_.emplace_back(object);
 }

@@ -30,9 +30,13 @@ struct WorldShape {
   glm::vec3 aabbMax{0.0f};
 };
 
-// Aligned so that what the world reads each step (the flags up front, center, trigger flag,
-// ignore list and the subclass's size) spans two cache lines.
+// Aligned so that what the world reads each step (center, trigger flag, ignore list and
+// the subclass's size) lies in the second cache line of the object.
 class alignas(64) Collider : public Behaviour {
+  // First, so that what follows starts the second cache line.
+  ColliderShape shape_;
+  PhysicsWorld* world_ = nullptr;  // set while registered
+
  public:
   glm::vec3 center{0.0f};  // in the object's local space
   bool isTrigger = false;
@@ -59,9 +63,7 @@ class alignas(64) Collider : public Behaviour {
   bool Ignores(int64_t otherId) const;
   void ComputeWorldShape(const glm::mat4& localToWorld, WorldShape& out) const;
 
-  ColliderShape shape_;
   uint32_t proxy_ = 0;
-  PhysicsWorld* world_ = nullptr;  // set while registered
   std::vector<IgnoreLink> ignored_;
   // Which of the object's components are behaviours, checked by handle before each use,
   // so delivering a contact does not cast every component every step. Kept apart: only

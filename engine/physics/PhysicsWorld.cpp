@@ -86,7 +86,9 @@ void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   nextOnObject_[slot] = t.poseWorld_ == this ? t.poseSlot_ : kNoSlot;
   t.poseWorld_ = this;
   t.poseSlot_ = slot;
-  poses_[slot] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr};
+  const Collider& c = *proxies_[slot].collider;
+  poses_[slot] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr, c.IsDestroying(),
+                      static_cast<uint8_t>(c.shape_)};
   const int layer = t.GetGameObject().Layer();
   slotLayers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
 }
@@ -108,8 +110,20 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
 }
 
 void PhysicsWorld::PoseChanged(const Transform& t) {
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s])
-    poses_[s] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr};
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    Pose& p = poses_[s];
+    p.position = t.localPosition_;
+    p.scale = t.localScale_;
+    p.root = t.parent_ == nullptr;
+  }
+}
+
+void PhysicsWorld::Destroying(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) poses_[s].destroying = true;
+}
+
+void PhysicsWorld::Destroying(Collider& c) {
+  if (c.world_ == this) poses_[c.proxy_].destroying = true;
 }
 
 void PhysicsWorld::LayerChanged(const Transform& t) {
@@ -273,17 +287,14 @@ void PhysicsWorld::UpdateShapes() {
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders live all over the heap: ask for the ones a few slots on early. Their
     // transforms and objects are not visited: poses and layers are kept here.
-    if (slot + 12 < count && proxies_[slot + 12].collider) {
-      const char* ahead = reinterpret_cast<const char*>(proxies_[slot + 12].collider);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
+    // Only the second line of a collider holds what is read here (see Collider).
+    if (slot + 12 < count && proxies_[slot + 12].collider)
+      __builtin_prefetch(reinterpret_cast<const char*>(proxies_[slot + 12].collider) + 64);
     const Proxy& p = proxies_[slot];
-    if (!p.collider || p.collider->IsDestroying()) continue;
-    const Collider& c = *p.collider;
     const Pose& pose = poses_[slot];
+    if (!p.collider || pose.destroying) continue;
+    const Collider& c = *p.collider;
     if (!c.isTrigger && pose.root && RootBounds(c, pose, bounds_[slot])) {
-      shapes_[slot].center = pose.position;
       // Most plain colliders are nowhere near a trigger: a cheap box that surely holds the
       // shape decides that, and only the ones it cannot rule out get their exact shape.
       flags_[slot] = static_cast<uint8_t>(kLazy | (c.ignored_.empty() ? 0 : kIgnores));
@@ -302,7 +313,7 @@ bool PhysicsWorld::RootBounds(const Collider& c, const Pose& t, Bounds& out) {
   const glm::vec3 p = t.position;
   const glm::vec3 offset = s * c.center;
   float reach = offset == glm::vec3(0.0f) ? 0.0f : glm::length(offset);
-  if (c.shape_ == ColliderShape::Sphere) {
+  if (t.shape == static_cast<uint8_t>(ColliderShape::Sphere)) {
     reach += std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
   } else {
     reach += glm::length(s * glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f);
@@ -334,7 +345,7 @@ bool PhysicsWorld::NearTrigger(uint32_t q) const {
   const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : ~0u;
   WorldShape hull;
   hull.radius = (bq.maxX - bq.minX) * 0.5f;
-  hull.center = shapes_[q].center;
+  hull.center = poses_[q].position;
   hull.aabbMin = hull.center - glm::vec3(hull.radius);
   hull.aabbMax = hull.center + glm::vec3(hull.radius);
   auto overlaps = [&](uint32_t t) {

@@ -64,14 +64,21 @@ class PhysicsWorld {
   friend class Collider;
   friend class Transform;
   friend class GameObject;
+  friend class Scene;
 
-  // Pushed by the transform (its pose or parent changed) and the game object (its layer).
+  // Pushed by the transform (its pose or parent changed), the game object (its layer) and
+  // the scene (destruction).
   void PoseChanged(const Transform& t);
   void LayerChanged(const Transform& t);
+  // Marked for destruction (the collider or its object): it takes no part from now on.
+  void Destroying(const Transform& t);
+  void Destroying(Collider& c);
   struct Pose {
     glm::vec3 position;  // local, which is world for a root
     glm::vec3 scale;
-    uint32_t root;  // no parent
+    bool root;  // no parent
+    bool destroying;
+    uint8_t shape;  // ColliderShape
   };
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
   void Link(uint32_t slot, Transform& t);
