@@ -21,7 +21,9 @@ class PhysicsWorld;
 
 enum class Space { Self, World };
 
-class Transform : public Component {
+// Aligned so that what a per-step mover touches (local pose, parent, dirty and physics
+// links) spans exactly the first two cache lines.
+class alignas(64) Transform : public Component {
  public:
   Transform() = default;
   ~Transform() override;

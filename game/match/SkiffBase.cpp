@@ -161,7 +161,10 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
   engine::Transform* const* transforms = childTransforms_.data();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(transforms[i + 8]);
+    if (i + 8 < n) {
+      __builtin_prefetch(transforms[i + 8]);
+      __builtin_prefetch(reinterpret_cast<const char*>(transforms[i + 8]) + 64);
+    }
     engine::Transform& ct = *transforms[i];
     glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
     glm::quat q = ct.LocalRotation();
