@@ -65,14 +65,14 @@ class alignas(64) Collider : public Behaviour {
 
   uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
-  // Which of the object's components are behaviours, checked by handle before each use,
-  // so delivering a contact does not cast every component every step. Kept apart: only
-  // colliders in contact need it.
-  struct Listener {
-    ObjectHandle handle;
-    bool behaviour;
+  // Which of the object's components are behaviours, as of a version of its component
+  // list, so delivering a contact neither casts nor visits every component every step.
+  // Kept apart: only colliders in contact need it.
+  struct Listeners {
+    uint64_t version = ~uint64_t{0};
+    std::vector<uint8_t> behaviour;
   };
-  std::unique_ptr<std::vector<Listener>> listeners_;
+  std::unique_ptr<Listeners> listeners_;
 };
 
 class SphereCollider : public Collider {

@@ -716,17 +716,17 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
   if (go.IsDestroying()) return;
   const auto& components = go.Components();
   const size_t count = components.size();  // behaviours added by a callback wait for the next event
-  if (!self.listeners_) self.listeners_ = std::make_unique<std::vector<Collider::Listener>>();
-  std::vector<Collider::Listener>& listeners = *self.listeners_;
-  bool cached = listeners.size() == count;
-  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == listeners[i].handle;
-  if (!cached) {
-    listeners.resize(count);
+  if (!self.listeners_) self.listeners_ = std::make_unique<Collider::Listeners>();
+  Collider::Listeners& listeners = *self.listeners_;
+  if (listeners.version != go.ComponentsVersion()) {
+    listeners.version = go.ComponentsVersion();
+    listeners.behaviour.resize(count);
     for (size_t i = 0; i < count; ++i)
-      listeners[i] = {components[i]->Handle(), dynamic_cast<Behaviour*>(components[i].get()) != nullptr};
+      listeners.behaviour[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
   }
+  const std::vector<uint8_t>& isBehaviour = listeners.behaviour;
   for (size_t i = 0; i < count && i < components.size(); ++i) {
-    if (!listeners[i].behaviour) continue;
+    if (!isBehaviour[i]) continue;
     auto* b = static_cast<Behaviour*>(components[i].get());
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {
