@@ -122,6 +122,8 @@ struct Match {
     scene.Physics().Step();
     engine::Time::EndFixedStep();
   }
+  // The measured steps, out of line so that callgrind can collect them alone (past the settling).
+  [[gnu::noinline]] void TimedStep() { Step(); }
 };
 
 void Counters(benchmark::State& state, Match& m) {
@@ -135,7 +137,7 @@ void Counters(benchmark::State& state, Match& m) {
 void BM_MatchStep(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   Match m(static_cast<int>(state.range(0)));
-  for (auto _ : state) m.Step();
+  for (auto _ : state) m.TimedStep();
   Counters(state, m);
 }
 

@@ -191,11 +191,18 @@ GameObject* BuildSkin(Transform* parent, const char* name, int style, float scal
   return root;
 }
 
+// A blob that is only drawn: it takes no per-step calls, so the scene's fixed step does
+// not visit the shadow of every escort.
+class DrawnBlob : public engine::BlobShadow {
+ public:
+  DrawnBlob() { SetLoopCalls(0); }
+};
+
 // No mesh: a soft blob drawn with every other shadow in one batch.
 GameObject* BuildShadow(Transform* parent) {
   GameObject* root = GameObject::Create("Shadow", parent);
   root->AddComponent<ShadowBase>()->Height = kShadowHeight;
-  auto* blob = root->AddComponent<engine::BlobShadow>();
+  auto* blob = root->AddComponent<DrawnBlob>();
   blob->radius = 0.8f;
   blob->groundHeight = kShadowHeight;
   blob->color = {0.0f, 0.0f, 0.0f, 0.4f};
@@ -256,7 +263,7 @@ GameObject* BuildFood(Transform* parent) {
   sparkle->GetTransform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // rising
   food->psRender = sparkle;
   // The coin's light on the floor, batched with the shadows.
-  auto* halo = root->AddComponent<engine::BlobShadow>();
+  auto* halo = root->AddComponent<DrawnBlob>();
   halo->radius = 0.9f;
   halo->groundHeight = kShadowHeight + 0.01f;
   halo->color = {1.0f, 0.85f, 0.3f, 0.35f};

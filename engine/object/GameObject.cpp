@@ -38,6 +38,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     scene_->RegisterBehaviour(b);
     if (activeInHierarchy_ && !scene_->Constructing()) {
@@ -55,7 +56,16 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 void GameObject::RemoveComponent(Component* component) {
   auto it = std::find_if(components_.begin(), components_.end(), [&](auto& c) { return c.get() == component; });
-  if (it != components_.end()) components_.erase(it);
+  if (it != components_.end()) {
+    components_.erase(it);
+    ++componentsVersion_;
+  }
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (transform_->poseWorld_) transform_->poseWorld_->LayerChanged(*transform_);
 }
 
 void GameObject::SetActive(bool active) {

@@ -27,7 +27,7 @@ class GameObject : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -53,6 +53,8 @@ class GameObject : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Changes whenever a component is added or removed: lets a cache of the list check itself cheaply.
+  uint64_t ComponentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Scene;
@@ -75,6 +77,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   Transform* transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
   int32_t sceneIndex_ = -1;
 };
 

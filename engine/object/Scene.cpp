@@ -1,8 +1,10 @@
 #include "engine/object/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 namespace {
@@ -126,8 +128,18 @@ void Scene::ForEachBehaviour(uint8_t call, F&& f) {
   // Behaviours added during the walk have not started yet and are skipped by the callers.
   ++walking_;
   const size_t count = behaviours_.size();
+  // Read from a packed array, eight at a time: most behaviours want no call and are never visited.
+  const uint64_t wanted = 0x0101010101010101ull * call;
   for (size_t i = 0; i < count; ++i) {
-    if (!(loopCalls_[i] & call)) continue;  // read from a packed array: no visit to the behaviour
+    if ((i & 7) == 0 && i + 8 <= count) {
+      uint64_t calls;
+      std::memcpy(&calls, loopCalls_.data() + i, sizeof calls);
+      if (!(calls & wanted)) {
+        i += 7;
+        continue;
+      }
+    }
+    if (!(loopCalls_[i] & call)) continue;
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && !b->destroying_ && b->enabled_ && b->GetGameObject().ActiveInHierarchy()) f(*b);
   }
@@ -187,10 +199,12 @@ void Scene::QueueDestroy(Object* object) {
       stack.pop_back();
       g->destroying_ = true;
       for (auto& c : g->components_) c->destroying_ = true;
+      if (PhysicsWorld* w = g->GetTransform().poseWorld_) w->Destroying(g->GetTransform());
       for (Transform* t : g->GetTransform().Children()) stack.push_back(&t->GetGameObject());
     }
   } else {
     object->destroying_ = true;
+    if (auto* c = dynamic_cast<Collider*>(object)) physics_->Destroying(*c);
   }
   destroyQueue_.emplace_back(object);
 }

@@ -6,12 +6,15 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+  // Before the early return: the world reads a root's pose without looking at this flag.
+  if (poseWorld_) poseWorld_->PoseChanged(*this);
   if (dirty_) return;  // a dirty node's subtree is already dirty
   dirty_ = true;
   OnTransformChanged();

@@ -1,9 +1,11 @@
 // Position, rotation and scale of a game object and its place in the hierarchy.
 // World values are cached and recomputed lazily: a change marks the subtree dirty,
 // and a dirty parent implies dirty children, so marking stops at the first dirty node.
-// Angles are degrees; yaw 0 faces +z and yaw 90 faces +x.
+// Angles are degrees; yaw 0 faces +z and yaw 90 faces +x. Every change of the local pose
+// (or of the parent) is also pushed to the physics world holding this object's colliders.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +17,13 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 enum class Space { Self, World };
 
-class Transform : public Component {
+// Aligned so that what a per-step mover touches (local pose, parent, dirty and physics
+// links) spans exactly the first two cache lines.
+class alignas(64) Transform : public Component {
  public:
   Transform() = default;
   ~Transform() override;
@@ -88,6 +94,7 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class PhysicsWorld;
   void UpdateWorld() const;
 
   glm::vec3 localPosition_{0.0f};
@@ -96,6 +103,11 @@ class Transform : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // While colliders on this object are registered: their world and the first one's slot
+  // there (the world links the rest).
+  PhysicsWorld* poseWorld_ = nullptr;
+  uint32_t poseSlot_ = 0;
 
   mutable bool dirty_ = true;
   mutable glm::mat4 world_{1.0f};

@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -29,7 +30,13 @@ struct WorldShape {
   glm::vec3 aabbMax{0.0f};
 };
 
-class Collider : public Behaviour {
+// Aligned so that what the world reads each step (center, trigger flag, ignore list and
+// the subclass's size) lies in the second cache line of the object.
+class alignas(64) Collider : public Behaviour {
+  // First, so that what follows starts the second cache line.
+  ColliderShape shape_;
+  PhysicsWorld* world_ = nullptr;  // set while registered
+
  public:
   glm::vec3 center{0.0f};  // in the object's local space
   bool isTrigger = false;
@@ -56,14 +63,16 @@ class Collider : public Behaviour {
   bool Ignores(int64_t otherId) const;
   void ComputeWorldShape(const glm::mat4& localToWorld, WorldShape& out) const;
 
-  ColliderShape shape_;
-  PhysicsWorld* world_ = nullptr;  // set while registered
   uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
-  // Which of the object's components are behaviours, checked by handle before each use,
-  // so delivering a contact does not cast every component every step.
-  std::vector<ObjectHandle> listenerHandles_;
-  std::vector<uint8_t> listenerIsBehaviour_;
+  // Which of the object's components are behaviours, as of a version of its component
+  // list, so delivering a contact neither casts nor visits every component every step.
+  // Kept apart: only colliders in contact need it.
+  struct Listeners {
+    uint64_t version = ~uint64_t{0};
+    std::vector<uint8_t> behaviour;
+  };
+  std::unique_ptr<Listeners> listeners_;
 };
 
 class SphereCollider : public Collider {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -18,6 +19,7 @@ constexpr int64_t kBigCells = 64;
 constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
 constexpr float kCoordLimit = 1.0e9f;
 constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
+constexpr int32_t kCoverCells = 256;  // most cells along either axis of the coverage grid
 
 // Floor for cell coordinates (bounded by kCoordLimit / cell size) without a library call.
 inline int32_t FloorToInt(float v) {
@@ -49,7 +51,9 @@ PhysicsWorld::PhysicsWorld() { std::fill(std::begin(layerMask_), std::end(layerM
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
-    if (p.collider) p.collider->world_ = nullptr;
+    if (!p.collider) continue;
+    p.collider->world_ = nullptr;
+    if (p.transform->poseWorld_ == this) p.transform->poseWorld_ = nullptr;
   }
 }
 
@@ -69,6 +73,63 @@ void PhysicsWorld::Register(Collider& c) {
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
+  if (poses_.size() < proxies_.size()) {
+    poses_.resize(proxies_.size());
+    nextOnObject_.resize(proxies_.size(), kNoSlot);
+    slotLayers_.resize(proxies_.size(), 0);
+  }
+  Link(slot, c.GetTransform());
+}
+
+void PhysicsWorld::Link(uint32_t slot, Transform& t) {
+  // A transform's colliders all live in its scene's world.
+  nextOnObject_[slot] = t.poseWorld_ == this ? t.poseSlot_ : kNoSlot;
+  t.poseWorld_ = this;
+  t.poseSlot_ = slot;
+  const Collider& c = *proxies_[slot].collider;
+  poses_[slot] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr, c.IsDestroying(),
+                      static_cast<uint8_t>(c.shape_)};
+  const int layer = t.GetGameObject().Layer();
+  slotLayers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+}
+
+void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
+  if (t.poseWorld_ != this) return;
+  if (t.poseSlot_ == slot) {
+    t.poseSlot_ = nextOnObject_[slot];
+    if (t.poseSlot_ == kNoSlot) t.poseWorld_ = nullptr;
+  } else {
+    for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+      if (nextOnObject_[s] == slot) {
+        nextOnObject_[s] = nextOnObject_[slot];
+        break;
+      }
+    }
+  }
+  nextOnObject_[slot] = kNoSlot;
+}
+
+void PhysicsWorld::PoseChanged(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    Pose& p = poses_[s];
+    p.position = t.localPosition_;
+    p.scale = t.localScale_;
+    p.root = t.parent_ == nullptr;
+  }
+}
+
+void PhysicsWorld::Destroying(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) poses_[s].destroying = true;
+}
+
+void PhysicsWorld::Destroying(Collider& c) {
+  if (c.world_ == this) poses_[c.proxy_].destroying = true;
+}
+
+void PhysicsWorld::LayerChanged(const Transform& t) {
+  const int layer = t.GetGameObject().Layer();
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s])
+    slotLayers_[s] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -89,6 +150,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     contacts_.resize(out);
     ++removals_;
   }
+  Unlink(slot, *proxies_[slot].transform);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
   --live_;
@@ -220,29 +282,22 @@ void PhysicsWorld::UpdateShapes() {
   shapes_.resize(proxies_.size());
   bounds_.resize(proxies_.size());
   flags_.resize(proxies_.size());
-  layers_.resize(proxies_.size());
   active_.clear();
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
-    // Colliders and transforms live all over the heap: ask for the ones a few slots on early.
-    if (slot + 12 < count && proxies_[slot + 12].collider) {
-      const Proxy& ahead = proxies_[slot + 12];
-      __builtin_prefetch(ahead.collider);
-      __builtin_prefetch(&ahead.collider->center);
-      __builtin_prefetch(&ahead.transform->LocalPosition());
-    }
-    if (layersFiltered_ && slot + 4 < count && proxies_[slot + 4].collider) {
-      __builtin_prefetch(&proxies_[slot + 4].collider->GetGameObject());
-    }
+    // Colliders live all over the heap: ask for the ones a few slots on early. Their
+    // transforms and objects are not visited: poses and layers are kept here.
+    // Only the second line of a collider holds what is read here (see Collider).
+    if (slot + 12 < count && proxies_[slot + 12].collider)
+      __builtin_prefetch(reinterpret_cast<const char*>(proxies_[slot + 12].collider) + 64);
     const Proxy& p = proxies_[slot];
-    if (!p.collider || p.collider->IsDestroying()) continue;
+    const Pose& pose = poses_[slot];
+    if (!p.collider || pose.destroying) continue;
     const Collider& c = *p.collider;
-    if (!c.isTrigger && !p.transform->Parent() && RootBounds(c, *p.transform, bounds_[slot])) {
-      shapes_[slot].center = p.transform->LocalPosition();
+    if (!c.isTrigger && pose.root && RootBounds(c, pose, bounds_[slot])) {
       // Most plain colliders are nowhere near a trigger: a cheap box that surely holds the
       // shape decides that, and only the ones it cannot rule out get their exact shape.
       flags_[slot] = static_cast<uint8_t>(kLazy | (c.ignored_.empty() ? 0 : kIgnores));
-      if (layersFiltered_) StoreLayer(slot);
       active_.push_back(slot);
       continue;
     }
@@ -250,14 +305,15 @@ void PhysicsWorld::UpdateShapes() {
   }
 }
 
-bool PhysicsWorld::RootBounds(const Collider& c, const Transform& t, Bounds& out) {
+bool PhysicsWorld::RootBounds(const Collider& c, const Pose& t, Bounds& out) {
   // A root's matrix is T * R * S with unit rotation columns, so the shape lies within
   // |S * center| plus the scaled radius (sphere) or scaled half diagonal (box) of the
   // position.
-  const glm::vec3 s = glm::abs(t.LocalScale());
-  const glm::vec3 p = t.LocalPosition();
-  float reach = glm::length(s * c.center);
-  if (c.shape_ == ColliderShape::Sphere) {
+  const glm::vec3 s = glm::abs(t.scale);
+  const glm::vec3 p = t.position;
+  const glm::vec3 offset = s * c.center;
+  float reach = offset == glm::vec3(0.0f) ? 0.0f : glm::length(offset);
+  if (t.shape == static_cast<uint8_t>(ColliderShape::Sphere)) {
     reach += std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
   } else {
     reach += glm::length(s * glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f);
@@ -278,13 +334,7 @@ bool PhysicsWorld::PlaceShape(uint32_t slot) {
   bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
   flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
                                       (p.collider->ignored_.empty() ? 0 : kIgnores));
-  if (layersFiltered_) StoreLayer(slot);
   return true;
-}
-
-void PhysicsWorld::StoreLayer(uint32_t slot) {
-  const int layer = proxies_[slot].collider->GetGameObject().Layer();
-  layers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
 }
 
 bool PhysicsWorld::NearTrigger(uint32_t q) const {
@@ -292,16 +342,16 @@ bool PhysicsWorld::NearTrigger(uint32_t q) const {
   // Layers that never touch rule a trigger out as surely as distance does. Past the
   // bounds, the sphere that holds the shape is tested against the trigger's exact shape:
   // a turned box's bounds are much larger than the box.
-  const uint32_t touches = layersFiltered_ ? layerMask_[layers_[q]] : ~0u;
+  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : ~0u;
   WorldShape hull;
   hull.radius = (bq.maxX - bq.minX) * 0.5f;
-  hull.center = shapes_[q].center;
+  hull.center = poses_[q].position;
   hull.aabbMin = hull.center - glm::vec3(hull.radius);
   hull.aabbMax = hull.center + glm::vec3(hull.radius);
   auto overlaps = [&](uint32_t t) {
     const Bounds& bt = bounds_[t];
     if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) return false;
-    if (layersFiltered_ && !(touches & (1u << layers_[t]))) return false;
+    if (layersFiltered_ && !(touches & (1u << slotLayers_[t]))) return false;
     return ShapesOverlap(hull, shapes_[t]);
   };
   for (uint32_t t : bigTriggers_) {
@@ -442,14 +492,140 @@ void PhysicsWorld::BuildGrid() {
       }
     }
   }
+  BuildCoverage();
 }
+
+void PhysicsWorld::BuildCoverage() {
+  auto layerBit = [this](uint32_t s) { return layersFiltered_ ? 1u << slotLayers_[s] : 1u; };
+  bigLayers_ = 0;
+  for (uint32_t s : bigTriggers_) bigLayers_ |= layerBit(s);
+  coverW_ = coverH_ = 0;
+  if (smallTriggers_.empty()) return;
+  float minX = bounds_[smallTriggers_[0]].minX, minZ = bounds_[smallTriggers_[0]].minZ;
+  float maxX = bounds_[smallTriggers_[0]].maxX, maxZ = bounds_[smallTriggers_[0]].maxZ;
+  float area = 0.0f;
+  for (uint32_t s : smallTriggers_) {
+    const Bounds& b = bounds_[s];
+    minX = std::min(minX, b.minX);
+    minZ = std::min(minZ, b.minZ);
+    maxX = std::max(maxX, b.maxX);
+    maxZ = std::max(maxZ, b.maxZ);
+    area += (b.maxX - b.minX) * (b.maxZ - b.minZ);
+  }
+  // Fine enough to follow the triggers' outlines, coarse enough that filling it costs about
+  // as much as the look-ups it saves.
+  const float budget = static_cast<float>(std::max<size_t>(4096, active_.size() * 2));
+  float cell = std::max({std::sqrt(area / budget), 1e-3f, (maxX - minX) / (kCoverCells - 5),
+                         (maxZ - minZ) / (kCoverCells - 5)});
+  // Every trigger is widened by a cell (and a little for rounding): a collider reaching no
+  // further than a cell from its centre is then ruled out by the cell of its centre alone.
+  coverReach_ = cell;
+  const float grow = cell * 1.01f + (std::abs(minX) + std::abs(maxX) + std::abs(minZ) + std::abs(maxZ)) * 1e-6f;
+  minX -= grow;
+  minZ -= grow;
+  maxX += grow;
+  maxZ += grow;
+  coverInv_ = 1.0f / cell;
+  coverMinX_ = minX;
+  coverMinZ_ = minZ;
+  coverW_ = std::min(kCoverCells, static_cast<int32_t>((maxX - minX) * coverInv_) + 1);
+  coverH_ = std::min(kCoverCells, static_cast<int32_t>((maxZ - minZ) * coverInv_) + 1);
+  coverage_.assign(static_cast<size_t>(coverW_) * static_cast<size_t>(coverH_), 0u);
+  auto column = [&](float x) { return std::clamp(static_cast<int32_t>((x - minX) * coverInv_), 0, coverW_ - 1); };
+  auto row = [&](float z) { return std::clamp(static_cast<int32_t>((z - minZ) * coverInv_), 0, coverH_ - 1); };
+  for (uint32_t s : smallTriggers_) {
+    const Bounds& b = bounds_[s];
+    const uint32_t bit = layerBit(s);
+    const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
+    const WorldShape& w = shapes_[s];
+    if (w.kind != ColliderShape::Box) {
+      const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
+      for (int32_t z = z0; z <= z1; ++z) {
+        uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
+        for (int32_t x = x0; x <= x1; ++x) cells[x] |= bit;
+      }
+      continue;
+    }
+    // A turned box covers much less than its bounds: per row of cells, the span of its
+    // ground outline within the row (widened), from its corners and its edges' crossings.
+    float cx[8], cz[8];
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 c = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
+                          w.axes[1] * (i & 2 ? w.halfExtents.y : -w.halfExtents.y) +
+                          w.axes[2] * (i & 4 ? w.halfExtents.z : -w.halfExtents.z);
+      cx[i] = c.x;
+      cz[i] = c.z;
+    }
+    for (int32_t z = z0; z <= z1; ++z) {
+      const float lo = minZ + static_cast<float>(z) * cell - grow;
+      const float hi = minZ + static_cast<float>(z + 1) * cell + grow;
+      float spanLo = std::numeric_limits<float>::max(), spanHi = std::numeric_limits<float>::lowest();
+      for (int i = 0; i < 8; ++i) {
+        if (cz[i] >= lo && cz[i] <= hi) {
+          spanLo = std::min(spanLo, cx[i]);
+          spanHi = std::max(spanHi, cx[i]);
+        }
+        for (int bitIndex = 0; bitIndex < 3; ++bitIndex) {
+          const int j = i | (1 << bitIndex);
+          if (j == i) continue;  // each edge once, from its lower corner
+          for (float line : {lo, hi}) {
+            if ((cz[i] - line) * (cz[j] - line) >= 0.0f) continue;
+            const float x = cx[i] + (line - cz[i]) * (cx[j] - cx[i]) / (cz[j] - cz[i]);
+            spanLo = std::min(spanLo, x);
+            spanHi = std::max(spanHi, x);
+          }
+        }
+      }
+      if (spanLo > spanHi) continue;
+      uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
+      for (int32_t x = column(spanLo - grow), x1 = column(spanHi + grow); x <= x1; ++x) cells[x] |= bit;
+    }
+  }
+}
+
+inline bool PhysicsWorld::Covered(uint32_t q) const {
+  // Whether some trigger of a layer that touches q's layer may reach q's bounds.
+  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : 1u;
+  if (bigLayers_ & touches) return true;
+  if (coverW_ == 0) return false;
+  const Bounds& b = bounds_[q];
+  if (b.maxX - b.minX <= 2.0f * coverReach_ && b.maxZ - b.minZ <= 2.0f * coverReach_) {
+    const float fx = ((b.minX + b.maxX) * 0.5f - coverMinX_) * coverInv_;
+    const float fz = ((b.minZ + b.maxZ) * 0.5f - coverMinZ_) * coverInv_;
+    if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(coverW_) && fz < static_cast<float>(coverH_)))
+      return false;  // outside the widened triggers
+    const size_t cellIndex =
+        static_cast<size_t>(static_cast<int32_t>(fz)) * static_cast<size_t>(coverW_) + static_cast<size_t>(fx);
+    return (coverage_[cellIndex] & touches) != 0;
+  }
+  return CoveredWide(q, touches);
+}
+
+bool PhysicsWorld::CoveredWide(uint32_t q, uint32_t touches) const {
+  const Bounds& b = bounds_[q];
+  const float fx0 = (b.minX - coverMinX_) * coverInv_, fx1 = (b.maxX - coverMinX_) * coverInv_;
+  const float fz0 = (b.minZ - coverMinZ_) * coverInv_, fz1 = (b.maxZ - coverMinZ_) * coverInv_;
+  // Wholly outside the grid: no small trigger is there.
+  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(coverW_) || fz0 >= static_cast<float>(coverH_))
+    return false;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)), x1 = std::min(coverW_ - 1, static_cast<int32_t>(fx1));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)), z1 = std::min(coverH_ - 1, static_cast<int32_t>(fz1));
+  const uint32_t* cells = coverage_.data() + static_cast<size_t>(z0) * static_cast<size_t>(coverW_);
+  for (int32_t z = z0; z <= z1; ++z, cells += coverW_) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      if (cells[x] & touches) return true;
+    }
+  }
+  return false;
+}
+
 
 void PhysicsWorld::FindPairs() {
   current_.clear();
   if (smallTriggers_.empty() && bigTriggers_.empty()) return;
   const float inv = invCell_;
   for (uint32_t q : active_) {
-    if ((flags_[q] & kLazy) && (!NearTrigger(q) || !PlaceShape(q))) continue;
+    if ((flags_[q] & kLazy) && (!Covered(q) || !NearTrigger(q) || !PlaceShape(q))) continue;
     const bool trigger = flags_[q] & kTrigger;
     const uint64_t seqQ = proxies_[q].seq;
     int32_t x0, z0, x1, z1;
@@ -492,7 +668,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
-  if (layersFiltered_ && !(layerMask_[layers_[a]] & (1u << layers_[b]))) return;
+  if (layersFiltered_ && !(layerMask_[slotLayers_[a]] & (1u << slotLayers_[b]))) return;
   if ((flags_[a] | flags_[b]) & kIgnores) {
     if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
   }
@@ -540,18 +716,17 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
   if (go.IsDestroying()) return;
   const auto& components = go.Components();
   const size_t count = components.size();  // behaviours added by a callback wait for the next event
-  bool cached = self.listenerHandles_.size() == count;
-  for (size_t i = 0; cached && i < count; ++i) cached = components[i]->Handle() == self.listenerHandles_[i];
-  if (!cached) {
-    self.listenerHandles_.resize(count);
-    self.listenerIsBehaviour_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      self.listenerHandles_[i] = components[i]->Handle();
-      self.listenerIsBehaviour_[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
-    }
+  if (!self.listeners_) self.listeners_ = std::make_unique<Collider::Listeners>();
+  Collider::Listeners& listeners = *self.listeners_;
+  if (listeners.version != go.ComponentsVersion()) {
+    listeners.version = go.ComponentsVersion();
+    listeners.behaviour.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      listeners.behaviour[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
   }
+  const std::vector<uint8_t>& isBehaviour = listeners.behaviour;
   for (size_t i = 0; i < count && i < components.size(); ++i) {
-    if (!self.listenerIsBehaviour_[i]) continue;
+    if (!isBehaviour[i]) continue;
     auto* b = static_cast<Behaviour*>(components[i].get());
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {

@@ -7,6 +7,10 @@
 // Order is fixed: contacts sorted by the colliders' registration order. Callbacks may
 // destroy, deactivate or add colliders; what they end is never delivered afterwards.
 //
+// Each registered collider's root pose (position, scale, whether it has a parent) and
+// layer are kept here in flat arrays, pushed by its transform and game object when they
+// change, so the step reads a plain collider's placement without visiting its transform.
+//
 // Broadphase: a uniform hash grid on the ground plane (x, z) holding the triggers; every
 // collider looks up the cells its bounds cover. The cell edge follows the typical sizes;
 // colliders far larger than a cell skip the grid and are tested against the triggers
@@ -18,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/object/Object.h"
 
@@ -56,6 +62,27 @@ class PhysicsWorld {
 
  private:
   friend class Collider;
+  friend class Transform;
+  friend class GameObject;
+  friend class Scene;
+
+  // Pushed by the transform (its pose or parent changed), the game object (its layer) and
+  // the scene (destruction).
+  void PoseChanged(const Transform& t);
+  void LayerChanged(const Transform& t);
+  // Marked for destruction (the collider or its object): it takes no part from now on.
+  void Destroying(const Transform& t);
+  void Destroying(Collider& c);
+  struct Pose {
+    glm::vec3 position;  // local, which is world for a root
+    glm::vec3 scale;
+    bool root;  // no parent
+    bool destroying;
+    uint8_t shape;  // ColliderShape
+  };
+  static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+  void Link(uint32_t slot, Transform& t);
+  void Unlink(uint32_t slot, Transform& t);
 
   struct Proxy {
     Collider* collider = nullptr;  // null: free slot
@@ -96,10 +123,12 @@ class PhysicsWorld {
 
   struct Bounds;
   void UpdateShapes();
-  static bool RootBounds(const Collider& c, const Transform& t, Bounds& out);
+  static bool RootBounds(const Collider& c, const Pose& t, Bounds& out);
   bool PlaceShape(uint32_t slot);
-  void StoreLayer(uint32_t slot);
   bool NearTrigger(uint32_t q) const;
+  void BuildCoverage();
+  bool Covered(uint32_t q) const;
+  bool CoveredWide(uint32_t q, uint32_t touches) const;
   void ChooseCellSize();
   void BuildGrid();
   void FindPairs();
@@ -120,10 +149,12 @@ class PhysicsWorld {
   struct Bounds {  // ground-plane bounds, kept apart from the shapes for a compact grid pass
     float minX, minZ, maxX, maxZ;
   };
+  std::vector<Pose> poses_;            // by slot, kept current by PoseChanged
+  std::vector<uint32_t> nextOnObject_;  // the next slot of the same transform, or kNoSlot
+  std::vector<uint8_t> slotLayers_;     // by slot, kept current by LayerChanged (0..31)
   std::vector<WorldShape> shapes_;
   std::vector<Bounds> bounds_;
   std::vector<uint8_t> flags_;
-  std::vector<uint8_t> layers_;   // the object's layer, 0..31 (others count as 0)
   uint32_t layerMask_[32];        // bit b of entry a: layers a and b touch
   bool layersFiltered_ = false;   // some pair of layers is ignored
   std::vector<uint32_t> active_;  // slots taking part this step
@@ -133,6 +164,15 @@ class PhysicsWorld {
   std::vector<uint32_t> usedCells_;
   std::vector<uint32_t> cellItems_;
   std::vector<float> sizeScratch_;
+  // Which trigger layers reach each cell of a coarse dense grid over the small triggers,
+  // widened by a cell and following a box's turned outline
+  // (bit l: a trigger of layer l; bit 0 stands for all when layers are not filtered), and
+  // those the big triggers reach anywhere: one look-up rules out most plain colliders.
+  std::vector<uint32_t> coverage_;
+  float coverMinX_ = 0.0f, coverMinZ_ = 0.0f, coverInv_ = 1.0f;
+  float coverReach_ = 0.0f;  // how far every trigger is widened in the grid
+  int32_t coverW_ = 0, coverH_ = 0;
+  uint32_t bigLayers_ = 0;
   uint32_t stamp_ = 0;
   float cellSize_ = 1.0f;
   float invCell_ = 1.0f;

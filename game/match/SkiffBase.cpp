@@ -161,7 +161,10 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
   engine::Transform* const* transforms = childTransforms_.data();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(transforms[i + 8]);
+    if (i + 8 < n) {
+      __builtin_prefetch(transforms[i + 8]);
+      __builtin_prefetch(reinterpret_cast<const char*>(transforms[i + 8]) + 64);
+    }
     engine::Transform& ct = *transforms[i];
     glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
     glm::quat q = ct.LocalRotation();
@@ -378,10 +381,7 @@ void SkiffBase::OnShooterStay(engine::Collider& collider) {
   // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
   // a craft in range (it would have skiffs shoot at each other's reach).
   if (collider.isTrigger) return;
-  ICanBeShooted* shooted = nullptr;
-  for (engine::Transform* t = &collider.GetTransform(); t && !shooted; t = t->Parent()) {
-    shooted = t->GetGameObject().GetComponent<ICanBeShooted>();
-  }
+  ICanBeShooted* shooted = FindShooted(collider);
   if (!shooted) return;
   SkiffBase* host = shooted->OnGetAirHost();
   if (host && host != this) OnShooterEnterOrExit(host->shootedStatus != ShootedStatus::Deading);
@@ -402,6 +402,32 @@ void SkiffBase::OnShooterStay(engine::Collider& collider) {
     Shoot(*shooted);
     shootTimer = now;
   }
+}
+
+ICanBeShooted* SkiffBase::FindShooted(engine::Collider& collider) {
+  if (shootedLookups_.empty()) shootedLookups_.resize(kShootedLookups);
+  ShootedLookup& e = shootedLookups_[collider.Handle().index % kShootedLookups];
+  engine::Transform& ct = collider.GetTransform();
+  const size_t components = collider.GetGameObject().Components().size();
+  // Still right while the collider, its parent and its object's components are the same and
+  // the component found is alive: components are only ever appended, so none can come first.
+  if (e.shooted && e.collider == collider.Handle() && e.colliderParent == ct.Parent() &&
+      e.colliderComponents == components) {
+    const engine::Object* owner = engine::ObjectRegistry::Resolve(e.owner);
+    if (owner && !owner->IsDestroying()) return e.shooted;
+  }
+  e = ShootedLookup{};
+  int depth = 0;
+  for (engine::Transform* t = &ct; t; t = t->Parent(), ++depth) {
+    for (const auto& c : t->GetGameObject().Components()) {
+      if (c->IsDestroying()) continue;
+      if (auto* shooted = dynamic_cast<ICanBeShooted*>(c.get())) {
+        if (depth <= 1) e = ShootedLookup{collider.Handle(), c->Handle(), shooted, ct.Parent(), components};
+        return shooted;
+      }
+    }
+  }
+  return nullptr;
 }
 
 void SkiffBase::OnShooterExit(engine::Collider& /*collider*/) { OnShooterEnterOrExit(false); }

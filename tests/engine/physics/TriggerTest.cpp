@@ -198,6 +198,26 @@ TEST_F(TriggerFixture, EndingAContactByDisablingDeactivatingOrDestroying) {
   }
 }
 
+// Delivery remembers which components of an object are behaviours; one added or taken
+// away while a contact lasts is heard, or not, from the next step on, and a plain
+// component taking a behaviour's place in the list is never taken for one.
+class PlainPart : public engine::Component {};
+
+TEST_F(TriggerFixture, BehavioursAddedOrRemovedDuringAContactAreHeardFromTheNextStep) {
+  Make("T", {0, 0, 0}, true);
+  SphereCollider* o = Make("O", {0.5f, 0, 0}, false, 0.5f, false);
+  GameObject& go = o->GetGameObject();
+  auto* plain = go.AddComponent<PlainPart>();
+  auto* probe = go.AddComponent<TriggerProbe>(j, "O1");
+  EXPECT_EQ(Step(), (Lines{"T.Enter:O", "O1.Enter:T"}));
+  engine::Destroy(plain);
+  engine::Destroy(probe);
+  EXPECT_EQ(Step(), (Lines{"T.Stay:O"}));
+  go.AddComponent<TriggerProbe>(j, "O2");  // where the plain part was
+  go.AddComponent<PlainPart>();            // where the probe was
+  EXPECT_EQ(Step(), (Lines{"T.Stay:O", "O2.Stay:T"}));
+}
+
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
   SphereCollider* t = Make("T", {0, 0, 0}, true);
   SphereCollider* a = Make("A", {0.5f, 0, 0}, false);

@@ -197,6 +197,36 @@ TEST_F(Combat, BigOverlappingSwarmsHoldFire) {
   }
 }
 
+// A craft that answers for another skiff.
+class Decoy : public engine::Behaviour, public ICanBeShooted {
+ public:
+  explicit Decoy(SkiffBase* h) : host(h) { SetLoopCalls(0); }
+  SkiffBase* host;
+  TargetTransform OnGetTransform() override { return host->OnGetTransform(); }
+  SkiffBase* OnGetAirHost() override { return host; }
+};
+
+// The craft behind a collider in range is looked up once and remembered; what it finds
+// must follow a craft added on the collider's own object and one taken away again.
+TEST_F(Combat, TheCraftInRangeFollowsTheComponentsBehindItsCollider) {
+  SkiffBase* a = MakeSkiff({0, 0, 0}, 0, 3, 0, true);
+  SkiffBase* b = MakeSkiff({40, 0, 0}, 0, 3, 1);
+  engine::GameObject* part = engine::GameObject::Create("Part", &a->GetTransform());
+  part->GetTransform().SetLocalPosition({0, 0, 2.5f});  // inside a's firing range
+  part->AddComponent<engine::SphereCollider>(0.3f);
+  Frames(10);
+  EXPECT_EQ(Count(AudioConst::PlayerFire), 0);  // a part of a itself: never a target
+  Decoy* decoy = part->AddComponent<Decoy>(b);
+  Frames(10);
+  EXPECT_GT(Count(AudioConst::PlayerFire), 0);  // now it stands for b
+  engine::Destroy(decoy);
+  Frames(2);
+  sounds.clear();
+  for (SkiffChild* c : b->skiffChildrenList) c->SetShootedStatus(ShootedStatus::Alive);
+  Frames(10);
+  EXPECT_EQ(Count(AudioConst::PlayerFire), 0);  // a's own again
+}
+
 TEST_F(Combat, ABareLeadCannotFire) {
   SkiffBase* a = MakeSkiff({0, 0, 0}, 0, 0, 0, true);
   MakeSkiff({0, 0, 5}, 0, 5, 1);
