@@ -249,7 +249,9 @@ bool SdlBackend::Init(std::string* error) {
   if (!ui_->Init(error)) return false;
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
-  AddOverlay(renderer_->UiMeshes());  // models shown in a screen go over it
+  // Models shown in a screen go in with their canvas; any left over go over the whole UI.
+  ui_->SetAfterLayer([r = renderer_.get()](const Canvas& c, glm::ivec2 s) { r->DrawCanvasMeshes(c, s); });
+  AddOverlay(renderer_->UiMeshes());
   // The developer GUI goes over everything; it draws only while the game has callbacks.
   imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize,
                                         UiFont::ResolvePath(options_.fontPath), options_.fontFace,
