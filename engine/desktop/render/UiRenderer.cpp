@@ -329,7 +329,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     bool hooked = false;
     for (; finished < upTo; ++finished) {
       const UiDrawLayer& l = layers[finished];
-      if (!afterLayer_ || !l.canvas || views[finished].viewport.z <= 0 || views[finished].viewport.w <= 0) continue;
+      if (!afterLayer_ || !l.canvas || views[finished].viewport.z <= 0 || views[finished].viewport.w <= 0)
+        continue;
       afterLayer_(*l.canvas, size);
       hooked = true;
     }
@@ -337,8 +338,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
   };
   bind();
   if (!indices_.empty()) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                  indices_.data(), GL_STREAM_DRAW);
   }

@@ -28,6 +28,16 @@ using engine::GameObject;
 
 using test::Rgba;
 
+// A rectangle on the UI layer under `parent`, `pos` from its parent's centre.
+GameObject* UiRect(GameObject* parent, glm::vec2 size, glm::vec2 pos) {
+  auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
+  go->SetLayer(engine::kUiLayer);
+  auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(pos);
+  return go;
+}
+
 class OffscreenRender : public test::OffscreenFixture {
  protected:
   // A camera 10 units above the origin looking down, +z towards the top of the screen.
@@ -337,16 +347,8 @@ TEST_F(OffscreenRender, ModelsUnderACanvasOnTheUiLayerShowOverTheirScreen) {
       canvas->worldCamera = uiCam;
     }
     canvasGo->AddComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
-    auto rect = [](GameObject* parent, glm::vec2 size, glm::vec2 pos) {
-      auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
-      go->SetLayer(engine::kUiLayer);
-      auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
-      rt.SetSizeDelta(size);
-      rt.SetAnchoredPosition(pos);
-      return go;
-    };
-    rect(canvasGo, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.3f, 1};
-    GameObject* holder = rect(canvasGo, {140, 140}, {0, 300});  // 300 canvas units above the middle
+    UiRect(canvasGo, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.3f, 1};
+    GameObject* holder = UiRect(canvasGo, {140, 140}, {0, 300});  // 300 canvas units above the middle
     holder->GetTransform().SetLocalScale(glm::vec3(100));
     holder->GetTransform().SetLocalEulerAngles({-60, 0, 0});  // seen from above and behind
     GameObject* model = GameObject::Create("Model", &holder->GetTransform());
@@ -385,19 +387,11 @@ TEST_F(OffscreenRender, CanvasModelsTakeTheirCanvasPlaceInTheSortingOrder) {
     go->AddComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
     return go;
   };
-  auto child = [](GameObject* parent, glm::vec2 size, glm::vec2 pos) {
-    auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
-    go->SetLayer(engine::kUiLayer);
-    auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return go;
-  };
   GameObject* below = canvasAt(-1);
-  child(below, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+  UiRect(below, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
   GameObject* models = canvasAt(0);
   for (float x : {-200.0f, 200.0f}) {
-    GameObject* holder = child(models, {140, 140}, {x, 0});
+    GameObject* holder = UiRect(models, {140, 140}, {x, 0});
     holder->GetTransform().SetLocalScale(glm::vec3(100));
     holder->GetTransform().SetLocalEulerAngles({-60, 0, 0});
     GameObject* model = GameObject::Create("Model", &holder->GetTransform());
@@ -406,7 +400,7 @@ TEST_F(OffscreenRender, CanvasModelsTakeTheirCanvasPlaceInTheSortingOrder) {
                                               engine::Material::Create({0.55f, 0.55f, 0.55f, 1}));
   }
   GameObject* above = canvasAt(1);
-  child(above, {300, 300}, {200, 0})->AddComponent<engine::Image>()->color = {1, 0, 0, 1};  // over the right model
+  UiRect(above, {300, 300}, {200, 0})->AddComponent<engine::Image>()->color = {1, 0, 0, 1};  // over the right model
   for (int i = 0; i < 2; ++i) app_->Frame();
   KeepShot("skiffs_ui_model_order.png");
   auto px = backend_->ReadPixels();
