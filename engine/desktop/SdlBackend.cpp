@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "engine/audio/AudioSource.h"
@@ -189,7 +190,8 @@ bool SdlBackend::Init(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in our own framebuffer
+  // A depth buffer on the window too: a window of the logical size is drawn into directly.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
   glm::ivec2 size = options_.logicalSize;
   if (!options_.windowAtLogicalSize) {
@@ -216,6 +218,14 @@ bool SdlBackend::Init(std::string* error) {
   // The limiter paces frames; vsync only where it works and never blocks beyond it.
   if (options_.unpaced || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
+  // Software GL pays per pixel for the copy into the window and the clear around it; skip
+  // both where the window itself can hold the frame. A hidden window on a display is left
+  // out: what it shows cannot be read back reliably for screenshots.
+  int depthBits = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+  directCapable_ = depthBits >= 16 && (!options_.hidden || std::string_view(VideoDriver()) == "offscreen") &&
+                   !std::getenv("SKIFFS_GL_BLIT");
+
   glGenFramebuffers(1, &fbo_);
   glGenRenderbuffers(1, &colorRb_);
   glGenRenderbuffers(1, &depthRb_);
@@ -239,7 +249,9 @@ bool SdlBackend::Init(std::string* error) {
   if (!ui_->Init(error)) return false;
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
-  AddOverlay(renderer_->UiMeshes());  // models shown in a screen go over it
+  // Models shown in a screen go in with their canvas; any left over go over the whole UI.
+  ui_->SetAfterLayer([r = renderer_.get()](const Canvas& c, glm::ivec2 s) { r->DrawCanvasMeshes(c, s); });
+  AddOverlay(renderer_->UiMeshes());
   // The developer GUI goes over everything; it draws only while the game has callbacks.
   imgui_ = std::make_unique<ImGuiLayer>(window_, context_, options_.logicalSize,
                                         UiFont::ResolvePath(options_.fontPath), options_.fontFace,
@@ -468,20 +480,27 @@ void SdlBackend::AddOverlay(Overlay* overlay) {
 void SdlBackend::RemoveOverlay(Overlay* overlay) { std::erase(overlays_, overlay); }
 
 void SdlBackend::Render(App& app) {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  const glm::ivec4 lb = letterbox_;
+  lastDirect_ = directCapable_ && drawable_ == options_.logicalSize && lb == glm::ivec4(0, 0, drawable_);
+  glBindFramebuffer(GL_FRAMEBUFFER, lastDirect_ ? 0 : fbo_);
   renderer_->Render(app.GetScene(), options_.logicalSize);
   glDisable(GL_DEPTH_TEST);
   for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(app, options_.logicalSize);
   if (imgui_) imgui_->Draw(app, options_.logicalSize);  // on top of every overlay
+  if (lastDirect_) {
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
 
   // Scale into the window, bars around.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable_.x, drawable_.y);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glm::ivec4 lb = letterbox_;
+  if (lb != glm::ivec4(0, 0, drawable_)) {  // the bars; the blit covers the rest
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBlitFramebuffer(0, 0, options_.logicalSize.x, options_.logicalSize.y, lb.x, lb.y, lb.x + lb.z,
                     lb.y + lb.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -505,9 +524,16 @@ std::vector<uint8_t> SdlBackend::ReadPixels() const {
   // llvmpipe has been seen to hand back the frame before last when the read follows the
   // blit to the window without waiting.
   glFinish();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, lastDirect_ ? 0 : fbo_);
+  if (lastDirect_) {
+    // The frame has been swapped to the front by now.
+    GLboolean doubled = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    glReadBuffer(doubled ? GL_FRONT : GL_BACK);
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  if (lastDirect_) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL reads bottom row first; images store the top row first.
   std::vector<uint8_t> flipped(rows.size());

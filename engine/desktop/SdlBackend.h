@@ -96,6 +96,10 @@ class SdlBackend : public AppBackend {
   void* controller_ = nullptr;        // SDL_GameController
   class Haptics* haptics_ = nullptr;  // the one this backend made current
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  // The window has a depth buffer and shows its pixels where they can be read back: a frame
+  // whose drawable is exactly the logical size goes straight into it, with no copy.
+  bool directCapable_ = false;
+  bool lastDirect_ = false;  // the last frame was drawn into the window's own framebuffer
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ImGuiLayer> imgui_;

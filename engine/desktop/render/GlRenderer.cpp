@@ -346,6 +346,7 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
     DrawCamera(*cam, size);
     ++stats_.cameras;
   }
+  ListUiMeshes();
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, size.x, size.y);
   glBindVertexArray(0);
@@ -972,63 +973,81 @@ Canvas* LayerCanvas(const GameObject& go) {
 }
 }  // namespace
 
-// Canvas models go over their screen, canvases in sorting order, each with a depth buffer of
-// its own so a model is never hidden by the world behind the UI.
+// This frame's canvas models grouped by the canvas whose layer they belong to, lowest
+// sorting order first.
+void GlRenderer::ListUiMeshes() {
+  uiEntries_.clear();
+  for (MeshRenderer* r : live_.canvasMeshes) {
+    if (Canvas* c = LayerCanvas(r->GetGameObject()))
+      uiEntries_.push_back({c->sortingOrder, c->GetInstanceID(), c, r, false});
+  }
+  std::stable_sort(uiEntries_.begin(), uiEntries_.end(), [](const UiEntry& a, const UiEntry& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.canvasId < b.canvasId;
+  });
+}
+
+void GlRenderer::DrawCanvasMeshes(const Canvas& canvas, glm::ivec2 size) {
+  if (!ready_ || !live_.fresh) return;
+  auto first = std::find_if(uiEntries_.begin(), uiEntries_.end(),
+                            [&](const UiEntry& e) { return e.canvas == &canvas && !e.drawn; });
+  if (first == uiEntries_.end()) return;
+  auto end = std::find_if(first, uiEntries_.end(), [&](const UiEntry& e) { return e.canvas != &canvas; });
+  DrawUiGroup(static_cast<size_t>(first - uiEntries_.begin()), static_cast<size_t>(end - uiEntries_.begin()), size);
+}
+
+// Canvas models the UI pass has not drawn with their canvas go over the whole screen, in
+// sorting order.
 void GlRenderer::DrawUiMeshes(glm::ivec2 size) {
   // Only right after a Render: the gathered renderers are this frame's.
   if (!ready_ || !live_.fresh) return;
-  live_.fresh = false;
-  struct Entry {
-    int sortingOrder;
-    int64_t canvasId;
-    Canvas* canvas;
-    MeshRenderer* renderer;
-  };
-  std::vector<Entry> entries;
-  for (MeshRenderer* r : live_.canvasMeshes) {
-    if (Canvas* c = LayerCanvas(r->GetGameObject())) entries.push_back({c->sortingOrder, c->GetInstanceID(), c, r});
+  for (size_t i = 0; i < uiEntries_.size();) {
+    size_t j = i;
+    while (j < uiEntries_.size() && uiEntries_[j].canvas == uiEntries_[i].canvas) ++j;
+    if (!uiEntries_[i].drawn) DrawUiGroup(i, j, size);
+    i = j;
   }
-  if (entries.empty()) return;
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.canvasId < b.canvasId;
-  });
+  live_.fresh = false;
+}
+
+// One canvas's models, with a depth buffer of their own so a model is never hidden by the
+// world behind the UI.
+void GlRenderer::DrawUiGroup(size_t first, size_t end, glm::ivec2 size) {
+  uiList_.clear();
+  for (size_t k = first; k < end; ++k) {
+    uiList_.push_back({uiEntries_[k].renderer, ~0u});
+    uiEntries_[k].drawn = true;
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glEnable(GL_SCISSOR_TEST);
-  for (size_t i = 0; i < entries.size();) {
-    size_t j = i;
-    uiList_.clear();
-    while (j < entries.size() && entries[j].canvas == entries[i].canvas) uiList_.push_back({entries[j++].renderer, ~0u});
-    const Camera* cam = entries[i].canvas->ProjectingCamera();
-    // An overlay canvas's world units are screen pixels; it is seen along +z as a camera sees.
-    glm::mat4 viewMatrix = cam ? cam->ViewMatrix() : glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
-    glm::mat4 proj = cam ? cam->ProjectionMatrix()
-                         : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
-    glm::ivec4 vp = cam ? glm::ivec4(glm::round(cam->PixelRect())) : glm::ivec4(0, 0, size.x, size.y);
-    glm::mat4 camWorld = glm::inverse(viewMatrix);
-    glm::mat4 viewProj = proj * viewMatrix;
-    View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
-              -glm::vec3(camWorld[2]), ~0u,             Frustum(viewProj),      true};
-    glViewport(vp.x, vp.y, vp.z, vp.w);
-    glScissor(vp.x, vp.y, vp.z, vp.w);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
-    glDisable(GL_BLEND);
-    DrawMeshes(view);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (size_t bi = 0; bi < batches_.size(); ++bi) {
-      if (!batches_[bi].transparent || !batches_[bi].mesh) continue;
-      for (size_t k = 0; k * kInstanceFloats < batches_[bi].instances.size(); ++k) DrawMeshInstance(view, bi, k);
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    i = j;
+  const Camera* cam = uiEntries_[first].canvas->ProjectingCamera();
+  // An overlay canvas's world units are screen pixels; it is seen along +z as a camera sees.
+  glm::mat4 viewMatrix = cam ? cam->ViewMatrix() : glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+  glm::mat4 proj = cam ? cam->ProjectionMatrix()
+                       : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
+  glm::ivec4 vp = cam ? glm::ivec4(glm::round(cam->PixelRect())) : glm::ivec4(0, 0, size.x, size.y);
+  glm::mat4 camWorld = glm::inverse(viewMatrix);
+  glm::mat4 viewProj = proj * viewMatrix;
+  View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
+            -glm::vec3(camWorld[2]), ~0u,             Frustum(viewProj),      true};
+  glViewport(vp.x, vp.y, vp.z, vp.w);
+  glScissor(vp.x, vp.y, vp.z, vp.w);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
+  glDisable(GL_BLEND);
+  DrawMeshes(view);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (size_t bi = 0; bi < batches_.size(); ++bi) {
+    if (!batches_[bi].transparent || !batches_[bi].mesh) continue;
+    for (size_t k = 0; k * kInstanceFloats < batches_[bi].instances.size(); ++k) DrawMeshInstance(view, bi, k);
   }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   uiList_.clear();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -28,6 +28,7 @@ namespace engine {
 
 class BlobShadow;
 class Camera;
+class Canvas;
 class MeshRenderer;
 class ParticleSystem;
 class Scene;
@@ -63,8 +64,11 @@ class GlRenderer {
 
   // Draws the 3D meshes that sit under a canvas on the UI layer, through their canvas's
   // camera (or in screen pixels for an overlay canvas), lowest sorting order first. The
-  // backend adds it after the UI overlay, so such a model shows over its screen.
+  // backend adds it after the UI overlay, so such a model shows over its screen; the UI
+  // renderer calls DrawCanvasMeshes as it finishes each canvas, so graphics sorted above
+  // the model go over it, and this pass then draws only the models left over.
   Overlay* UiMeshes();
+  void DrawCanvasMeshes(const Canvas& canvas, glm::ivec2 size);
 
   // Large batches of tiny meshes are transformed on the CPU and drawn as one plain draw
   // instead of instanced (much faster on software GL); off draws everything instanced.
@@ -134,6 +138,8 @@ class GlRenderer {
   void DrawMeshInstance(const View& view, size_t batch, size_t instance);
   void BindMeshBatch(const View& view, size_t batch, size_t instance);
   void DrawUiMeshes(glm::ivec2 size);
+  void ListUiMeshes();
+  void DrawUiGroup(size_t first, size_t end, glm::ivec2 size);
   GpuMesh* Upload(const MeshPtr& mesh);
   bool UseFlat(const Batch& b) const;
   void DrawFlat(const Batch& b);
@@ -164,6 +170,14 @@ class GlRenderer {
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
   LiveSet live_;
   std::vector<Live<MeshRenderer>> uiList_;
+  struct UiEntry {
+    int sortingOrder;
+    int64_t canvasId;
+    Canvas* canvas;
+    MeshRenderer* renderer;
+    bool drawn;
+  };
+  std::vector<UiEntry> uiEntries_;  // this frame's canvas models, by canvas in sorting order
   int64_t frame_ = 0;
 
   std::string fontPath_;

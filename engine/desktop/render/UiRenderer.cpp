@@ -305,28 +305,47 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
       }
     }
   }
-  if (indices_.empty()) return;
   for (size_t i = 0; i < runs_.size(); ++i)
     runs_[i].indexCount =
         (i + 1 < runs_.size() ? runs_[i + 1].firstIndex : indices_.size()) - runs_[i].firstIndex;
 
-  program_.Use();
-  glUniform1i(program_.Uniform("uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-               indices_.data(), GL_STREAM_DRAW);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_SCISSOR_TEST);
   int layer = -1;
+  auto bind = [&] {
+    program_.Use();
+    glUniform1i(program_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    layer = -1;
+  };
+  // Layers below `upTo` are complete: hand each to the hook, then take the GL state back.
+  size_t finished = 0;
+  auto finish = [&](size_t upTo) {
+    bool hooked = false;
+    for (; finished < upTo; ++finished) {
+      const UiDrawLayer& l = layers[finished];
+      if (!afterLayer_ || !l.canvas || views[finished].viewport.z <= 0 || views[finished].viewport.w <= 0)
+        continue;
+      afterLayer_(*l.canvas, size);
+      hooked = true;
+    }
+    if (hooked) bind();
+  };
+  bind();
+  if (!indices_.empty()) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+  }
   for (const DrawRun& run : runs_) {
     if (run.indexCount == 0) continue;
+    finish(static_cast<size_t>(run.layer));
     const LayerView& view = views[static_cast<size_t>(run.layer)];
     if (run.layer != layer) {
       layer = run.layer;
@@ -340,6 +359,7 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
                    reinterpret_cast<void*>(run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;
   }
+  finish(layers.size());
   stats_.vertices = static_cast<int>(vertices_.size());
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

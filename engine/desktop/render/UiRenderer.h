@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -24,6 +25,7 @@
 
 namespace engine {
 
+class Canvas;
 struct UiDrawItem;
 
 class UiRenderer : public Overlay {
@@ -38,6 +40,9 @@ class UiRenderer : public Overlay {
   UiFont& Font() { return font_; }
 
   void Draw(App& app, glm::ivec2 size) override;
+  // Called as each canvas's layer is finished, before the layers above it: what else belongs
+  // to that canvas (its 3D models) takes its place in the order. It may change any GL state.
+  void SetAfterLayer(std::function<void(const Canvas&, glm::ivec2 size)> hook) { afterLayer_ = std::move(hook); }
 
   struct Stats {
     int layers = 0;
@@ -93,6 +98,7 @@ class UiRenderer : public Overlay {
   std::vector<DrawRun> runs_;
   UiFont::Layout layout_;
   Stats stats_;
+  std::function<void(const Canvas&, glm::ivec2)> afterLayer_;
 };
 
 }  // namespace engine

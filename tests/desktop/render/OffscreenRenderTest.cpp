@@ -28,6 +28,16 @@ using engine::GameObject;
 
 using test::Rgba;
 
+// A rectangle on the UI layer under `parent`, `pos` from its parent's centre.
+GameObject* UiRect(GameObject* parent, glm::vec2 size, glm::vec2 pos) {
+  auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
+  go->SetLayer(engine::kUiLayer);
+  auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(pos);
+  return go;
+}
+
 class OffscreenRender : public test::OffscreenFixture {
  protected:
   // A camera 10 units above the origin looking down, +z towards the top of the screen.
@@ -337,16 +347,8 @@ TEST_F(OffscreenRender, ModelsUnderACanvasOnTheUiLayerShowOverTheirScreen) {
       canvas->worldCamera = uiCam;
     }
     canvasGo->AddComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
-    auto rect = [](GameObject* parent, glm::vec2 size, glm::vec2 pos) {
-      auto* go = GameObject::CreateWith<engine::RectTransform>("R", &parent->GetTransform());
-      go->SetLayer(engine::kUiLayer);
-      auto& rt = static_cast<engine::RectTransform&>(go->GetTransform());
-      rt.SetSizeDelta(size);
-      rt.SetAnchoredPosition(pos);
-      return go;
-    };
-    rect(canvasGo, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.3f, 1};
-    GameObject* holder = rect(canvasGo, {140, 140}, {0, 300});  // 300 canvas units above the middle
+    UiRect(canvasGo, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.3f, 1};
+    GameObject* holder = UiRect(canvasGo, {140, 140}, {0, 300});  // 300 canvas units above the middle
     holder->GetTransform().SetLocalScale(glm::vec3(100));
     holder->GetTransform().SetLocalEulerAngles({-60, 0, 0});  // seen from above and behind
     GameObject* model = GameObject::Create("Model", &holder->GetTransform());
@@ -372,6 +374,46 @@ TEST_F(OffscreenRender, ModelsUnderACanvasOnTheUiLayerShowOverTheirScreen) {
     engine::DestroyImmediate(uiCamGo);
     engine::DestroyImmediate(canvasGo);
   }
+}
+
+// A model takes its canvas's place among the canvases: a panel on a canvas sorted above it
+// covers it, one sorted below stays under it.
+TEST_F(OffscreenRender, CanvasModelsTakeTheirCanvasPlaceInTheSortingOrder) {
+  TopCamera({0, 0, 0, 1});
+  auto canvasAt = [](int order) {
+    auto* go = GameObject::CreateWith<engine::RectTransform>("Canvas");
+    go->SetLayer(engine::kUiLayer);
+    go->AddComponent<engine::Canvas>()->sortingOrder = order;
+    go->AddComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
+    return go;
+  };
+  GameObject* below = canvasAt(-1);
+  UiRect(below, {720, 1280}, {0, 0})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+  GameObject* models = canvasAt(0);
+  for (float x : {-200.0f, 200.0f}) {
+    GameObject* holder = UiRect(models, {140, 140}, {x, 0});
+    holder->GetTransform().SetLocalScale(glm::vec3(100));
+    holder->GetTransform().SetLocalEulerAngles({-60, 0, 0});
+    GameObject* model = GameObject::Create("Model", &holder->GetTransform());
+    model->SetLayer(engine::kUiLayer);
+    model->AddComponent<engine::MeshRenderer>(engine::Meshes::Craft(),
+                                              engine::Material::Create({0.55f, 0.55f, 0.55f, 1}));
+  }
+  GameObject* above = canvasAt(1);
+  UiRect(above, {300, 300}, {200, 0})->AddComponent<engine::Image>()->color = {1, 0, 0, 1};  // over the right model
+  for (int i = 0; i < 2; ++i) app_->Frame();
+  KeepShot("skiffs_ui_model_order.png");
+  auto px = backend_->ReadPixels();
+  int grey = 0, red = 0;
+  for (int y = 640 - 50; y < 640 + 50; ++y)
+    for (int dx = -50; dx < 50; ++dx) {
+      Rgba l = At(px, 160 + dx, y), r = At(px, 560 + dx, y);
+      grey += l.r > 60 && std::abs(l.r - l.g) < 12 && std::abs(l.r - l.b) < 12;
+      red += r.r > 200 && r.g < 30 && r.b < 30;
+    }
+  EXPECT_GT(grey, 500) << "the model under the left edge is hidden";
+  EXPECT_EQ(red, 100 * 100) << "the model shows through the panel above it";
+  EXPECT_EQ(backend_->Renderer().LastStats().uiMeshInstances, 2);
 }
 
 }  // namespace
