@@ -87,8 +87,11 @@ class alignas(64) Transform : public Component {
   Transform* Root();
 
  protected:
-  // Called when the world pose of this transform may have changed.
+  // Called when the world pose of this transform may have changed, for subclasses that ask
+  // for it with ListenForChanges() in their constructor: marking the many plain transforms
+  // dirty then makes no virtual call.
   virtual void OnTransformChanged() {}
+  void ListenForChanges() { hasChangeHook_ = true; }
   void MarkDirty();
 
  private:
@@ -110,6 +113,7 @@ class alignas(64) Transform : public Component {
   uint32_t poseSlot_ = 0;
 
   mutable bool dirty_ = true;
+  bool hasChangeHook_ = false;
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
