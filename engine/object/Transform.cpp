@@ -52,7 +52,6 @@ void Transform::MarkDirty() {
 }
 
 void Transform::UpdateWorld() const {
-  if (!dirty_) return;
   // T * R * S written out: the rotation's columns scaled, the position as the last column.
   const glm::mat3 r = glm::mat3_cast(localRotation_);
   glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
@@ -91,11 +90,6 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
-const glm::mat4& Transform::LocalToWorldMatrix() const {
-  UpdateWorld();
-  return world_;
-}
-
 glm::mat4 Transform::WorldToLocalMatrix() const {
   // The inverse of [M t; 0 1] is [M^-1  -M^-1 t; 0 1].
   const glm::mat4& m = LocalToWorldMatrix();
@@ -120,7 +114,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 glm::quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  UpdateWorld();
+  if (dirty_) UpdateWorld();
   return worldRotation_;
 }
 

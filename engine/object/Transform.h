@@ -55,7 +55,10 @@ class alignas(64) Transform : public Component {
   glm::vec3 Up() const;
   void SetForward(const glm::vec3& direction);
 
-  const glm::mat4& LocalToWorldMatrix() const;
+  const glm::mat4& LocalToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return world_;
+  }
   glm::mat4 WorldToLocalMatrix() const;
 
   glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -98,7 +101,7 @@ class alignas(64) Transform : public Component {
   friend class GameObject;
   friend class Scene;
   friend class PhysicsWorld;
-  void UpdateWorld() const;
+  void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
