@@ -174,8 +174,13 @@ GameObject* BuildEscort(Transform* parent) {
 GameObject* BuildSkin(Transform* parent, const char* name, int style, float scale, bool lead) {
   GameObject* root = GameObject::Create(name, parent);
   SkinBase* skin = root->AddComponent<SkinBase>();
-  GameObject* model = Child("Model", root->GetTransform());
-  model->GetTransform().SetLocalScale(glm::vec3(scale));
+  // An escort's skin at its own size carries the mesh itself: one transform fewer under each
+  // of thousands of escorts to mark dirty and recompute every step.
+  GameObject* model = root;
+  if (scale != 1.0f || lead) {
+    model = Child("Model", root->GetTransform());
+    model->GetTransform().SetLocalScale(glm::vec3(scale));
+  }
   const engine::MeshPtr& craft = L().crafts[static_cast<size_t>(style % engine::Meshes::kCraftStyles)];
   skin->renderers.emplace_back(model->AddComponent<engine::MeshRenderer>(craft, L().white));
   if (lead) {
@@ -191,18 +196,11 @@ GameObject* BuildSkin(Transform* parent, const char* name, int style, float scal
   return root;
 }
 
-// A blob that is only drawn: it takes no per-step calls, so the scene's fixed step does
-// not visit the shadow of every escort.
-class DrawnBlob : public engine::BlobShadow {
- public:
-  DrawnBlob() { SetLoopCalls(0); }
-};
-
 // No mesh: a soft blob drawn with every other shadow in one batch.
 GameObject* BuildShadow(Transform* parent) {
   GameObject* root = GameObject::Create("Shadow", parent);
   root->AddComponent<ShadowBase>()->Height = kShadowHeight;
-  auto* blob = root->AddComponent<DrawnBlob>();
+  auto* blob = root->AddComponent<engine::BlobShadow>();
   blob->radius = 0.8f;
   blob->groundHeight = kShadowHeight;
   blob->color = {0.0f, 0.0f, 0.0f, 0.4f};
@@ -263,7 +261,7 @@ GameObject* BuildFood(Transform* parent) {
   sparkle->GetTransform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // rising
   food->psRender = sparkle;
   // The coin's light on the floor, batched with the shadows.
-  auto* halo = root->AddComponent<DrawnBlob>();
+  auto* halo = root->AddComponent<engine::BlobShadow>();
   halo->radius = 0.9f;
   halo->groundHeight = kShadowHeight + 0.01f;
   halo->color = {1.0f, 0.85f, 0.3f, 0.35f};

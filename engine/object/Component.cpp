@@ -7,7 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 const std::string& Component::Name() const { return gameObject_->Name(); }
 Scene& Component::GetScene() const { return gameObject_->GetScene(); }
 

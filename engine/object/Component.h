@@ -24,7 +24,9 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& GetGameObject() const { return *gameObject_; }
-  Transform& GetTransform() const;
+  // Kept beside the owner pointer: per-frame code reaches its transform without a trip
+  // through the game object.
+  Transform& GetTransform() const { return *transform_; }
   const std::string& Name() const;
   Scene& GetScene() const;
 
@@ -38,6 +40,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
 };
 
 class Behaviour : public Component {
@@ -93,6 +96,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
+  bool hostActive_ = false;  // the owner's ActiveInHierarchy, so the scene's walk need not visit it
   int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
   uint8_t loopCalls_ = kAllLoopCalls;
 };

@@ -26,6 +26,7 @@ GameObject* GameObject::CreateRaw(std::string name, Transform* parent, std::uniq
 GameObject::GameObject(Scene& scene, std::string name, std::unique_ptr<Transform> transform)
     : scene_(&scene), name_(std::move(name)), transform_(transform.get()) {
   transform->gameObject_ = this;
+  transform->transform_ = transform.get();
   components_.push_back(std::move(transform));
 }
 
@@ -37,9 +38,11 @@ GameObject::~GameObject() {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   components_.push_back(std::move(component));
   ++componentsVersion_;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    b->hostActive_ = activeInHierarchy_;
     scene_->RegisterBehaviour(b);
     if (activeInHierarchy_ && !scene_->Constructing()) {
       b->awoken_ = true;
@@ -86,7 +89,10 @@ void GameObject::SetActiveInHierarchy(bool active) {
   // Callbacks may add or remove components and children: walk copies and re-check each step.
   std::vector<Ref<Behaviour>> behaviours;
   for (auto& c : components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      b->hostActive_ = active;
+      behaviours.emplace_back(b);
+    }
   }
   if (deliver) {
     for (auto& ref : behaviours) {

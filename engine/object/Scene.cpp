@@ -141,7 +141,7 @@ void Scene::ForEachBehaviour(uint8_t call, F&& f) {
     }
     if (!(loopCalls_[i] & call)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->destroying_ && b->enabled_ && b->GetGameObject().ActiveInHierarchy()) f(*b);
+    if (b && b->started_ && !b->destroying_ && b->enabled_ && b->hostActive_) f(*b);
   }
   --walking_;
 }

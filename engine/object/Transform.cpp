@@ -1,6 +1,7 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -12,23 +13,51 @@ namespace engine {
 
 Transform::~Transform() = default;
 
+namespace {
+
+// Callers mostly pass rotations that are unit already (composed or read from another
+// transform): those keep their value and skip the square root.
+glm::quat Unit(const glm::quat& q) {
+  const float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+  if (std::fabs(len2 - 1.0f) <= 1e-6f) return q;
+  return glm::normalize(q);
+}
+
+// parent * local for matrices whose last row is (0, 0, 0, 1), as every pose matrix here is:
+// 36 multiplications instead of 64.
+glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 m;
+  for (int c = 0; c < 4; ++c) {
+    const glm::vec4& bc = b[c];
+    m[c] = a[0] * bc.x + a[1] * bc.y + a[2] * bc.z;
+  }
+  m[3] += a[3];
+  return m;
+}
+
+// Where world point `p` lies in the frame of the affine matrix `m`.
+glm::vec3 InverseAffinePoint(const glm::mat4& m, const glm::vec3& p) {
+  return glm::inverse(glm::mat3(m)) * (p - glm::vec3(m[3]));
+}
+
+}  // namespace
+
 void Transform::MarkDirty() {
   // Before the early return: the world reads a root's pose without looking at this flag.
   if (poseWorld_) poseWorld_->PoseChanged(*this);
   if (dirty_) return;  // a dirty node's subtree is already dirty
   dirty_ = true;
-  OnTransformChanged();
+  if (hasChangeHook_) OnTransformChanged();
   for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
-  if (!dirty_) return;
   // T * R * S written out: the rotation's columns scaled, the position as the last column.
   const glm::mat3 r = glm::mat3_cast(localRotation_);
   glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
                   glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
   if (parent_) {
-    world_ = parent_->LocalToWorldMatrix() * local;
+    world_ = ComposeAffine(parent_->LocalToWorldMatrix(), local);
     worldRotation_ = parent_->worldRotation_ * localRotation_;
   } else {
     world_ = local;
@@ -43,13 +72,13 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
+  localRotation_ = Unit(q);
   MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   localPosition_ = p;
-  localRotation_ = glm::normalize(q);
+  localRotation_ = Unit(q);
   MarkDirty();
 }
 
@@ -61,12 +90,14 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
-const glm::mat4& Transform::LocalToWorldMatrix() const {
-  UpdateWorld();
-  return world_;
+glm::mat4 Transform::WorldToLocalMatrix() const {
+  // The inverse of [M t; 0 1] is [M^-1  -M^-1 t; 0 1].
+  const glm::mat4& m = LocalToWorldMatrix();
+  const glm::mat3 inv = glm::inverse(glm::mat3(m));
+  glm::mat4 out(inv);
+  out[3] = glm::vec4(-(inv * glm::vec3(m[3])), 1.0f);
+  return out;
 }
-
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 glm::vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
@@ -75,7 +106,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
   if (parent_) {
-    SetLocalPosition(glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1.0f)));
+    SetLocalPosition(InverseAffinePoint(parent_->LocalToWorldMatrix(), p));
   } else {
     SetLocalPosition(p);
   }
@@ -83,7 +114,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 glm::quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  UpdateWorld();
+  if (dirty_) UpdateWorld();
   return worldRotation_;
 }
 
@@ -96,8 +127,14 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  if (!parent_) {
+    SetLocalPositionAndRotation(p, q);
+    return;
+  }
+  const glm::mat4& parentWorld = parent_->LocalToWorldMatrix();
+  localPosition_ = InverseAffinePoint(parentWorld, p);
+  localRotation_ = Unit(glm::inverse(parent_->worldRotation_) * q);
+  MarkDirty();
 }
 
 glm::vec3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
@@ -118,7 +155,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
   return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-  return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
+  return InverseAffinePoint(LocalToWorldMatrix(), p);
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {

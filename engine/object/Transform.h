@@ -55,7 +55,10 @@ class alignas(64) Transform : public Component {
   glm::vec3 Up() const;
   void SetForward(const glm::vec3& direction);
 
-  const glm::mat4& LocalToWorldMatrix() const;
+  const glm::mat4& LocalToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return world_;
+  }
   glm::mat4 WorldToLocalMatrix() const;
 
   glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -87,15 +90,18 @@ class alignas(64) Transform : public Component {
   Transform* Root();
 
  protected:
-  // Called when the world pose of this transform may have changed.
+  // Called when the world pose of this transform may have changed, for subclasses that ask
+  // for it with ListenForChanges() in their constructor: marking the many plain transforms
+  // dirty then makes no virtual call.
   virtual void OnTransformChanged() {}
+  void ListenForChanges() { hasChangeHook_ = true; }
   void MarkDirty();
 
  private:
   friend class GameObject;
   friend class Scene;
   friend class PhysicsWorld;
-  void UpdateWorld() const;
+  void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -110,6 +116,7 @@ class alignas(64) Transform : public Component {
   uint32_t poseSlot_ = 0;
 
   mutable bool dirty_ = true;
+  bool hasChangeHook_ = false;
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-BlobShadow::BlobShadow() { RenderList<BlobShadow>::Add(this, renderSlot_); }
+BlobShadow::BlobShadow() {
+  SetLoopCalls(0);  // drawn, never stepped
+  RenderList<BlobShadow>::Add(this, renderSlot_);
+}
 BlobShadow::~BlobShadow() { RenderList<BlobShadow>::Remove(renderSlot_); }
 
 }  // namespace engine

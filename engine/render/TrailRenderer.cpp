@@ -19,13 +19,13 @@ void TrailRenderer::Clear() {
 }
 
 void TrailRenderer::LateUpdate() {
-  float now = Time::GameTime();
-  glm::vec3 p = GetTransform().Position();
-  while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
   if (time <= 0) {
-    Clear();
+    if (hasHead_ || !points_.empty()) Clear();
     return;
   }
+  const float now = Time::GameTime();
+  const glm::vec3 p = GetTransform().Position();
+  while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
   head_ = p;
   hasHead_ = true;
   if (!emitting) return;

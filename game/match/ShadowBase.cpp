@@ -16,9 +16,7 @@ void ShadowBase::UpdateShadow() {
   GetTransform().SetPositionAndRotation(targetPos, target->Rotation());
 }
 
-void ShadowBase::LateUpdate() {
-  if (Target) UpdateShadow();
-}
+void ShadowBase::LateUpdate() { UpdateShadow(); }
 
 void ShadowBase::Recycle() {
   Target.Reset();

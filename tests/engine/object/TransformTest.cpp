@@ -118,6 +118,42 @@ TEST_F(TransformFixture, CachedWorldPoseFollowsEveryAncestor) {
   ExpectNear(leaf.LocalPosition(), {0, 0, -1.0f / 3.0f}, "world set through a turned, scaled parent");
 }
 
+// A subclass that asked for change calls hears every move of an ancestor, once per clean state.
+class ListeningTransform : public Transform {
+ public:
+  ListeningTransform() { ListenForChanges(); }
+  int changes = 0;
+
+ protected:
+  void OnTransformChanged() override { ++changes; }
+};
+
+TEST_F(TransformFixture, WorldPoseSetThroughAParentAndChangeCalls) {
+  Transform& root = Make("r");
+  root.SetPosition({2, 1, -3});
+  root.SetEulerAngles({10, 70, 0});
+  root.SetLocalScale({2, 2, 2});
+  Transform& leaf = Make("l", &root);
+  const glm::quat want = engine::math::Euler({0, -30, 5});
+  leaf.SetPositionAndRotation({4, -1, 6}, want);
+  ExpectNear(leaf.Position(), {4, -1, 6});
+  ExpectNear(leaf.Forward(), want * glm::vec3(0, 0, 1));
+  ExpectNear(root.InverseTransformPoint(leaf.Position()), leaf.LocalPosition());
+  const glm::mat4 roundTrip = root.WorldToLocalMatrix() * root.LocalToWorldMatrix();
+  for (int c = 0; c < 4; ++c) ExpectNear(glm::vec3(roundTrip[c]), glm::vec3(glm::mat4(1.0f)[c]));
+
+  auto* go = GameObject::CreateWith<ListeningTransform>("listener", &root);
+  auto& listener = static_cast<ListeningTransform&>(go->GetTransform());
+  (void)listener.Position();
+  const int before = listener.changes;
+  root.SetLocalPosition({0, 0, 0});
+  root.SetLocalPosition({1, 0, 0});  // still dirty: no second call
+  EXPECT_EQ(listener.changes, before + 1);
+  (void)listener.Position();
+  root.SetLocalScale({1, 1, 1});
+  EXPECT_EQ(listener.changes, before + 2);
+}
+
 TEST_F(TransformFixture, LookAtFacesTheTargetWithUpKept) {
   Transform& t = Make("t");
   t.SetPosition({1, 1, 1});
