@@ -357,6 +357,7 @@ GameObject* BuildSkiff(const std::string& name, Transform* parent, const SkiffCo
   GameObject* label = Child("NickName", rt);
   label->GetTransform().SetLocalPosition({0.0f, 1.6f, 0.0f});
   auto* text = label->AddComponent<engine::TextMesh>();
+  text->characterSize = 0.2f;  // at the game's font size 2.8 a name stands about half a unit tall
 
   if (player) {
     // A ring on the floor around the player's lead; it turns red while a target is in range.
