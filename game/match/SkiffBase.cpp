@@ -408,9 +408,9 @@ ICanBeShooted* SkiffBase::FindShooted(engine::Collider& collider) {
   if (shootedLookups_.empty()) shootedLookups_.resize(kShootedLookups);
   ShootedLookup& e = shootedLookups_[collider.Handle().index % kShootedLookups];
   engine::Transform& ct = collider.GetTransform();
-  const size_t components = collider.GetGameObject().Components().size();
+  const uint64_t components = collider.GetGameObject().ComponentsVersion();
   // Still right while the collider, its parent and its object's components are the same and
-  // the component found is alive: components are only ever appended, so none can come first.
+  // the component found is alive.
   if (e.shooted && e.collider == collider.Handle() && e.colliderParent == ct.Parent() &&
       e.colliderComponents == components) {
     const engine::Object* owner = engine::ObjectRegistry::Resolve(e.owner);

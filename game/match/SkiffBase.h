@@ -146,7 +146,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
     engine::ObjectHandle owner;  // the component found
     ICanBeShooted* shooted = nullptr;
     const engine::Transform* colliderParent = nullptr;  // the search path when found...
-    size_t colliderComponents = 0;                      // ...and what lay on it
+    uint64_t colliderComponents = 0;                    // ...and what lay on it (version)
   };
   static constexpr size_t kShootedLookups = 256;  // by the collider's handle index
   std::vector<ShootedLookup> shootedLookups_;
