@@ -2,28 +2,59 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 TrailRenderer::TrailRenderer() {
-  SetLoopCalls(kLateUpdate);  // samples its position after the frame only
+  // Sampled after the frame's LateUpdate calls, all trails in one pass over the live list:
+  // thousands of escorts each cost a call and a visit less.
+  SetLoopCalls(0);
+  Scene::AddLatePass(&TrailRenderer::RecordAll);
   RenderList<TrailRenderer>::Add(this, renderSlot_);
 }
-TrailRenderer::~TrailRenderer() { RenderList<TrailRenderer>::Remove(renderSlot_); }
+TrailRenderer::~TrailRenderer() {
+  RenderList<TrailRenderer>::Remove(renderSlot_);
+  LiveList<TrailRenderer>::Leave(liveSlot_);
+}
 
 void TrailRenderer::Clear() {
   points_.clear();
   hasHead_ = false;
 }
 
-void TrailRenderer::LateUpdate() {
+void TrailRenderer::RecordAll(Scene& scene) {
+  const float now = Time::GameTime();
+  const auto& live = RenderList<TrailRenderer>::Live();
+  const size_t n = live.size();
+  // Thousands of trails, each a few cache lines of its own and of its transform: ask for
+  // them well ahead, the trail first and its transform once the trail has arrived.
+  constexpr size_t kAhead = 16, kNear = 8;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) PrefetchObject(live[i + kAhead].item);
+    if (i + kNear < n) {
+      const TrailRenderer* t = live[i + kNear].item;
+      PrefetchObject(&t->GetTransform());
+      if (!t->points_.empty()) {
+        __builtin_prefetch(&t->points_.front());
+        __builtin_prefetch(&t->points_.back());
+      }
+    }
+    const auto& e = live[i];
+    // Not started yet: the scene's walk would not have called it either.
+    if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
+  }
+}
+
+void TrailRenderer::LateUpdate() { Record(Time::GameTime()); }
+
+void TrailRenderer::Record(float now) {
   if (time <= 0) {
     if (hasHead_ || !points_.empty()) Clear();
     return;
   }
-  const float now = Time::GameTime();
   const glm::vec3 p = GetTransform().Position();
   while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
   head_ = p;

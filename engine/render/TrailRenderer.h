@@ -1,5 +1,5 @@
 // A fading ribbon behind a moving object: keeps the world positions it passed in
-// the last `time` seconds of game time (sampled in LateUpdate) and the renderer
+// the last `time` seconds of game time (sampled after the LateUpdate calls) and the renderer
 // draws them as a camera-facing strip from `startWidth` (head) to `endWidth`.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+class Scene;
 
 class TrailRenderer : public Renderer {
  public:
@@ -38,11 +40,18 @@ class TrailRenderer : public Renderer {
   bool HasHead() const { return hasHead_; }
   float Width(float t) const { return startWidth + (endWidth - startWidth) * t; }
 
+  // Samples the position now; the scene samples every live trail once a frame after its
+  // LateUpdate calls (RecordAll), so this is for code that drives a trail by hand.
   void LateUpdate() override;
+  // Samples every live, started trail of `scene`.
+  static void RecordAll(Scene& scene);
 
  private:
   friend class RenderList<TrailRenderer>;
+  void OnLiveStateChanged() override { LiveList<TrailRenderer>::Refresh(this, liveSlot_); }
   int32_t renderSlot_ = -1;
+  int32_t liveSlot_ = -1;
+  void Record(float now);
   std::deque<Point> points_;
   glm::vec3 head_{0};
   bool hasHead_ = false;
