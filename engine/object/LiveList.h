@@ -6,7 +6,6 @@
 // Leave(slot) from its destructor; the list is never changed by walking it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,14 +14,6 @@
 namespace engine {
 
 class Scene;
-
-// Starts loading the first cache lines of `*object`, for loops that visit many objects in turn.
-template <class T>
-inline void PrefetchObject(const T* object) {
-  const char* bytes = reinterpret_cast<const char*>(object);
-  constexpr size_t kLines = (sizeof(T) + 63) / 64 < 4 ? (sizeof(T) + 63) / 64 : 4;
-  for (size_t k = 0; k < kLines; ++k) __builtin_prefetch(bytes + 64 * k);
-}
 
 template <class T>
 class LiveList {

@@ -28,10 +28,6 @@ class ObjectRegistry {
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
   }
-  // Starts loading the slot of `handle`, for loops that resolve many references in turn.
-  static void Prefetch(ObjectHandle handle) {
-    if (handle.index < size_) __builtin_prefetch(slots_ + handle.index);
-  }
   static size_t LiveCount();
 
   struct Slot {
@@ -94,7 +90,6 @@ class Ref {
   }
   bool operator==(const T* other) const { return Get() == other; }
   void Reset() { handle_ = {}; }
-  ObjectHandle Handle() const { return handle_; }
 
  private:
   ObjectHandle handle_;

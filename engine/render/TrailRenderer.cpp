@@ -27,22 +27,7 @@ void TrailRenderer::Clear() {
 
 void TrailRenderer::RecordAll(Scene& scene) {
   const float now = Time::GameTime();
-  const auto& live = RenderList<TrailRenderer>::Live();
-  const size_t n = live.size();
-  // Thousands of trails, each a few cache lines of its own and of its transform: ask for
-  // them well ahead, the trail first and its transform once the trail has arrived.
-  constexpr size_t kAhead = 16, kNear = 8;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) PrefetchObject(live[i + kAhead].item);
-    if (i + kNear < n) {
-      const TrailRenderer* t = live[i + kNear].item;
-      PrefetchObject(&t->GetTransform());
-      if (!t->points_.empty()) {
-        __builtin_prefetch(&t->points_.front());
-        __builtin_prefetch(&t->points_.back());
-      }
-    }
-    const auto& e = live[i];
+  for (const auto& e : RenderList<TrailRenderer>::Live()) {
     // Not started yet: the scene's walk would not have called it either.
     if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
   }
@@ -61,8 +46,7 @@ void TrailRenderer::Record(float now) {
   hasHead_ = true;
   if (!emitting) return;
   if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
-    points_.push_back({p, now});
-    if (points_.size() > kMaxPoints) points_.pop_front();
+    points_.push_back({p, now});  // the oldest goes once kMaxPoints are kept
   }
 }
 

@@ -3,10 +3,10 @@
 // draws them as a camera-facing strip from `startWidth` (head) to `endWidth`.
 #pragma once
 
-#include <deque>
 #include <glm/vec3.hpp>
 
 #include "engine/render/Gradient.h"
+#include "engine/render/PointRing.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/Renderer.h"
 
@@ -31,10 +31,12 @@ class TrailRenderer : public Renderer {
   Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
   bool emitting = true;
   static constexpr size_t kMaxPoints = 64;
+  // Oldest first; an escort's few points stay inside the trail itself.
+  using PointList = PointRing<Point, 8, kMaxPoints>;
 
   // Forgets every recorded point (an object reused from a pool must not streak from its old place).
   void Clear();
-  const std::deque<Point>& Points() const { return points_; }
+  const PointList& Points() const { return points_; }
   // The current head position (where the object was at its last LateUpdate).
   const glm::vec3& Head() const { return head_; }
   bool HasHead() const { return hasHead_; }
@@ -52,7 +54,7 @@ class TrailRenderer : public Renderer {
   int32_t renderSlot_ = -1;
   int32_t liveSlot_ = -1;
   void Record(float now);
-  std::deque<Point> points_;
+  PointList points_;
   glm::vec3 head_{0};
   bool hasHead_ = false;
 };
