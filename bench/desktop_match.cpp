@@ -66,6 +66,7 @@ struct Game {
     if (!b) return false;
     backend = b.get();
     if (std::getenv("SKIFFS_BENCH_INSTANCED")) backend->Renderer().SetFlattenSmallBatches(false);
+    if (std::getenv("SKIFFS_BENCH_RIM_COPIES")) backend->Ui().SetBakedRims(false);
     app = std::make_unique<engine::App>(std::move(b));
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
     engine::Random::InitState(11);

@@ -57,7 +57,7 @@ void UiFont::SetFont(std::string path, int face) {
   face_ = face;
   currentPx_ = 0;
   metrics_.clear();
-  glyphs_.clear();
+  ForgetGlyphs();
 }
 
 bool UiFont::Available() {
