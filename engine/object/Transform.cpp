@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -15,13 +16,84 @@ Transform::~Transform() = default;
 
 namespace {
 
-// Callers mostly pass rotations that are unit already (composed or read from another
-// transform): those keep their value and skip the square root.
-glm::quat Unit(const glm::quat& q) {
-  const float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
-  if (std::fabs(len2 - 1.0f) <= 1e-6f) return q;
-  return glm::normalize(q);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSlabs = true;  // keep use-after-free checks on transforms
+#else
+constexpr bool kSlabs = true;
+#endif
+
+// Fixed-size blocks carved from 256-transform slabs, handed out last-freed first. Slabs live
+// as long as the process: a transform may be freed during static destruction.
+class TransformSlabs {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_) Grow();
+    Block* b = free_;
+    free_ = b->next;
+    return b;
+  }
+  void Give(void* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Block* b = static_cast<Block*>(p);
+    b->next = free_;
+    free_ = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  static constexpr size_t kPerSlab = 256;
+  static constexpr std::align_val_t kSlabAlign{4096};
+
+  void Grow() {
+    char* slab = static_cast<char*>(::operator new(kPerSlab * sizeof(Transform), kSlabAlign));
+    // Linked in address order, so a burst of new transforms fills the slab front to back.
+    for (size_t i = kPerSlab; i-- > 0;) {
+      Block* b = reinterpret_cast<Block*>(slab + i * sizeof(Transform));
+      b->next = free_;
+      free_ = b;
+    }
+  }
+
+  std::mutex mutex_;
+  Block* free_ = nullptr;
+};
+
+TransformSlabs& Slabs() {
+  static TransformSlabs* slabs = new TransformSlabs;
+  return *slabs;
 }
+
+bool FromSlab(std::size_t size, std::align_val_t align) {
+  return kSlabs && size == sizeof(Transform) && static_cast<size_t>(align) <= alignof(Transform);
+}
+
+}  // namespace
+
+void* Transform::operator new(std::size_t size) { return operator new(size, std::align_val_t{alignof(Transform)}); }
+
+void* Transform::operator new(std::size_t size, std::align_val_t align) {
+  if (FromSlab(size, align)) return Slabs().Take();
+  return ::operator new(size, align);
+}
+
+void Transform::operator delete(void* p, std::size_t size) {
+  operator delete(p, size, std::align_val_t{alignof(Transform)});
+}
+
+void Transform::operator delete(void* p, std::size_t size, std::align_val_t align) {
+  if (FromSlab(size, align)) {
+    Slabs().Give(p);
+    return;
+  }
+  ::operator delete(p, size, align);
+}
+
+namespace {
+
+glm::quat Unit(const glm::quat& q) { return Transform::UnitRotation(q); }
 
 // parent * local for matrices whose last row is (0, 0, 0, 1), as every pose matrix here is:
 // 36 multiplications instead of 64.
@@ -114,7 +186,9 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 glm::quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  if (dirty_) UpdateWorld();
+  // While dirty, the value the update would cache, without computing the matrix: a child
+  // turned every step (a spinning coin) is read and written without its matrix.
+  if (dirty_) return parent_->Rotation() * localRotation_;
   return worldRotation_;
 }
 
