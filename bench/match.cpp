@@ -213,9 +213,14 @@ struct Kernel {
       leadPos[static_cast<size_t>(s)] = {kRing * std::cos(a), 0, kRing * std::sin(a)};
       yaw[static_cast<size_t>(s)] = static_cast<float>(s) * 36.0f;
     }
+    for (int i = 0; i < 60; ++i) Step();  // settle, as the match does: escorts turned along their moves
   }
 
   [[gnu::noinline]] void TimedStep() {
+    Step();
+  }
+
+  void Step() {
     t += 0.02f;
     const formation::Slots slots{sx.data(), sy.data(), sz.data()};
     for (int s = 0; s < kSkiffs; ++s) {

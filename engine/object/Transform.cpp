@@ -22,8 +22,13 @@ constexpr bool kSlabs = true;  // keep use-after-free checks on transforms
 constexpr bool kSlabs = true;
 #endif
 
-// Fixed-size blocks carved from 256-transform slabs, handed out last-freed first. Slabs live
+// Blocks of 256 bytes carved from 256-block slabs, handed out last-freed first; a transform
+// starts 16 bytes into its block, so that its hot fields share one cache line. Slabs live
 // as long as the process: a transform may be freed during static destruction.
+constexpr size_t kBlock = 256;
+constexpr size_t kHotLineOffset = 16;
+static_assert(sizeof(Transform) + kHotLineOffset <= kBlock);
+
 class TransformSlabs {
  public:
   void* Take() {
@@ -31,11 +36,11 @@ class TransformSlabs {
     if (!free_) Grow();
     Block* b = free_;
     free_ = b->next;
-    return b;
+    return reinterpret_cast<char*>(b) + kHotLineOffset;
   }
   void Give(void* p) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Block* b = static_cast<Block*>(p);
+    Block* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHotLineOffset);
     b->next = free_;
     free_ = b;
   }
@@ -48,10 +53,10 @@ class TransformSlabs {
   static constexpr std::align_val_t kSlabAlign{4096};
 
   void Grow() {
-    char* slab = static_cast<char*>(::operator new(kPerSlab * sizeof(Transform), kSlabAlign));
+    char* slab = static_cast<char*>(::operator new(kPerSlab * kBlock, kSlabAlign));
     // Linked in address order, so a burst of new transforms fills the slab front to back.
     for (size_t i = kPerSlab; i-- > 0;) {
-      Block* b = reinterpret_cast<Block*>(slab + i * sizeof(Transform));
+      Block* b = reinterpret_cast<Block*>(slab + i * kBlock);
       b->next = free_;
       free_ = b;
     }
@@ -66,29 +71,21 @@ TransformSlabs& Slabs() {
   return *slabs;
 }
 
-bool FromSlab(std::size_t size, std::align_val_t align) {
-  return kSlabs && size == sizeof(Transform) && static_cast<size_t>(align) <= alignof(Transform);
-}
+bool FromSlab(std::size_t size) { return kSlabs && size == sizeof(Transform); }
 
 }  // namespace
 
-void* Transform::operator new(std::size_t size) { return operator new(size, std::align_val_t{alignof(Transform)}); }
-
-void* Transform::operator new(std::size_t size, std::align_val_t align) {
-  if (FromSlab(size, align)) return Slabs().Take();
-  return ::operator new(size, align);
+void* Transform::operator new(std::size_t size) {
+  if (FromSlab(size)) return Slabs().Take();
+  return ::operator new(size);
 }
 
 void Transform::operator delete(void* p, std::size_t size) {
-  operator delete(p, size, std::align_val_t{alignof(Transform)});
-}
-
-void Transform::operator delete(void* p, std::size_t size, std::align_val_t align) {
-  if (FromSlab(size, align)) {
+  if (FromSlab(size)) {
     Slabs().Give(p);
     return;
   }
-  ::operator delete(p, size, align);
+  ::operator delete(p, size);
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +23,10 @@ class PhysicsWorld;
 
 enum class Space { Self, World };
 
-// Aligned so that what a per-step mover touches (local pose, parent, dirty and physics
-// links) spans exactly the first two cache lines; the cached world pose fills the next two.
-class alignas(64) Transform : public Component {
+// Laid out so that what a per-step mover touches (local pose, scale, parent, dirty and
+// physics links: bytes 48..111) fills one cache line when the transform starts 16 bytes
+// before a line boundary, as the slab allocator below places plain transforms.
+class Transform : public Component {
  public:
   Transform() = default;
   ~Transform() override;
@@ -35,9 +35,7 @@ class alignas(64) Transform : public Component {
   // step walks a few megabytes of transforms rather than pages spread over the whole heap.
   // Other sizes (derived transforms) and sanitizer builds use the ordinary heap.
   static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, std::align_val_t align);
   static void operator delete(void* p, std::size_t size);
-  static void operator delete(void* p, std::size_t size, std::align_val_t align);
 
   // Local pose, relative to the parent.
   const glm::vec3& LocalPosition() const { return localPosition_; }
@@ -53,6 +51,13 @@ class alignas(64) Transform : public Component {
   }
   // Both at once, marking the subtree dirty once: for code that places many objects a step.
   void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  // The same for a rotation already as stored (UnitRotation applied), as a mover that keeps
+  // its poses in its own arrays has it.
+  void SetLocalPose(const glm::vec3& p, const glm::quat& storedRotation) {
+    localPosition_ = p;
+    localRotation_ = storedRotation;
+    MarkDirty();
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 LocalEulerAngles() const;
@@ -121,8 +126,7 @@ class alignas(64) Transform : public Component {
   friend class PhysicsWorld;
   void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
 
-  // Bytes 48..127: everything a mover's write and the dirty marking touch (the children's
-  // begin and end included), so that placing a transform costs two cache lines.
+  // Bytes 48..111: everything a mover's write touches.
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -218,8 +218,8 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
     }
   };
   const auto write = [&](size_t i) {
-    transforms[i]->SetLocalPositionAndRotation(glm::vec3(poses.px[i], poses.py[i], poses.pz[i]),
-                                               glm::quat(poses.qw[i], poses.qx[i], poses.qy[i], poses.qz[i]));
+    transforms[i]->SetLocalPose(glm::vec3(poses.px[i], poses.py[i], poses.pz[i]),
+                                glm::quat(poses.qw[i], poses.qx[i], poses.qy[i], poses.qz[i]));
   };
 
   formation::Wave wave(t);
