@@ -49,9 +49,11 @@ uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 // Escorts this far ahead of the one being stepped have their transforms fetched.
 constexpr size_t kPrefetchAhead = 16;
 
+// The bytes of a transform that the step reads and writes (its local pose up to the dirty
+// flag): one cache line for a slab-placed transform, at most two otherwise.
 void Prefetch(const engine::Transform* t) {
-  __builtin_prefetch(t, 1);
-  __builtin_prefetch(reinterpret_cast<const char*>(t) + 64, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(t) + 48, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(t) + 109, 1);
 }
 
 }  // namespace
