@@ -102,6 +102,16 @@ struct Match {
       food->GetTransform().SetLocalScale(glm::vec3(1));
       food->foodStatus = FoodBase::FoodStatus::OnGround;
     }
+    // Without the trigger pass nothing eats, while shot escorts keep dropping food: the
+    // oldest surplus goes back so that the load stays the same however long the run.
+    while (factory->FoodFactory.ActiveList.size() > kFood) {
+      FoodBase* oldest = factory->FoodFactory.ActiveList.front().Get();
+      if (!oldest) {
+        factory->FoodFactory.ActiveList.erase(factory->FoodFactory.ActiveList.begin());
+        continue;
+      }
+      factory->FoodFactory.Recycle(oldest->ResPath, oldest);
+    }
     for (int guard = 0; factory->BulletBaseFactory.ActiveList.size() < kBullets && guard < kBullets;
          ++guard) {
       SkiffBase* from = skiffs[static_cast<size_t>(next % kSkiffs)];
@@ -124,6 +134,14 @@ struct Match {
   }
   // The measured steps, out of line so that callgrind can collect them alone (past the settling).
   [[gnu::noinline]] void TimedStep() { Step(); }
+  [[gnu::noinline]] void TimedGameStep() {
+    TopUp();
+    engine::Scene& scene = engine::Scene::Current();
+    engine::Time::BeginFixedStep();
+    scene.RunStarts();
+    scene.RunFixedUpdate();
+    engine::Time::EndFixedStep();
+  }
 };
 
 void Counters(benchmark::State& state, Match& m) {
@@ -144,14 +162,7 @@ void BM_MatchStep(benchmark::State& state) {
 void BM_MatchGameStep(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   Match m(static_cast<int>(state.range(0)));
-  engine::Scene& scene = engine::Scene::Current();
-  for (auto _ : state) {
-    m.TopUp();
-    engine::Time::BeginFixedStep();
-    scene.RunStarts();
-    scene.RunFixedUpdate();
-    engine::Time::EndFixedStep();
-  }
+  for (auto _ : state) m.TimedGameStep();
   Counters(state, m);
 }
 
@@ -173,33 +184,45 @@ void BM_MatchTriggers(benchmark::State& state) {
 }
 
 // The formation arithmetic alone for the same number of escorts: flat arrays of
-// positions, rotations and slots, one frame per skiff.
-void BM_FormationKernel(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<glm::vec3> slots, pos;
-  std::vector<glm::quat> rot;
-  engine::Random::InitState(5);
-  for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) {
-    const int k = static_cast<int>(std::floor(rad * 4));
-    for (int i = 1; i <= k; ++i) {
-      const float a = 2 * 3.14159265f / static_cast<float>(k) * static_cast<float>(i);
-      slots.emplace_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f),
-                         engine::Random::Range(-0.2f, 0.2f),
-                         std::sin(a) * rad + engine::Random::Range(-0.8f, 0.8f));
-    }
-  }
-  pos.assign(static_cast<size_t>(n * kSkiffs), glm::vec3(0));
-  rot.assign(pos.size(), glm::quat(1, 0, 0, 0));
-  std::vector<glm::vec3> leadPos(kSkiffs);
-  std::vector<float> yaw(kSkiffs);
-  for (int s = 0; s < kSkiffs; ++s) {
-    const float a = static_cast<float>(s + 1) * 0.62831855f;
-    leadPos[static_cast<size_t>(s)] = {kRing * std::cos(a), 0, kRing * std::sin(a)};
-    yaw[static_cast<size_t>(s)] = static_cast<float>(s) * 36.0f;
-  }
+// positions, rotations and slots, one frame per skiff, four escorts at a time.
+struct Kernel {
+  int n;
+  std::vector<float> sx, sy, sz;
+  std::vector<float> pos[3], rot[4];
+  std::vector<glm::vec3> leadPos;
+  std::vector<float> yaw;
   float t = 0;
-  for (auto _ : state) {
+
+  explicit Kernel(int escorts) : n(escorts), leadPos(kSkiffs), yaw(kSkiffs) {
+    engine::Random::InitState(5);
+    for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) {
+      const int k = static_cast<int>(std::floor(rad * 4));
+      for (int i = 1; i <= k; ++i) {
+        const float a = 2 * 3.14159265f / static_cast<float>(k) * static_cast<float>(i);
+        sx.push_back(std::cos(a) * rad + engine::Random::Range(-0.5f, 0.5f));
+        sy.push_back(engine::Random::Range(-0.2f, 0.2f));
+        sz.push_back(std::sin(a) * rad + engine::Random::Range(-0.8f, 0.8f));
+      }
+    }
+    const size_t all = static_cast<size_t>(n * kSkiffs);
+    for (auto& v : pos) v.assign(all, 0.0f);
+    for (auto& v : rot) v.assign(all, 0.0f);
+    rot[3].assign(all, 1.0f);
+    for (int s = 0; s < kSkiffs; ++s) {
+      const float a = static_cast<float>(s + 1) * 0.62831855f;
+      leadPos[static_cast<size_t>(s)] = {kRing * std::cos(a), 0, kRing * std::sin(a)};
+      yaw[static_cast<size_t>(s)] = static_cast<float>(s) * 36.0f;
+    }
+    for (int i = 0; i < 60; ++i) Step();  // settle, as the match does: escorts turned along their moves
+  }
+
+  [[gnu::noinline]] void TimedStep() {
+    Step();
+  }
+
+  void Step() {
     t += 0.02f;
+    const formation::Slots slots{sx.data(), sy.data(), sz.data()};
     for (int s = 0; s < kSkiffs; ++s) {
       const size_t si = static_cast<size_t>(s);
       yaw[si] += 1.5f;
@@ -214,17 +237,30 @@ void BM_FormationKernel(benchmark::State& state) {
       f.follow = 0.4f;
       const glm::vec3 side = (q * glm::vec3(1, 0, 0)) * (std::cos(t) * 0.5f);
       formation::Wave wave(t);
-      glm::vec3* p = pos.data() + si * static_cast<size_t>(n);
-      glm::quat* r = rot.data() + si * static_cast<size_t>(n);
-      for (int i = 0; i < n; ++i) {
-        formation::StepEscort(f, slots[static_cast<size_t>(i)], wave.Value(), side, p[i], r[i]);
+      const size_t o = si * static_cast<size_t>(n);
+      const formation::Poses p{pos[0].data() + o, pos[1].data() + o, pos[2].data() + o, rot[0].data() + o,
+                               rot[1].data() + o, rot[2].data() + o, rot[3].data() + o};
+      const size_t count = static_cast<size_t>(n);
+      size_t i = 0;
+      for (; i + 4 <= count; i += 4) {
+        float w[4];
+        for (float& v : w) v = wave.Value(), wave.Advance();
+        formation::StepFour(f, slots, w, side, p, i);
+      }
+      for (; i < count; ++i) {
+        formation::StepOne(f, slots, wave.Value(), side, p, i);
         wave.Advance();
       }
     }
-    benchmark::DoNotOptimize(pos.data());
-    benchmark::DoNotOptimize(rot.data());
+    for (auto& v : pos) benchmark::DoNotOptimize(v.data());
+    for (auto& v : rot) benchmark::DoNotOptimize(v.data());
   }
-  state.counters["escorts"] = static_cast<double>(n * kSkiffs);
+};
+
+void BM_FormationKernel(benchmark::State& state) {
+  Kernel k(static_cast<int>(state.range(0)));
+  for (auto _ : state) k.TimedStep();
+  state.counters["escorts"] = static_cast<double>(k.n * kSkiffs);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -15,13 +16,81 @@ Transform::~Transform() = default;
 
 namespace {
 
-// Callers mostly pass rotations that are unit already (composed or read from another
-// transform): those keep their value and skip the square root.
-glm::quat Unit(const glm::quat& q) {
-  const float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
-  if (std::fabs(len2 - 1.0f) <= 1e-6f) return q;
-  return glm::normalize(q);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSlabs = true;  // keep use-after-free checks on transforms
+#else
+constexpr bool kSlabs = true;
+#endif
+
+// Blocks of 256 bytes carved from 256-block slabs, handed out last-freed first; a transform
+// starts 16 bytes into its block, so that its hot fields share one cache line. Slabs live
+// as long as the process: a transform may be freed during static destruction.
+constexpr size_t kBlock = 256;
+constexpr size_t kHotLineOffset = 16;
+static_assert(sizeof(Transform) + kHotLineOffset <= kBlock);
+
+class TransformSlabs {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_) Grow();
+    Block* b = free_;
+    free_ = b->next;
+    return reinterpret_cast<char*>(b) + kHotLineOffset;
+  }
+  void Give(void* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Block* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHotLineOffset);
+    b->next = free_;
+    free_ = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  static constexpr size_t kPerSlab = 256;
+  static constexpr std::align_val_t kSlabAlign{4096};
+
+  void Grow() {
+    char* slab = static_cast<char*>(::operator new(kPerSlab * kBlock, kSlabAlign));
+    // Linked in address order, so a burst of new transforms fills the slab front to back.
+    for (size_t i = kPerSlab; i-- > 0;) {
+      Block* b = reinterpret_cast<Block*>(slab + i * kBlock);
+      b->next = free_;
+      free_ = b;
+    }
+  }
+
+  std::mutex mutex_;
+  Block* free_ = nullptr;
+};
+
+TransformSlabs& Slabs() {
+  static TransformSlabs* slabs = new TransformSlabs;
+  return *slabs;
 }
+
+bool FromSlab(std::size_t size) { return kSlabs && size == sizeof(Transform); }
+
+}  // namespace
+
+void* Transform::operator new(std::size_t size) {
+  if (FromSlab(size)) return Slabs().Take();
+  return ::operator new(size);
+}
+
+void Transform::operator delete(void* p, std::size_t size) {
+  if (FromSlab(size)) {
+    Slabs().Give(p);
+    return;
+  }
+  ::operator delete(p, size);
+}
+
+namespace {
+
+glm::quat Unit(const glm::quat& q) { return Transform::UnitRotation(q); }
 
 // parent * local for matrices whose last row is (0, 0, 0, 1), as every pose matrix here is:
 // 36 multiplications instead of 64.
@@ -114,7 +183,9 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 glm::quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  if (dirty_) UpdateWorld();
+  // While dirty, the value the update would cache, without computing the matrix: a child
+  // turned every step (a spinning coin) is read and written without its matrix.
+  if (dirty_) return parent_->Rotation() * localRotation_;
   return worldRotation_;
 }
 

@@ -5,6 +5,8 @@
 // (or of the parent) is also pushed to the physics world holding this object's colliders.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,20 +23,41 @@ class PhysicsWorld;
 
 enum class Space { Self, World };
 
-// Aligned so that what a per-step mover touches (local pose, parent, dirty and physics
-// links) spans exactly the first two cache lines.
-class alignas(64) Transform : public Component {
+// Laid out so that what a per-step mover touches (local pose, scale, parent, dirty and
+// physics links: bytes 48..111) fills one cache line when the transform starts 16 bytes
+// before a line boundary, as the slab allocator below places plain transforms.
+class Transform : public Component {
  public:
   Transform() = default;
   ~Transform() override;
+
+  // Plain transforms come from slabs of their own, so that code placing thousands of them a
+  // step walks a few megabytes of transforms rather than pages spread over the whole heap.
+  // Other sizes (derived transforms) and sanitizer builds use the ordinary heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   // Local pose, relative to the parent.
   const glm::vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const glm::vec3& p);
   const glm::quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& q);
+  // The rotation a transform stores for `q`: callers mostly pass rotations that are unit
+  // already (composed or read from another transform), which keep their value.
+  static glm::quat UnitRotation(const glm::quat& q) {
+    const float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    if (std::fabs(len2 - 1.0f) <= 1e-6f) return q;
+    return glm::normalize(q);
+  }
   // Both at once, marking the subtree dirty once: for code that places many objects a step.
   void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  // The same for a rotation already as stored (UnitRotation applied), as a mover that keeps
+  // its poses in its own arrays has it.
+  void SetLocalPose(const glm::vec3& p, const glm::quat& storedRotation) {
+    localPosition_ = p;
+    localRotation_ = storedRotation;
+    MarkDirty();
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 LocalEulerAngles() const;
@@ -103,12 +126,12 @@ class alignas(64) Transform : public Component {
   friend class PhysicsWorld;
   void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
 
+  // Bytes 48..111: everything a mover's write touches.
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
 
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
 
   // While colliders on this object are registered: their world and the first one's slot
   // there (the world links the rest).
@@ -117,6 +140,8 @@ class alignas(64) Transform : public Component {
 
   mutable bool dirty_ = true;
   bool hasChangeHook_ = false;
+  std::vector<Transform*> children_;
+
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

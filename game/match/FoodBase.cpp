@@ -1,5 +1,7 @@
 #include "match/FoodBase.h"
 
+#include <limits>
+
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
 #include "engine/math/Math.h"
@@ -71,8 +73,16 @@ void FoodBase::ResFixedUpdate() {
       break;
     case FoodStatus::OnGround:
       if (tr.ChildCount() > 0) {
-        tr.GetChild(0)->Rotate(glm::vec3(0, 1, 0), kSpinDegreesPerSecond * engine::Time::FixedDeltaTime(),
-                               engine::Space::World);
+        // Rotate(up, degrees, World) with the turn made once per step length, not per coin.
+        static float spinDegrees = std::numeric_limits<float>::quiet_NaN();
+        static glm::quat spin{1.0f, 0.0f, 0.0f, 0.0f};
+        const float degrees = kSpinDegreesPerSecond * engine::Time::FixedDeltaTime();
+        if (degrees != spinDegrees) {
+          spin = engine::math::AngleAxis(degrees, glm::vec3(0, 1, 0));
+          spinDegrees = degrees;
+        }
+        engine::Transform& coin = *tr.GetChild(0);
+        coin.SetRotation(spin * coin.Rotation());
       }
       break;
     case FoodStatus::OnEating: {

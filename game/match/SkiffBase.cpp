@@ -1,6 +1,7 @@
 #include "match/SkiffBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,18 @@ engine::Transform* FirstChild(const engine::Component& c) {
   return t.ChildCount() > 0 ? t.GetChild(0) : nullptr;
 }
 
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Escorts this far ahead of the one being stepped have their transforms fetched.
+constexpr size_t kPrefetchAhead = 16;
+
+// The bytes of a transform that the step reads and writes (its local pose up to the dirty
+// flag): one cache line for a slab-placed transform, at most two otherwise.
+void Prefetch(const engine::Transform* t) {
+  __builtin_prefetch(reinterpret_cast<const char*>(t) + 48, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(t) + 109, 1);
+}
+
 }  // namespace
 
 float SkiffBase::radius() const { return MatchHooks::mainCfg ? MatchHooks::mainCfg->currentRadius : 0.0f; }
@@ -64,6 +77,7 @@ void SkiffBase::Awake() {
   trianglePointList.reserve(kSlotCount);
   skiffChildrenList.reserve(kSlotCount);
   childTransforms_.reserve(kSlotCount);
+  escortPoses_.Reserve(kSlotCount);
   // Single-precision steps, as authored: rings of 0, 1, ... 47 slots.
   for (float rad = 0.1f; rad < 12.0f; rad += 0.25f) SetCircleRadius(rad);
 
@@ -113,6 +127,28 @@ void SkiffBase::OnDestroy() {
   }
   skiffChildrenList.clear();
   childTransforms_.clear();
+  escortPoses_.Clear();
+}
+
+void SkiffBase::EscortPoses::Reserve(size_t n) {
+  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->reserve(n);
+}
+
+void SkiffBase::EscortPoses::Resize(size_t n) {
+  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->resize(n);
+}
+
+void SkiffBase::EscortPoses::Push(const engine::Transform& t) {
+  const glm::vec3& p = t.LocalPosition();
+  const glm::quat& q = t.LocalRotation();
+  px.push_back(p.x), py.push_back(p.y), pz.push_back(p.z);
+  qx.push_back(q.x), qy.push_back(q.y), qz.push_back(q.z), qw.push_back(q.w);
+}
+
+void SkiffBase::EscortPoses::Erase(size_t i) {
+  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) {
+    if (i < v->size()) v->erase(v->begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 // ---------------------------------------------------------------- motion
@@ -157,25 +193,62 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   f.follow = math::Clamp01(dt * childSpeed);
   const glm::vec3 side = right * (std::cos(t) * densityFatorX);
 
-  formation::Wave wave(t);
   const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
+  if (slotX_.size() != trianglePointList.size()) {
+    slotX_.clear(), slotY_.clear(), slotZ_.clear();
+    for (const glm::vec3& slot : trianglePointList)
+      slotX_.push_back(slot.x), slotY_.push_back(slot.y), slotZ_.push_back(slot.z);
+  }
+  EscortPoses& e = escortPoses_;
+  if (e.px.size() != childTransforms_.size()) e.Resize(childTransforms_.size());
+  const formation::Poses poses{e.px.data(), e.py.data(), e.pz.data(), e.qx.data(),
+                               e.qy.data(), e.qz.data(), e.qw.data()};
+  const formation::Slots slots{slotX_.data(), slotY_.data(), slotZ_.data()};
   engine::Transform* const* transforms = childTransforms_.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) {
-      __builtin_prefetch(transforms[i + 8]);
-      __builtin_prefetch(reinterpret_cast<const char*>(transforms[i + 8]) + 64);
+
+  // Escorts are roots: local is world.
+  const auto takeOver = [&](size_t i) {
+    const glm::vec3& lp = transforms[i]->LocalPosition();
+    const glm::quat& lq = transforms[i]->LocalRotation();
+    const uint32_t moved = (Bits(lp.x) ^ Bits(poses.px[i])) | (Bits(lp.y) ^ Bits(poses.py[i])) |
+                           (Bits(lp.z) ^ Bits(poses.pz[i])) | (Bits(lq.x) ^ Bits(poses.qx[i])) |
+                           (Bits(lq.y) ^ Bits(poses.qy[i])) | (Bits(lq.z) ^ Bits(poses.qz[i])) |
+                           (Bits(lq.w) ^ Bits(poses.qw[i]));
+    if (moved) {
+      poses.px[i] = lp.x, poses.py[i] = lp.y, poses.pz[i] = lp.z;
+      poses.qx[i] = lq.x, poses.qy[i] = lq.y, poses.qz[i] = lq.z, poses.qw[i] = lq.w;
     }
-    engine::Transform& ct = *transforms[i];
-    glm::vec3 pos = ct.LocalPosition();  // escorts are roots: local is world
-    glm::quat q = ct.LocalRotation();
-    formation::StepEscort(f, trianglePointList[i], wave.Value(), side, pos, q);
-    ct.SetLocalPositionAndRotation(pos, q);
+  };
+  const auto write = [&](size_t i) {
+    transforms[i]->SetLocalPose(glm::vec3(poses.px[i], poses.py[i], poses.pz[i]),
+                                glm::quat(poses.qw[i], poses.qx[i], poses.qy[i], poses.qz[i]));
+  };
+
+  formation::Wave wave(t);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    float w[4];
+    for (size_t l = 0; l < 4; ++l) {
+      if (i + l + kPrefetchAhead < n) Prefetch(transforms[i + l + kPrefetchAhead]);
+      takeOver(i + l);
+      w[l] = wave.Value();
+      if (play) wave.Advance();
+    }
+    formation::StepFour(f, slots, w, side, poses, i);
+    for (size_t l = 0; l < 4; ++l) write(i + l);
+  }
+  for (; i < n; ++i) {
+    takeOver(i);
+    formation::StepOne(f, slots, wave.Value(), side, poses, i);
+    write(i);
     if (play) wave.Advance();
   }
   // The scratch values keep what the last escort used, as a new escort starts from them.
   orginChild = f.origin - tr.Position() + side + f.upY * wave.Value() - f.fwdZ * wave.Value();
-  childAim = n ? skiffChildrenList[n - 1]->GetTransform().LocalPosition() : childAim;
-  childQua = n ? skiffChildrenList[n - 1]->GetTransform().LocalRotation() : childQua;
+  if (n) {
+    childAim = glm::vec3(poses.px[n - 1], poses.py[n - 1], poses.pz[n - 1]);
+    childQua = glm::quat(poses.qw[n - 1], poses.qx[n - 1], poses.qy[n - 1], poses.qz[n - 1]);
+  }
 }
 
 void SkiffBase::UpdateSpeed() {
@@ -302,6 +375,7 @@ void SkiffBase::AddSkiffChild() {
   engine::Transform& ct = child->GetTransform();
   if (ct.Parent()) ct.SetParent(nullptr, true);
   ct.SetPositionAndRotation(orginChild + SlotWorldPosition(index), GetTransform().Rotation());
+  escortPoses_.Push(ct);
   child->Init(this, material, MaterialIndex, SkinIndex);
   SetScore();
   if (engine::Transform* body = FirstChild(*this)) {
@@ -324,7 +398,9 @@ void SkiffBase::SetMatchLayers(int index) {
 void SkiffBase::RemoveSkiffChild(SkiffChild* child, bool recount) {
   auto it = std::find(skiffChildrenList.begin(), skiffChildrenList.end(), child);
   if (it == skiffChildrenList.end()) return;
-  childTransforms_.erase(childTransforms_.begin() + (it - skiffChildrenList.begin()));
+  const auto index = it - skiffChildrenList.begin();
+  childTransforms_.erase(childTransforms_.begin() + index);
+  escortPoses_.Erase(static_cast<size_t>(index));
   skiffChildrenList.erase(it);
   if (!recount) return;
   OnSkiffChildCountChange();

@@ -154,4 +154,16 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   // The escorts' transforms in list order, so the formation step reaches each escort's
   // pose in one hop instead of three.
   std::vector<engine::Transform*> childTransforms_;
+  // The escorts' poses in list order as flat arrays, stepped four at a time and then written
+  // to the transforms. A pose set on an escort's transform from outside is taken over at the
+  // start of the next step, so the transforms stay what the formation reads.
+  struct EscortPoses {
+    std::vector<float> px, py, pz, qx, qy, qz, qw;
+    void Reserve(size_t n);
+    void Resize(size_t n);
+    void Push(const engine::Transform& t);
+    void Erase(size_t i);
+    void Clear() { Resize(0); }
+  } escortPoses_;
+  std::vector<float> slotX_, slotY_, slotZ_;  // trianglePointList, by axis
 };

@@ -118,6 +118,25 @@ TEST_F(TransformFixture, CachedWorldPoseFollowsEveryAncestor) {
   ExpectNear(leaf.LocalPosition(), {0, 0, -1.0f / 3.0f}, "world set through a turned, scaled parent");
 }
 
+// A rotation read while the world pose is stale is the very value the matrix update caches,
+// so code that turns a child every step without its matrix stays exact.
+TEST_F(TransformFixture, RotationReadWhileStaleIsTheCachedOne) {
+  Transform& root = Make("r");
+  Transform& mid = Make("m", &root);
+  Transform& leaf = Make("l", &mid);
+  root.SetEulerAngles({10, 70, 5});
+  mid.SetLocalEulerAngles({-20, 33, 0});
+  leaf.SetLocalEulerAngles({0, -140, 12});
+  for (int turn = 0; turn < 3; ++turn) {
+    const glm::quat stale = leaf.Rotation();
+    (void)leaf.LocalToWorldMatrix();
+    const glm::quat cached = leaf.Rotation();
+    EXPECT_EQ(stale, cached) << turn;
+    leaf.Rotate(glm::vec3(0, 1, 0), 3.0f, engine::Space::World);  // stale again
+    mid.Rotate(glm::vec3(1, 0, 0), 7.0f, engine::Space::Self);
+  }
+}
+
 // A subclass that asked for change calls hears every move of an ancestor, once per clean state.
 class ListeningTransform : public Transform {
  public:

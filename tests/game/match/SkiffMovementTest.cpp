@@ -164,6 +164,22 @@ TEST_F(Movement, LeadBeyondTheArenaIsPutOnItsEdge) {
   EXPECT_NEAR(glm::length(s->GetTransform().Position()), 15.0f, 1e-4f);
 }
 
+TEST_F(Movement, AnEscortPlacedFromOutsideFollowsOnFromWhereItWasPut) {
+  MatchHooks::Status = GameStatus::Hall;
+  SkiffBase* s = MakeSkiff({0, 0, 0}, 0, 0);
+  s->densityFatorX = s->densityFatorY = 0;
+  s->SpwnAirChilds(9);  // two groups of four and one more
+  Frames(40);
+  const float follow = std::min(1.0f, engine::Time::FixedDeltaTime() * s->childSpeed);
+  for (int i : {1, 8}) {
+    engine::Transform& t = s->skiffChildrenList[static_cast<size_t>(i)]->GetTransform();
+    const glm::vec3 put(10.0f + static_cast<float>(i), 0.0f, -6.0f);
+    t.SetPosition(put);
+    app.Frame();
+    EXPECT_LT(glm::distance(t.Position(), put + (Rest(*s, i) - put) * follow), 1e-4f) << i;
+  }
+}
+
 TEST_F(Movement, NothingMovesOnceTheMatchIsOver) {
   SkiffBase* s = MakeSkiff({0, 0, 0}, 0, 2);
   app.Frame();
