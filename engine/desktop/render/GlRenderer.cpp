@@ -140,9 +140,9 @@ constexpr uint8_t kShadowInner = 89;    // 0.35
 constexpr uint8_t kParticleInner = 128;  // 0.5
 
 // A trail point is dropped when that moves the trail by less than this many pixels, and an
-// end narrower than the other figure ends in a point.
+// end less than two pixels across ends in a point (half a width).
 constexpr float kTrailTolerancePx = 0.5f;
-constexpr float kTrailThinEndPx = 0.5f;
+constexpr float kTrailThinEndPx = 1.0f;
 
 constexpr int kTextRasterPx = 48;
 constexpr size_t kFlatMaxVertices = 64;
@@ -842,7 +842,12 @@ void GlRenderer::AddTrails(const View& view) {
   auto& ages = trailAges_;
   for (size_t i = 0; i < live_.trails.size(); ++i) {
     // A trail's points and gradient keys are heap blocks of their own.
-    if (i + kAheadFar < live_.trails.size()) Prefetch(live_.trails[i + kAheadFar].item, kLinesOf<TrailRenderer>);
+    if (i + kAheadFar < live_.trails.size()) {
+      const TrailRenderer* ahead = live_.trails[i + kAheadFar].item;
+      Prefetch(&ahead->Points());
+      Prefetch(&ahead->colorGradient);
+      Prefetch(&ahead->sharedMaterial);
+    }
     if (i + kAheadNear < live_.trails.size()) {
       const TrailRenderer& ahead = *live_.trails[i + kAheadNear].item;
       if (!ahead.Points().empty()) Prefetch(&ahead.Points().back());
