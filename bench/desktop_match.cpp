@@ -43,6 +43,11 @@ double ThreadCpu() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+double ProcessCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 double Wall() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -64,6 +69,7 @@ struct Game {
     if (!b) return false;
     backend = b.get();
     if (std::getenv("SKIFFS_BENCH_INSTANCED")) backend->Renderer().SetFlattenSmallBatches(false);
+    if (std::getenv("SKIFFS_BENCH_RIM_COPIES")) backend->Ui().SetBakedRims(false);
     app = std::make_unique<engine::App>(std::move(b));
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
     engine::Random::InitState(11);
@@ -135,14 +141,15 @@ void BM_GameFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  double renderWall = 0, renderCpu = 0, frameCpu = 0;
+  double renderWall = 0, renderCpu = 0, frameCpu = 0, processCpu = 0;
   double meshCpu = 0, shadowCpu = 0, translucentCpu = 0;
   double triangles = 0;
   for (auto _ : state) {
-    double cpu = ThreadCpu();
+    double cpu = ThreadCpu(), all = ProcessCpu();
     g.app->Frame();
     glFinish();
     frameCpu += ThreadCpu() - cpu;
+    processCpu += ProcessCpu() - all;
     renderWall += g.renderWall;
     renderCpu += g.renderCpu;
     const auto& frame = g.backend->Renderer().LastStats();
@@ -156,6 +163,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["render_ms"] = renderWall / n * 1e3;
   state.counters["render_cpu"] = renderCpu / n * 1e3;
   state.counters["frame_cpu"] = frameCpu / n * 1e3;
+  state.counters["other_cpu"] = (processCpu - frameCpu) / n * 1e3;
   state.counters["mesh_cpu"] = meshCpu / n;
   state.counters["shadow_cpu"] = shadowCpu / n;
   state.counters["transl_cpu"] = translucentCpu / n;

@@ -1,12 +1,14 @@
 #include "engine/desktop/SdlBackend.h"
 
 #include <SDL.h>
+#include <sched.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -139,6 +141,18 @@ class ControllerHaptics : public Haptics {
   SdlBackend& backend_;
 };
 
+// Software GL starts a rasteriser thread per core it counts, and the frame waits for them
+// all: count only the cores this process may run on (a pinned process has fewer), unless
+// the user chose. The driver reads it once, as it loads.
+void RasterThreadsForOurCores() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return;
+  const int n = CPU_COUNT(&cores);
+  if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
 double WallClock() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -175,6 +189,7 @@ bool SdlBackend::Init(std::string* error) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
   };
+  RasterThreadsForOurCores();
   // Touch and mouse arrive once each, not also as each other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

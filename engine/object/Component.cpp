@@ -14,9 +14,17 @@ bool Behaviour::IsActiveAndEnabled() const {
   return enabled_ && awoken_ && !IsDestroying() && GetGameObject().ActiveInHierarchy();
 }
 
+void Behaviour::RefreshLive() {
+  const bool live = enabled_ && awoken_ && !destroying_ && hostActive_;
+  if (live == live_) return;
+  live_ = live;
+  OnLiveStateChanged();
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  RefreshLive();
   GameObject& go = GetGameObject();
   if (!go.ActiveInHierarchy() || !awoken_ || go.GetScene().Constructing()) return;
   if (enabled && !enableCalled_) {

@@ -49,6 +49,8 @@ class Behaviour : public Component {
   void SetEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
   bool IsActiveAndEnabled() const;
+  // The same, read from this behaviour alone (kept current as its state and its object's change).
+  bool IsLive() const { return live_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -86,7 +88,14 @@ class Behaviour : public Component {
   // LateUpdate but not all: the scene reads this when the behaviour is added.
   void SetLoopCalls(uint8_t calls) { loopCalls_ = calls; }
 
+  // Called when IsLive() turns on or off and, while live, when the object's layer changes:
+  // lets a type keep a list of its live instances (see engine/object/LiveList.h). It must
+  // not add or remove components or objects.
+  virtual void OnLiveStateChanged() {}
+
  private:
+  // Recomputes IsLive() after a change of any of its parts.
+  void RefreshLive();
   friend class GameObject;
   friend class Scene;
   friend class RoutineRunner;
@@ -97,6 +106,7 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
   bool hostActive_ = false;  // the owner's ActiveInHierarchy, so the scene's walk need not visit it
+  bool live_ = false;        // enabled, awoken, not being destroyed and hostActive_
   int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
   uint8_t loopCalls_ = kAllLoopCalls;
 };

@@ -46,6 +46,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     scene_->RegisterBehaviour(b);
     if (activeInHierarchy_ && !scene_->Constructing()) {
       b->awoken_ = true;
+      b->RefreshLive();
       b->Awake();
       if (b->enabled_ && activeInHierarchy_ && !b->IsDestroying() && !b->enableCalled_) {
         b->enableCalled_ = true;
@@ -69,6 +70,9 @@ void GameObject::SetLayer(int layer) {
   if (layer == layer_) return;
   layer_ = layer;
   if (transform_->poseWorld_) transform_->poseWorld_->LayerChanged(*transform_);
+  for (auto& c : components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) b->OnLiveStateChanged();
+  }
 }
 
 void GameObject::SetActive(bool active) {
@@ -91,6 +95,7 @@ void GameObject::SetActiveInHierarchy(bool active) {
   for (auto& c : components_) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       b->hostActive_ = active;
+      b->RefreshLive();
       behaviours.emplace_back(b);
     }
   }
@@ -101,6 +106,7 @@ void GameObject::SetActiveInHierarchy(bool active) {
       if (active) {
         if (!b->awoken_) {
           b->awoken_ = true;
+          b->RefreshLive();
           b->Awake();
         }
         if (b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {

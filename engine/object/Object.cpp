@@ -3,10 +3,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = ObjectRegistry::Slot;
 
 struct Registry {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero handle is always empty
@@ -16,7 +13,8 @@ struct Registry {
 };
 
 Registry& R() {
-  static Registry r;
+  // Never destroyed: references read at exit (static destructors) still find a table.
+  static Registry& r = *new Registry;
   return r;
 }
 
@@ -31,6 +29,8 @@ ObjectHandle ObjectRegistry::Add(Object* object) {
   } else {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back(Slot{});
+    slots_ = r.slots.data();
+    size_ = static_cast<uint32_t>(r.slots.size());
   }
   r.slots[index].object = object;
   ++r.live;
@@ -47,13 +47,6 @@ void ObjectRegistry::Remove(ObjectHandle handle) {
   if (slot.generation == 0) slot.generation = 1;  // keep 0 meaning "no handle"
   r.freeList.push_back(handle.index);
   --r.live;
-}
-
-Object* ObjectRegistry::Resolve(ObjectHandle handle) {
-  Registry& r = R();
-  if (handle.index >= r.slots.size()) return nullptr;
-  const Slot& slot = r.slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
 size_t ObjectRegistry::LiveCount() { return R().live; }

@@ -22,8 +22,23 @@ class ObjectRegistry {
  public:
   static ObjectHandle Add(Object* object);
   static void Remove(ObjectHandle handle);
-  static Object* Resolve(ObjectHandle handle);
+  // Inline: every Ref read comes through here, thousands of times a frame.
+  static Object* Resolve(ObjectHandle handle) {
+    if (handle.index >= size_) return nullptr;
+    const Slot& slot = slots_[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+  }
   static size_t LiveCount();
+
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+
+ private:
+  // The registry's table as last grown (slot 0 is never used, so a zero handle is always empty).
+  static inline Slot* slots_ = nullptr;
+  static inline uint32_t size_ = 0;
 };
 
 class Object {

@@ -9,6 +9,16 @@
 namespace engine {
 namespace {
 Scene* g_current = nullptr;
+
+std::vector<Scene::FramePass>& LatePasses() {
+  static std::vector<Scene::FramePass> passes;
+  return passes;
+}
+}  // namespace
+
+void Scene::AddLatePass(FramePass pass) {
+  auto& passes = LatePasses();
+  if (std::find(passes.begin(), passes.end(), pass) == passes.end()) passes.push_back(pass);
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>()), previous_(g_current) { g_current = this; }
@@ -90,6 +100,7 @@ void Scene::EndConstruction() {
       if (!b || b->IsDestroying() || !go->ActiveInHierarchy()) continue;
       if (!b->awoken_) {
         b->awoken_ = true;
+        b->RefreshLive();
         b->Awake();
       }
       if (b->enabled_ && !b->enableCalled_ && go->ActiveInHierarchy()) {
@@ -169,6 +180,7 @@ void Scene::RunUpdate() {
 
 void Scene::RunLateUpdate() {
   ForEachBehaviour(Behaviour::kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+  for (FramePass pass : LatePasses()) pass(*this);
 }
 
 void Scene::RunEndOfFrame() { routines_.RunEndOfFramePhase(); }
@@ -198,12 +210,16 @@ void Scene::QueueDestroy(Object* object) {
       GameObject* g = stack.back();
       stack.pop_back();
       g->destroying_ = true;
-      for (auto& c : g->components_) c->destroying_ = true;
+      for (auto& c : g->components_) {
+        c->destroying_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->RefreshLive();
+      }
       if (PhysicsWorld* w = g->GetTransform().poseWorld_) w->Destroying(g->GetTransform());
       for (Transform* t : g->GetTransform().Children()) stack.push_back(&t->GetGameObject());
     }
   } else {
     object->destroying_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(object)) b->RefreshLive();
     if (auto* c = dynamic_cast<Collider*>(object)) physics_->Destroying(*c);
   }
   destroyQueue_.emplace_back(object);

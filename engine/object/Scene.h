@@ -51,6 +51,12 @@ class Scene {
   void BroadcastPause(bool paused);
   void BroadcastQuit();
 
+  // Work done once a frame over the live instances of one type (see LiveList.h) in place of
+  // a LateUpdate call on each: runs right after the LateUpdate calls, in the order the passes
+  // were first added. Adding one twice adds it once.
+  using FramePass = void (*)(Scene& scene);
+  static void AddLatePass(FramePass pass);
+
   // Destroys every object now, with their disable and destroy calls.
   void Clear();
 

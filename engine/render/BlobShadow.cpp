@@ -6,6 +6,9 @@ BlobShadow::BlobShadow() {
   SetLoopCalls(0);  // drawn, never stepped
   RenderList<BlobShadow>::Add(this, renderSlot_);
 }
-BlobShadow::~BlobShadow() { RenderList<BlobShadow>::Remove(renderSlot_); }
+BlobShadow::~BlobShadow() {
+  RenderList<BlobShadow>::Remove(renderSlot_);
+  LiveList<BlobShadow>::Leave(liveSlot_);
+}
 
 }  // namespace engine

@@ -24,7 +24,9 @@ class BlobShadow : public Behaviour {
 
  private:
   friend class RenderList<BlobShadow>;
+  void OnLiveStateChanged() override { LiveList<BlobShadow>::Refresh(this, liveSlot_); }
   int32_t renderSlot_ = -1;
+  int32_t liveSlot_ = -1;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material)
   RenderList<MeshRenderer>::Add(this, renderSlot_);
 }
 
-MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(renderSlot_); }
+MeshRenderer::~MeshRenderer() {
+  RenderList<MeshRenderer>::Remove(renderSlot_);
+  LiveList<MeshRenderer>::Leave(liveSlot_);
+}
 
 }  // namespace engine

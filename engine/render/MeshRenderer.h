@@ -20,7 +20,9 @@ class MeshRenderer : public Renderer {
 
  private:
   friend class RenderList<MeshRenderer>;
+  void OnLiveStateChanged() override { LiveList<MeshRenderer>::Refresh(this, liveSlot_); }
   int32_t renderSlot_ = -1;
+  int32_t liveSlot_ = -1;
 };
 
 }  // namespace engine

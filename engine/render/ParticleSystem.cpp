@@ -14,7 +14,10 @@ ParticleSystem::ParticleSystem() {
   SetLoopCalls(kUpdate);
   RenderList<ParticleSystem>::Add(this, renderSlot_);
 }
-ParticleSystem::~ParticleSystem() { RenderList<ParticleSystem>::Remove(renderSlot_); }
+ParticleSystem::~ParticleSystem() {
+  RenderList<ParticleSystem>::Remove(renderSlot_);
+  LiveList<ParticleSystem>::Leave(liveSlot_);
+}
 
 void ParticleSystem::Awake() {
   rng_ ^= static_cast<uint64_t>(GetInstanceID()) * 0xBF58476D1CE4E5B9ull;

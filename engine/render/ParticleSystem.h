@@ -64,6 +64,8 @@ class ParticleSystem : public Renderer {
 
  private:
   friend class RenderList<ParticleSystem>;
+  void OnLiveStateChanged() override { LiveList<ParticleSystem>::Refresh(this, liveSlot_); }
+  int32_t liveSlot_ = -1;
   float NextUnit();  // [0, 1); own generator so effects never shift the game's random sequence
   int32_t renderSlot_ = -1;
   std::vector<Particle> particles_;

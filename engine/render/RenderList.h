@@ -1,10 +1,13 @@
-// Every live renderer of one kind, so the GL side walks a flat list instead of the
-// scene tree. Renderers join in their constructor and leave in their destructor;
-// the list is only read between frames' updates, never while it changes.
+// Every renderer of one kind, so the GL side walks a flat list instead of the scene
+// tree. Renderers join in their constructor and leave in their destructor; the list is
+// only read between frames' updates, never while it changes. Live() holds those of
+// them that are active and enabled (kept by the renderer, see LiveList.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/object/LiveList.h"
 
 namespace engine {
 
@@ -12,6 +15,7 @@ template <class T>
 class RenderList {
  public:
   static const std::vector<T*>& All() { return Items(); }
+  static const std::vector<typename LiveList<T>::Entry>& Live() { return LiveList<T>::Entries(); }
 
   static void Add(T* item, int32_t& slot) {
     slot = static_cast<int32_t>(Items().size());

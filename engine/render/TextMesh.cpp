@@ -10,6 +10,9 @@ TextMesh::TextMesh(std::string t) : text(std::move(t)) {
   SetLoopCalls(0);
   RenderList<TextMesh>::Add(this, renderSlot_);
 }
-TextMesh::~TextMesh() { RenderList<TextMesh>::Remove(renderSlot_); }
+TextMesh::~TextMesh() {
+  RenderList<TextMesh>::Remove(renderSlot_);
+  LiveList<TextMesh>::Leave(liveSlot_);
+}
 
 }  // namespace engine

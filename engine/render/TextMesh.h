@@ -27,6 +27,8 @@ class TextMesh : public Behaviour {
 
  private:
   friend class RenderList<TextMesh>;
+  void OnLiveStateChanged() override { LiveList<TextMesh>::Refresh(this, liveSlot_); }
+  int32_t liveSlot_ = -1;
   int32_t renderSlot_ = -1;
 };
 

@@ -2,36 +2,51 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 TrailRenderer::TrailRenderer() {
-  SetLoopCalls(kLateUpdate);  // samples its position after the frame only
+  // Sampled after the frame's LateUpdate calls, all trails in one pass over the live list:
+  // thousands of escorts each cost a call and a visit less.
+  SetLoopCalls(0);
+  Scene::AddLatePass(&TrailRenderer::RecordAll);
   RenderList<TrailRenderer>::Add(this, renderSlot_);
 }
-TrailRenderer::~TrailRenderer() { RenderList<TrailRenderer>::Remove(renderSlot_); }
+TrailRenderer::~TrailRenderer() {
+  RenderList<TrailRenderer>::Remove(renderSlot_);
+  LiveList<TrailRenderer>::Leave(liveSlot_);
+}
 
 void TrailRenderer::Clear() {
   points_.clear();
   hasHead_ = false;
 }
 
-void TrailRenderer::LateUpdate() {
+void TrailRenderer::RecordAll(Scene& scene) {
+  const float now = Time::GameTime();
+  for (const auto& e : RenderList<TrailRenderer>::Live()) {
+    // Not started yet: the scene's walk would not have called it either.
+    if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
+  }
+}
+
+void TrailRenderer::LateUpdate() { Record(Time::GameTime()); }
+
+void TrailRenderer::Record(float now) {
   if (time <= 0) {
     if (hasHead_ || !points_.empty()) Clear();
     return;
   }
-  const float now = Time::GameTime();
   const glm::vec3 p = GetTransform().Position();
   while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
   head_ = p;
   hasHead_ = true;
   if (!emitting) return;
   if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
-    points_.push_back({p, now});
-    if (points_.size() > kMaxPoints) points_.pop_front();
+    points_.push_back({p, now});  // the oldest goes once kMaxPoints are kept
   }
 }
 

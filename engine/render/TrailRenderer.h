@@ -1,16 +1,18 @@
 // A fading ribbon behind a moving object: keeps the world positions it passed in
-// the last `time` seconds of game time (sampled in LateUpdate) and the renderer
+// the last `time` seconds of game time (sampled after the LateUpdate calls) and the renderer
 // draws them as a camera-facing strip from `startWidth` (head) to `endWidth`.
 #pragma once
 
-#include <deque>
 #include <glm/vec3.hpp>
 
 #include "engine/render/Gradient.h"
+#include "engine/render/PointRing.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+class Scene;
 
 class TrailRenderer : public Renderer {
  public:
@@ -29,21 +31,30 @@ class TrailRenderer : public Renderer {
   Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
   bool emitting = true;
   static constexpr size_t kMaxPoints = 64;
+  // Oldest first; an escort's few points stay inside the trail itself.
+  using PointList = PointRing<Point, 8, kMaxPoints>;
 
   // Forgets every recorded point (an object reused from a pool must not streak from its old place).
   void Clear();
-  const std::deque<Point>& Points() const { return points_; }
+  const PointList& Points() const { return points_; }
   // The current head position (where the object was at its last LateUpdate).
   const glm::vec3& Head() const { return head_; }
   bool HasHead() const { return hasHead_; }
   float Width(float t) const { return startWidth + (endWidth - startWidth) * t; }
 
+  // Samples the position now; the scene samples every live trail once a frame after its
+  // LateUpdate calls (RecordAll), so this is for code that drives a trail by hand.
   void LateUpdate() override;
+  // Samples every live, started trail of `scene`.
+  static void RecordAll(Scene& scene);
 
  private:
   friend class RenderList<TrailRenderer>;
+  void OnLiveStateChanged() override { LiveList<TrailRenderer>::Refresh(this, liveSlot_); }
   int32_t renderSlot_ = -1;
-  std::deque<Point> points_;
+  int32_t liveSlot_ = -1;
+  void Record(float now);
+  PointList points_;
   glm::vec3 head_{0};
   bool hasHead_ = false;
 };

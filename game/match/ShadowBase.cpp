@@ -1,6 +1,23 @@
 #include "match/ShadowBase.h"
 
+#include "engine/object/LiveList.h"
+#include "engine/object/Scene.h"
 #include "match/FactoryMgr.h"
+
+ShadowBase::ShadowBase() {
+  SetLoopCalls(0);
+  engine::Scene::AddLatePass(&ShadowBase::FollowAll);
+}
+
+ShadowBase::~ShadowBase() { engine::LiveList<ShadowBase>::Leave(liveSlot_); }
+
+void ShadowBase::OnLiveStateChanged() { engine::LiveList<ShadowBase>::Refresh(this, liveSlot_); }
+
+void ShadowBase::FollowAll(engine::Scene& scene) {
+  for (const auto& e : engine::LiveList<ShadowBase>::Entries()) {
+    if (e.scene == &scene && e.item->HasStarted()) e.item->UpdateShadow();
+  }
+}
 
 void ShadowBase::Init(engine::Transform* target) {
   Target = target;

@@ -6,10 +6,16 @@
 #include "engine/object/Transform.h"
 #include "match/ResMonoBase.h"
 
+namespace engine {
+class Scene;
+}
+
 class ShadowBase : public ResMonoBase {
  public:
-  // Follows its craft after each frame; no fixed-step or frame update.
-  ShadowBase() { SetLoopCalls(kLateUpdate); }
+  // Follows its craft after each frame: every live shadow in one pass (FollowAll) after the
+  // LateUpdate calls, instead of a LateUpdate call on each of thousands.
+  ShadowBase();
+  ~ShadowBase() override;
 
   engine::Ref<engine::Transform> Target;
   float Height = 0.05f;  // set on the template
@@ -19,6 +25,13 @@ class ShadowBase : public ResMonoBase {
   void UpdateShadow();
   void LateUpdate() override;
   void Recycle();
+
+  // Places every live, started shadow of `scene` under its craft.
+  static void FollowAll(engine::Scene& scene);
+
+ private:
+  void OnLiveStateChanged() override;
+  int32_t liveSlot_ = -1;
 };
 
 // Gives `shadow` back when set and clears the reference.

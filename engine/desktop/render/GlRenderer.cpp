@@ -554,21 +554,23 @@ void GlRenderer::GatherLive(const Scene& scene) {
   l.canvasMeshes.clear();
   l.layers = 0;
   l.fresh = true;
-  auto gather = [&](const auto& all, auto& out, auto&& wanted) {
-    for (auto* r : all) {
-      if (!wanted(*r)) continue;
-      if (uint32_t bits = LayersOf(*r, scene)) {
-        out.push_back({r, bits});
-        l.layers |= bits;
-      }
+  // The live lists hold only renderers that are active and enabled, with their scene and
+  // layer bit: what is left to check here is whether each has anything to draw.
+  auto gather = [&](const auto& live, auto& out, auto&& wanted) {
+    out.reserve(live.size());
+    for (const auto& e : live) {
+      if (e.scene != &scene || !wanted(*e.item)) continue;
+      out.push_back({e.item, e.layers});
+      l.layers |= e.layers;
     }
   };
-  gather(RenderList<MeshRenderer>::All(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
-  gather(RenderList<BlobShadow>::All(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; });
-  gather(RenderList<TrailRenderer>::All(), l.trails, [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); });
-  gather(RenderList<ParticleSystem>::All(), l.particles,
+  gather(RenderList<MeshRenderer>::Live(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
+  gather(RenderList<BlobShadow>::Live(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; });
+  gather(RenderList<TrailRenderer>::Live(), l.trails,
+         [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); });
+  gather(RenderList<ParticleSystem>::Live(), l.particles,
          [](const ParticleSystem& p) { return !p.Particles().empty(); });
-  gather(RenderList<TextMesh>::All(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
+  gather(RenderList<TextMesh>::Live(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
   // Canvas models leave the world's list for the screen pass.
   std::erase_if(l.meshes, [&](const Live<MeshRenderer>& m) {
     if (m.layers != 1u << kUiLayer || !InCanvas(*m.item)) return false;

@@ -57,7 +57,7 @@ void UiFont::SetFont(std::string path, int face) {
   face_ = face;
   currentPx_ = 0;
   metrics_.clear();
-  glyphs_.clear();
+  ForgetGlyphs();
 }
 
 bool UiFont::Available() {
@@ -99,6 +99,36 @@ const UiFont::Metrics& UiFont::MetricsAt(int px) {
   return metrics_.emplace(px, m).first->second;
 }
 
+bool UiFont::Ink(int px, char32_t cp, std::vector<uint8_t>& rgba, int& w, int& h, glm::ivec2& topLeft) {
+  if (cp <= U' ') return false;
+  UseSize(px);
+  auto* f = static_cast<TTF_Font*>(font_);
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  if (!s) return false;
+  const auto* px8 = static_cast<const uint8_t*>(s->pixels);
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const uint8_t* row = px8 + static_cast<size_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  const bool inked = x1 >= x0;
+  if (inked) {
+    w = x1 - x0 + 1, h = y1 - y0 + 1;
+    topLeft = {x0, y0};
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(px8 + static_cast<size_t>(y0 + y) * s->pitch + x0 * 4, w * 4, &rgba[static_cast<size_t>(y) * w * 4]);
+  }
+  SDL_FreeSurface(s);
+  return inked;
+}
+
 const UiFont::Glyph& UiFont::GlyphAt(int px, char32_t cp, UiAtlas& atlas) {
   uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
   auto it = glyphs_.find(key);
@@ -109,32 +139,66 @@ const UiFont::Glyph& UiFont::GlyphAt(int px, char32_t cp, UiAtlas& atlas) {
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
     g.advance = static_cast<float>(advance);
-  if (cp > U' ') {
-    // A one-glyph line: x 0 is the pen (moved left by a glyph reaching before it), the
-    // baseline lies `ascent` rows down. Only the inked part goes into the atlas.
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
-    if (s) {
-      const auto* px8 = static_cast<const uint8_t*>(s->pixels);
-      int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-      for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = px8 + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-          if (row[x * 4 + 3] == 0) continue;
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-      }
-      if (x1 >= x0) {
-        g.region =
-            atlas.Add(px8 + static_cast<size_t>(y0) * s->pitch + x0 * 4, x1 - x0 + 1, y1 - y0 + 1, s->pitch);
-        g.offset = glm::vec2(std::min(0, minx) + x0, MetricsAt(px).ascent - y0);
-      }
-      SDL_FreeSurface(s);
-    }
+  // A one-glyph line: x 0 is the pen (moved left by a glyph reaching before it), the
+  // baseline lies `ascent` rows down. Only the inked part goes into the atlas.
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  glm::ivec2 topLeft;
+  if (Ink(px, cp, rgba, w, h, topLeft)) {
+    g.region = atlas.Add(rgba.data(), w, h, w * 4);
+    g.offset = glm::vec2(std::min(0, minx) + topLeft.x, MetricsAt(px).ascent - topLeft.y);
   }
   return glyphs_.emplace(key, g).first->second;
+}
+
+const UiFont::Rim& UiFont::RimAt(int px, char32_t cp, const std::vector<glm::vec2>& offsets, float alpha,
+                                 UiAtlas& atlas) {
+  // Offsets and alpha in the steps the picture is told apart by.
+  std::string& key = rimKey_;
+  key.clear();
+  auto put = [&key](int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(px);
+  put(static_cast<int32_t>(cp));
+  put(static_cast<int32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)));
+  float reach = 0;
+  for (glm::vec2 o : offsets) {
+    put(static_cast<int32_t>(std::lround(o.x * 8)));
+    put(static_cast<int32_t>(std::lround(o.y * 8)));
+    reach = std::max({reach, std::abs(o.x), std::abs(o.y)});
+  }
+  auto it = rims_.find(key);
+  if (it != rims_.end()) return it->second;
+  Rim& rim = rims_[key];
+  constexpr float kLongestOffset = 32.0f;  // raster pixels; longer ones draw copies
+  std::vector<uint8_t> ink;
+  int w = 0, h = 0;
+  glm::ivec2 topLeft;
+  if (reach > kLongestOffset || !Available() || !Ink(px, cp, ink, w, h, topLeft)) return rim;
+  // One clear pixel beyond the farthest copy, so the atlas's repeated edge stays clear.
+  rim.pad = static_cast<int>(std::ceil(reach)) + 1;
+  const int rw = w + 2 * rim.pad, rh = h + 2 * rim.pad;
+  // The glyph's coverage between pixel centres, as the GPU's filter reads it.
+  auto coverage = [&](float x, float y) {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const float tx = x - fx, ty = y - fy;
+    auto at = [&](int ix, int iy) {
+      return ix < 0 || iy < 0 || ix >= w || iy >= h ? 0.0f
+                                                    : ink[(static_cast<size_t>(iy) * w + ix) * 4 + 3] / 255.0f;
+    };
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    return (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) +
+           (at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx) * ty;
+  };
+  std::vector<uint8_t> out(static_cast<size_t>(rw) * rh * 4, 255);
+  for (int y = 0; y < rh; ++y) {
+    for (int x = 0; x < rw; ++x) {
+      float through = 1.0f;  // what the copies let through of what lies below
+      for (glm::vec2 o : offsets) through *= 1.0f - alpha * coverage(x - rim.pad - o.x, y - rim.pad + o.y);
+      out[(static_cast<size_t>(y) * rw + x) * 4 + 3] = static_cast<uint8_t>(std::lround((1.0f - through) * 255.0f));
+    }
+  }
+  rim.region = atlas.Add(out.data(), rw, rh, rw * 4);
+  return rim;
 }
 
 void UiFont::LayOut(const std::vector<TextRun>& runs, const UiRect& rect, int fontSize, TextAnchor alignment,
@@ -150,6 +214,8 @@ void UiFont::LayOut(const std::vector<TextRun>& runs, const UiRect& rect, int fo
   float q = std::exp2(std::round(std::log2(pixelsPerUnit) * 8.0f) / 8.0f);
   int px = std::clamp(static_cast<int>(std::lround(fontSize * q)), 1, 400);
   const float unit = static_cast<float>(fontSize) / static_cast<float>(px);  // local units per raster pixel
+  out.px = px;
+  out.unit = unit;
   Metrics m = haveFont ? MetricsAt(px) : Metrics{px * 4 / 5, -px / 5, px};
   const float fontHeight = static_cast<float>(m.ascent - m.descent) * unit;
   const float lineHeight = static_cast<float>(m.lineSkip) * unit * lineSpacing;
@@ -247,6 +313,7 @@ void UiFont::LayOut(const std::vector<TextRun>& runs, const UiRect& rect, int fo
         UiTextQuad quad;
         quad.region = a.glyph.region;
         quad.color = a.color;
+        quad.cp = a.cp;
         if (a.kind == Atom::Kind::Icon) {
           quad.glyph = false;
           quad.min = {pen, baseline + static_cast<float>(m.descent) * unit};

@@ -24,6 +24,7 @@ struct UiTextQuad {
   UiAtlasRegion region;
   glm::vec4 color{1.0f};
   bool glyph = true;
+  char32_t cp = 0;  // of a glyph
 };
 
 class UiFont {
@@ -44,6 +45,8 @@ class UiFont {
   struct Layout {
     std::vector<UiTextQuad> quads;
     int lines = 0;
+    int px = 0;         // the raster size of the glyphs
+    float unit = 1.0f;  // local units per raster pixel
   };
   // Lays out `runs` in `rect` (local units); `pixelsPerUnit` is how many screen pixels one
   // local unit covers, so glyphs are rasterised at the size they are seen.
@@ -53,9 +56,24 @@ class UiFont {
               const std::function<UiAtlasRegion(const std::string& icon, float& aspect)>& iconRegion,
               UiAtlas& atlas, Layout& out);
 
+  // The rim of glyph `cp` at raster size `px` as one white picture: the glyph moved by
+  // each of `offsets` (raster pixels, y up) and laid over itself at `alpha`, composited as
+  // that many blended copies would be. One quad then draws what took a quad per offset.
+  // `pad` is how many pixels the picture reaches beyond the glyph's on each side.
+  // Invalid when the glyph has no ink or an offset is too long to keep.
+  struct Rim {
+    UiAtlasRegion region;
+    int pad = 0;
+  };
+  const Rim& RimAt(int px, char32_t cp, const std::vector<glm::vec2>& offsets, float alpha, UiAtlas& atlas);
+
   // Forgets glyph pictures (the atlas was cleared).
-  void ForgetGlyphs() { glyphs_.clear(); }
+  void ForgetGlyphs() {
+    glyphs_.clear();
+    rims_.clear();
+  }
   size_t CachedGlyphs() const { return glyphs_.size(); }
+  size_t CachedRims() const { return rims_.size(); }
 
  private:
   struct Metrics {
@@ -68,6 +86,8 @@ class UiFont {
   };
   const Metrics& MetricsAt(int px);
   const Glyph& GlyphAt(int px, char32_t cp, UiAtlas& atlas);
+  // The inked part of a glyph's picture, RGBA rows of `w` pixels; false when it has none.
+  bool Ink(int px, char32_t cp, std::vector<uint8_t>& rgba, int& w, int& h, glm::ivec2& topLeft);
   void UseSize(int px);
 
   std::string path_;
@@ -77,6 +97,8 @@ class UiFont {
   int currentPx_ = 0;
   std::unordered_map<int, Metrics> metrics_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::unordered_map<std::string, Rim> rims_;  // by size, code point, alpha and offsets
+  std::string rimKey_;
 };
 
 }  // namespace engine

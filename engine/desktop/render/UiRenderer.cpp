@@ -232,10 +232,24 @@ void UiRenderer::AddText(const UiDrawItem& item, int layer, const LayerView& vie
     std::span<const glm::vec2> offsets = text.effect == Text::Effect::Shadow
                                              ? std::span<const glm::vec2>(shadow)
                                              : std::span<const glm::vec2>(rim);
+    rimOffsets_.clear();
+    const float toRaster = layout_.unit > 0 ? 1.0f / layout_.unit : 1.0f;
+    for (glm::vec2 o : offsets) rimOffsets_.push_back(o * toRaster);
     for (const UiTextQuad& q : layout_.quads) {
       if (!q.glyph) continue;
       glm::vec4 c = text.effectColor;
       c.w *= q.color.w;
+      // Opaque texts (nearly all) draw their rim as one picture instead of a copy per offset;
+      // fading ones keep the copies, so a fade does not bake a picture for every step.
+      const UiFont::Rim* rim = bakedRims_ && offsets.size() > 1 && q.color.w >= 1.0f
+                                   ? &font_.RimAt(layout_.px, q.cp, rimOffsets_, c.w, atlas_)
+                                   : nullptr;
+      if (rim && rim->region.Valid()) {
+        const glm::vec2 pad(static_cast<float>(rim->pad) * layout_.unit);
+        Emit(layer, rim->region.page, clipped, scissor);
+        Quad(m, q.min - pad, q.max + pad, rim->region, Pack(glm::vec4(glm::vec3(c), 1.0f)));
+        continue;
+      }
       Emit(layer, q.region.page, clipped, scissor);
       for (glm::vec2 o : offsets) Quad(m, q.min + o, q.max + o, q.region, Pack(c));
     }

@@ -53,6 +53,8 @@ class UiRenderer : public Overlay {
   };
   const Stats& LastStats() const { return stats_; }
   int AtlasPages() const { return atlas_.PageCount(); }
+  // Off draws a text's rim as one copy of the glyphs per offset (as fading texts always do).
+  void SetBakedRims(bool on) { bakedRims_ = on; }
 
  private:
   struct Vertex {
@@ -97,6 +99,8 @@ class UiRenderer : public Overlay {
   std::vector<uint32_t> indices_;
   std::vector<DrawRun> runs_;
   UiFont::Layout layout_;
+  std::vector<glm::vec2> rimOffsets_;  // of the text being laid out, in raster pixels
+  bool bakedRims_ = true;
   Stats stats_;
   std::function<void(const Canvas&, glm::ivec2)> afterLayer_;
 };

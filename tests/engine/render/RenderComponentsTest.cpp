@@ -75,6 +75,34 @@ TEST_F(RenderComponents, TrailKeepsPointsForItsTimeAndForgetsThemOnClear) {
   EXPECT_FALSE(trail->HasHead());
 }
 
+TEST_F(RenderComponents, TrailKeepsAtMostItsLimitOldestFirstAndSkipsWhenDisabled) {
+  GameObject* go = GameObject::Create("Trail");
+  auto* trail = go->AddComponent<engine::TrailRenderer>();
+  trail->time = 100.0f;
+  trail->minVertexDistance = 0.5f;
+  const int frames = static_cast<int>(engine::TrailRenderer::kMaxPoints) + 6;
+  for (int i = 0; i < frames; ++i) {
+    go->GetTransform().SetPosition({i * 1.0f, 0, 0});
+    app.Frame();
+  }
+  const auto& points = trail->Points();
+  ASSERT_EQ(points.size(), engine::TrailRenderer::kMaxPoints);
+  float x = 6.0f;  // the six oldest made room
+  for (const auto& p : points) EXPECT_EQ(p.position.x, x++);
+  EXPECT_EQ(points.back().position.x, frames - 1.0f);
+  EXPECT_EQ(points.rbegin()->position.x, frames - 1.0f);
+  EXPECT_EQ(std::prev(points.rend())->position.x, 6.0f);
+
+  trail->SetEnabled(false);
+  go->GetTransform().SetPosition({500, 0, 0});
+  app.Frame();
+  EXPECT_EQ(trail->Head(), glm::vec3(frames - 1.0f, 0, 0));
+  trail->SetEnabled(true);
+  app.Frame();
+  EXPECT_EQ(trail->Head(), glm::vec3(500, 0, 0));
+  EXPECT_EQ(points.back().position.x, 500.0f);
+}
+
 TEST_F(RenderComponents, ParticlesBurstEmitAtTheirRateAndDieOnGameTime) {
   GameObject* go = GameObject::Create("Fx");
   auto* ps = go->AddComponent<engine::ParticleSystem>();
