@@ -6,6 +6,9 @@
 //   render_ms  wall time from the render phase to the finished frame (renderer + GPU)
 //   render_cpu main-thread CPU time of that same span (what the renderer itself costs)
 //   frame_cpu  main-thread CPU time of the whole frame
+//   world_cpu  the part of render_cpu that draws the 3D world: opaque meshes (mesh_cpu),
+//              blob shadows (shadow_cpu) and trails, particles and texts (transl_cpu)
+//   tris_avg   triangles sent to GL a frame (software GL pays for each on that thread)
 // N is 300 (a typical match) and 1128 (full load). Run it under `taskset -c 0,1` as well:
 // llvmpipe's rasteriser threads follow the cores it may use.
 #include <benchmark/benchmark.h>
@@ -139,6 +142,8 @@ void BM_GameFrame(benchmark::State& state) {
     return;
   }
   double renderWall = 0, renderCpu = 0, frameCpu = 0, processCpu = 0;
+  double meshCpu = 0, shadowCpu = 0, translucentCpu = 0;
+  double triangles = 0;
   for (auto _ : state) {
     double cpu = ThreadCpu(), all = ProcessCpu();
     g.app->Frame();
@@ -147,6 +152,11 @@ void BM_GameFrame(benchmark::State& state) {
     processCpu += ProcessCpu() - all;
     renderWall += g.renderWall;
     renderCpu += g.renderCpu;
+    const auto& frame = g.backend->Renderer().LastStats();
+    meshCpu += frame.meshCpuMs;
+    shadowCpu += frame.shadowCpuMs;
+    translucentCpu += frame.translucentCpuMs;
+    triangles += frame.triangles;
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
@@ -154,12 +164,18 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["render_cpu"] = renderCpu / n * 1e3;
   state.counters["frame_cpu"] = frameCpu / n * 1e3;
   state.counters["other_cpu"] = (processCpu - frameCpu) / n * 1e3;
+  state.counters["mesh_cpu"] = meshCpu / n;
+  state.counters["shadow_cpu"] = shadowCpu / n;
+  state.counters["transl_cpu"] = translucentCpu / n;
+  state.counters["world_cpu"] = (meshCpu + shadowCpu + translucentCpu) / n;
+  state.counters["tris_avg"] = triangles / n;
   const auto& s = g.backend->Renderer().LastStats();
   state.counters["instances"] = s.meshInstances;
   state.counters["draws"] = s.drawCalls;
   state.counters["particles"] = s.particles;
   state.counters["shadows"] = s.shadows;
   state.counters["trail_verts"] = s.trailVertices;
+  state.counters["triangles"] = s.triangles;
   if (const char* shot = std::getenv("SKIFFS_BENCH_SHOT"))
     g.backend->SaveScreenshot(std::string(shot) + "_" + std::to_string(state.range(0)) + ".png", nullptr);
   g.app->Frame();

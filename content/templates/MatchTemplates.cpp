@@ -93,7 +93,7 @@ engine::MeshPtr RingMesh() {
 // Shared looks: one mesh per shape and one material per fixed colour for all instances.
 struct Looks {
   std::vector<engine::MeshPtr> crafts;
-  engine::MeshPtr coin = engine::Meshes::Coin(10);
+  engine::MeshPtr coin = engine::Meshes::Coin(8);  // about ten pixels across in the match
   engine::MeshPtr sphere = engine::Meshes::Sphere(0);
   engine::MeshPtr crown = engine::Meshes::Crown(5);
   engine::MeshPtr ring = RingMesh();

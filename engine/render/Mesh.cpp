@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -83,6 +84,34 @@ void AddCap(Mesh& m, int segments, float r, float y, bool up) {
   }
 }
 
+// A flat disc in the xz plane at height y facing up (+y) or down, as a polygon of
+// segments - 2 triangles (no centre vertex): closed shapes drawn by the thousand.
+void AddPolygonCap(Mesh& m, int segments, float r, float y, bool up) {
+  auto first = static_cast<uint32_t>(m.positions.size());
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * math::kPi * i / segments;
+    m.positions.push_back({r * std::sin(a), y, r * std::cos(a)});
+    m.normals.push_back({0, up ? 1 : -1, 0});
+  }
+  // Zig-zag between the two sides: no sliver fans from one corner.
+  uint32_t lo = 0, hi = static_cast<uint32_t>(segments) - 1;
+  bool fromLo = true;
+  while (hi - lo >= 2) {
+    uint32_t a, b, c;
+    if (fromLo) {
+      a = lo, b = lo + 1, c = hi, ++lo;
+    } else {
+      a = lo, b = hi - 1, c = hi, --hi;
+    }
+    fromLo = !fromLo;
+    // a, b, c follow the angle, as AddCap's fan does: counter-clockwise seen from above.
+    if (up)
+      m.indices.insert(m.indices.end(), {first + a, first + b, first + c});
+    else
+      m.indices.insert(m.indices.end(), {first + a, first + c, first + b});
+  }
+}
+
 }  // namespace
 
 MeshPtr Box() {
@@ -132,8 +161,8 @@ MeshPtr Cylinder(int segments) {
   segments = std::max(segments, 3);
   auto m = Named("Cylinder");
   AddBand(*m, segments, 0.5f, -0.5f, 0.5f, 0.5f);
-  AddCap(*m, segments, 0.5f, 0.5f, true);
-  AddCap(*m, segments, 0.5f, -0.5f, false);
+  AddPolygonCap(*m, segments, 0.5f, 0.5f, true);
+  AddPolygonCap(*m, segments, 0.5f, -0.5f, false);
   return m;
 }
 
@@ -193,6 +222,40 @@ const CraftShape& ShapeOf(int style) {
   return shapes[std::clamp(style, 0, kCraftStyles - 1)];
 }
 
+// Height of a triangle's face normal: > 0 when a, b, c run counter-clockwise seen from above.
+float Upness(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { return glm::cross(b - a, c - a).y; }
+
+// Triangles (indices into `points`) covering a simple polygon in the xz plane whose points
+// run counter-clockwise seen from above, by cutting off one convex corner at a time.
+std::vector<uint32_t> TriangulateOutline(const std::vector<glm::vec3>& points) {
+  std::vector<uint32_t> left(points.size()), out;
+  for (uint32_t i = 0; i < left.size(); ++i) left[i] = i;
+  while (left.size() > 3) {
+    bool cut = false;
+    for (size_t i = 0; i < left.size() && !cut; ++i) {
+      const uint32_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
+      if (Upness(points[a], points[b], points[c]) <= 0) continue;  // a reflex corner
+      bool blocked = false;
+      for (uint32_t o : left) {
+        if (o == a || o == b || o == c) continue;
+        const glm::vec3& p = points[o];
+        blocked |= Upness(points[a], points[b], p) >= 0 && Upness(points[b], points[c], p) >= 0 &&
+                   Upness(points[c], points[a], p) >= 0;
+      }
+      if (blocked) continue;
+      out.insert(out.end(), {a, b, c});
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) return out;  // not a simple polygon: what was cut so far
+  }
+  if (left.size() == 3) out.insert(out.end(), left.begin(), left.end());
+  return out;
+}
+
+// Below this many pixels across, a craft is drawn as its outline (escorts in the match are about ten).
+constexpr float kCraftSimplerPixels = 24.0f;
+
 }  // namespace
 
 MeshPtr Craft(int style) {
@@ -227,6 +290,18 @@ MeshPtr Craft(int style) {
     uint32_t a = base + 1 + i, b = base + 1 + (i + 1) % n;
     m->indices.insert(m->indices.end(), {base, b, a});
   }
+  // The outline alone, top and bottom: the same rim lit as on the hull, half the triangles.
+  auto far = Named(shape.name);
+  const std::vector<uint32_t> top = TriangulateOutline(outline);
+  far->positions = outline;
+  far->normals.assign(m->normals.begin() + 1, m->normals.begin() + 1 + n);
+  far->indices = top;
+  far->positions.insert(far->positions.end(), outline.begin(), outline.end());
+  far->normals.insert(far->normals.end(), n, glm::vec3(0, -1, 0));
+  for (size_t t = 0; t < top.size(); t += 3)
+    far->indices.insert(far->indices.end(), {n + top[t], n + top[t + 2], n + top[t + 1]});
+  m->simpler = far;
+  m->simplerBelowPixels = kCraftSimplerPixels;
   return m;
 }
 

@@ -35,6 +35,12 @@ class Mesh {
   // Adds a flat-shaded triangle (own vertices, face normal), counter-clockwise seen from outside.
   void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
 
+  // A cheaper stand-in the renderer draws instead while this mesh's bounding sphere spans
+  // fewer than `simplerBelowPixels` on screen (software GL pays for every triangle, and a
+  // shape a few pixels across keeps only its outline and shading).
+  std::shared_ptr<Mesh> simpler;
+  float simplerBelowPixels = 0;
+
  private:
   uint64_t id_;
   uint64_t version_ = 1;
@@ -54,7 +60,8 @@ MeshPtr Cylinder(int segments = 12);
 MeshPtr Sphere(int subdivisions = 1);
 // Arrow-like craft pointing along +z, about 1 long and 0.8 wide, a few vertices only.
 // `style` picks one of kCraftStyles outlines (dart, manta, hornet, titan, comet); every one
-// stays within 14 vertices, as escorts come by the ten thousand.
+// stays within 14 vertices, as escorts come by the ten thousand. Its `simpler` mesh, for
+// crafts a few pixels long, is the outline alone: flat, with the hull's rim shading.
 constexpr int kCraftStyles = 5;
 MeshPtr Craft(int style = 0);
 // Flat arena disc in the xz plane facing +y, radius 1: `rings` x `sectors` cells in two

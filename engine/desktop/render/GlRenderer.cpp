@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
+#include <type_traits>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,6 +26,13 @@
 
 namespace engine {
 namespace {
+// This thread's CPU time in milliseconds: software GL does its vertex and triangle work on
+// the thread that draws, so that is what each pass costs the frame.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 // Lighting is per vertex: llvmpipe pays for every fragment, and the meshes are faceted anyway.
 constexpr const char* kMeshVs = R"(#version 330 core
@@ -61,8 +70,8 @@ out vec4 vColor;
 void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vColor = aColor; }
 )";
 // Blobs: shadows, particles and trails share one vertex format and one cheap shader. A
-// corner in -1..1 per vertex makes a round spot that fades from `inner` (a fraction of
-// the radius) to the rim; trails keep the corner at 0 and draw their colour flat.
+// corner per vertex (in radii, sent in 1/32) makes a round spot that fades from `inner` (a
+// fraction of the radius) to the rim; trails keep the corner at 0 and draw their colour flat.
 constexpr const char* kBlobVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
@@ -72,7 +81,12 @@ uniform mat4 uViewProj;
 out vec2 vCorner;
 out float vInner;
 out vec4 vColor;
-void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vCorner = aCorner; vInner = aInner; vColor = aColor; }
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  vCorner = aCorner * (1.0 / 32.0);  // kCornerUnit
+  vInner = aInner;
+  vColor = aColor;
+}
 )";
 constexpr const char* kBlobFs = R"(#version 330 core
 in vec2 vCorner;
@@ -116,16 +130,23 @@ float Lambert(const glm::vec3& normal, const glm::vec3& toLight) {
   return kAmbient + kDiffuse * std::max(d, 0.0f);
 }
 
+// A blob is one triangle around its round spot (software GL pays per triangle, and the
+// fragments outside the spot are dropped anyway): corners in 1/32 of the radius, an
+// equilateral triangle whose inner circle holds the whole spot.
+constexpr float kCornerUnit = 1.0f / 32;
+constexpr int8_t kBlobCorners[3][2] = {{0, 64}, {-56, -32}, {56, -32}};
 // Where a blob starts to fade, in 1/255 of its radius.
 constexpr uint8_t kShadowInner = 89;    // 0.35
 constexpr uint8_t kParticleInner = 128;  // 0.5
 
-// A trail point is dropped when the trail turns by less than this (cosine; about 4 degrees).
-constexpr float kTrailStraight = 0.9975f;
+// A trail point is dropped when that moves the trail by less than this many pixels, and an
+// end less than two pixels across ends in a point (half a width).
+constexpr float kTrailTolerancePx = 0.5f;
+constexpr float kTrailThinEndPx = 1.0f;
 
 constexpr int kTextRasterPx = 48;
-constexpr size_t kFlatMaxVertices = 32;
-constexpr size_t kFlatMinInstances = 256;
+constexpr size_t kFlatMaxVertices = 64;
+constexpr size_t kFlatMinInstances = 8;
 constexpr size_t kMaxCachedTexts = 256;
 
 uint32_t PackColor(const glm::vec4& color) {
@@ -155,12 +176,12 @@ struct Frustum {
 
 // Binds `vao` and replaces its vertex and index buffers with this frame's data.
 template <class V>
-void Stream(GLuint vao, GLuint vertexBuffer, const std::vector<V>& vertices, const std::vector<uint32_t>& indices) {
+void Stream(GLuint vao, GLuint vertexBuffer, const V* vertices, size_t vertexCount, const uint32_t* indices,
+            size_t indexCount) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(V)), vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices,
                GL_STREAM_DRAW);
 }
 
@@ -170,6 +191,37 @@ uint32_t LayersOf(const T& r, const Scene& scene) {
   if (!go.ActiveInHierarchy() || &go.GetScene() != &scene || !r.IsActiveAndEnabled()) return 0;
   int layer = go.Layer();
   return layer < 0 || layer > 31 ? ~0u : 1u << layer;
+}
+
+// Renderers, their transforms and trails' points lie all over the heap, and the per-frame
+// passes below touch thousands of them in a row: waiting on memory for each in turn costs
+// more than the work. So each pass asks for the items a few places ahead - first the
+// component, then (once that has arrived) what it points to - while it works on this one.
+constexpr size_t kAheadFar = 8, kAheadNear = 4, kAheadNext = 2;
+void Prefetch(const void* p, int lines = 1) {
+  const char* c = static_cast<const char*>(p);
+  for (int l = 0; l < lines; ++l) {
+#if defined(__x86_64__) || defined(__i386__)
+    // As an instruction of its own: the optimiser drops __builtin_prefetch here once inlined.
+    asm volatile("prefetcht0 %0" : : "m"(c[64 * l]));
+#else
+    __builtin_prefetch(c + 64 * l);
+#endif
+  }
+}
+template <class T>
+constexpr int kLinesOf = static_cast<int>(std::min<size_t>((sizeof(T) + 63) / 64, 4));
+// A transform's pose, dirty flag, parent and world matrix.
+void PrefetchTransform(const Transform& t) { Prefetch(&t, kLinesOf<Transform>); }
+// For a list of live renderers (each with an `item`), while working on item i.
+template <class List>
+void PrefetchComponents(const List& list, size_t i) {
+  using T = std::remove_pointer_t<decltype(list[i].item)>;
+  if (i + kAheadFar < list.size()) Prefetch(list[i + kAheadFar].item, kLinesOf<T>);
+  if (i + kAheadNear < list.size()) PrefetchTransform(list[i + kAheadNear].item->GetTransform());
+  if (i + kAheadNext < list.size()) {
+    if (const Transform* parent = list[i + kAheadNext].item->GetTransform().Parent()) PrefetchTransform(*parent);
+  }
 }
 
 // Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
@@ -196,6 +248,7 @@ struct GlRenderer::Batch {
   GpuMesh* mesh = nullptr;
   bool unlit = false;
   bool transparent = false;
+  bool flat = false;  // this frame's instances go into the flattened draw
   glm::vec3 emission{0};
   std::vector<float> instances;
 };
@@ -223,7 +276,27 @@ struct GlRenderer::View {
   glm::vec3 eye, right, up, forward;
   uint32_t mask;
   Frustum frustum;
-  bool ui = false;  // canvas models: only the renderers in uiList_
+  bool ui;      // canvas models: only the renderers in uiList_
+  bool ortho;
+  glm::vec4 eye4;       // the eye (w 1), or looking along a direction, the way back (w 0)
+  float pixelsPerUnit;  // on screen, of a length across the view at depth 1 (any depth when ortho)
+
+  View(const glm::mat4& viewMatrix, const glm::mat4& proj, uint32_t cullingMask, bool orthographic,
+       float viewportHeight, bool canvas)
+      : viewProj(proj * viewMatrix),
+        mask(cullingMask),
+        frustum(viewProj),
+        ui(canvas),
+        ortho(orthographic),
+        pixelsPerUnit(proj[1][1] * viewportHeight * 0.5f) {
+    const glm::mat4 camWorld = glm::inverse(viewMatrix);
+    // The view looks down its space's -z.
+    eye = glm::vec3(camWorld[3]), right = glm::vec3(camWorld[0]), up = glm::vec3(camWorld[1]);
+    forward = -glm::vec3(camWorld[2]);
+    eye4 = ortho ? glm::vec4(-forward, 0) : glm::vec4(eye, 1);
+  }
+  // Depth along the view, for sizes on screen; 1 when the view is orthographic.
+  float ScaleDepth(const glm::vec3& p) const { return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f); }
 };
 
 GlRenderer::GlRenderer() : uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
@@ -232,11 +305,11 @@ Overlay* GlRenderer::UiMeshes() { return uiMeshes_.get(); }
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_, effectBuffer_, effectIndexBuffer_, textBuffer_,      flatBuffer_,
-                      flatIndexBuffer_, shadowBuffer_, shadowIndexBuffer_};
+  GLuint buffers[] = {instanceBuffer_,  effectBuffer_, effectIndexBuffer_, textBuffer_,
+                      flatBuffer_, flatIndexBuffer_, shadowBuffer_};
   GLuint vaos[] = {effectVao_, textVao_, flatVao_, shadowVao_};
   if (ready_) {
-    glDeleteBuffers(8, buffers);
+    glDeleteBuffers(7, buffers);
     glDeleteVertexArrays(4, vaos);
   }
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
@@ -281,14 +354,17 @@ bool GlRenderer::Init(std::string* error) {
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
 
-  for (auto [vao, vbo, ibo] : {std::tuple{&shadowVao_, &shadowBuffer_, &shadowIndexBuffer_},
-                               std::tuple{&effectVao_, &effectBuffer_, &effectIndexBuffer_}}) {
+  // Shadows are plain triangles; the effect buffer mixes trails and particles by index.
+  for (auto [vao, vbo, ibo] : {std::tuple<GLuint*, GLuint*, GLuint*>{&shadowVao_, &shadowBuffer_, nullptr},
+                               std::tuple<GLuint*, GLuint*, GLuint*>{&effectVao_, &effectBuffer_, &effectIndexBuffer_}}) {
     glGenVertexArrays(1, vao);
     glGenBuffers(1, vbo);
-    glGenBuffers(1, ibo);
     glBindVertexArray(*vao);
     glBindBuffer(GL_ARRAY_BUFFER, *vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+    if (ibo) {
+      glGenBuffers(1, ibo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+    }
     BlobAttributes();
   }
 
@@ -383,11 +459,7 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glm::mat4 viewMatrix = cam.ViewMatrix();
-  glm::mat4 viewProj = cam.ProjectionMatrix() * viewMatrix;
-  glm::mat4 camWorld = glm::inverse(viewMatrix);
-  // The camera looks down its view space's -z.
-  View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
-            -glm::vec3(camWorld[2]), cam.cullingMask,   Frustum(viewProj)};
+  View view(viewMatrix, cam.ProjectionMatrix(), cam.cullingMask, cam.orthographic, static_cast<float>(h), false);
   if (!(cam.cullingMask & live_.layers)) return;  // cleared, nothing to draw
 
   glEnable(GL_DEPTH_TEST);
@@ -398,9 +470,16 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // game's left-handed axes shown through GL's right-handed clip space) turns that around.
   glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
+  const double t0 = ThreadCpuMs();
   DrawMeshes(view);
+  const double t1 = ThreadCpuMs();
   DrawShadows(view);
+  const double t2 = ThreadCpuMs();
   DrawTranslucent(view);
+  const double t3 = ThreadCpuMs();
+  stats_.meshCpuMs += t1 - t0;
+  stats_.shadowCpuMs += t2 - t1;
+  stats_.translucentCpuMs += t3 - t2;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -502,82 +581,109 @@ void GlRenderer::GatherLive(const Scene& scene) {
 
 void GlRenderer::DrawMeshes(const View& view) {
   for (auto& b : batches_) b.instances.clear();
-  BatchKey lastKey{};
-  Batch* last = nullptr;
-  for (const Live<MeshRenderer>& live : view.ui ? uiList_ : live_.meshes) {
+  // Renderers of one kind tend to follow each other in the list: most skip the lookup. By
+  // index, as a new batch may move the others.
+  struct Recent {
+    BatchKey key{};
+    size_t batch = SIZE_MAX;
+  };
+  Recent recentFull, recentSimpler;
+  auto batchFor = [this](Recent& recent, const MeshPtr& mesh, uint32_t flags, const Material* emissive) {
+    const BatchKey key{mesh->Id(), flags, emissive};
+    if (recent.batch != SIZE_MAX && recent.key == key) return recent.batch;
+    auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
+    if (fresh) batches_.emplace_back();
+    Batch& b = batches_[it->second];
+    if (b.instances.empty()) {
+      b.mesh = Upload(mesh);
+      b.unlit = flags & 1u;
+      b.transparent = flags & 2u;
+      b.emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
+    }
+    recent = {key, it->second};
+    return it->second;
+  };
+  const auto& list = view.ui ? uiList_ : live_.meshes;
+  for (size_t li = 0; li < list.size(); ++li) {
+    PrefetchComponents(list, li);
+    const Live<MeshRenderer>& live = list[li];
     if (!(live.layers & view.mask)) continue;
     MeshRenderer* r = live.item;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
     const Material* emissive = m && glm::vec3(m->emission) != glm::vec3(0) ? m : nullptr;
-    BatchKey key{r->mesh->Id(), (unlit ? 1u : 0u) | (transparent ? 2u : 0u), emissive};
-    // Renderers of one kind tend to follow each other in the list: most skip the lookup.
-    if (!last || !(key == lastKey)) {
-      auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
-      if (fresh) batches_.emplace_back();
-      last = &batches_[it->second];
-      lastKey = key;
-      if (last->instances.empty()) {
-        last->mesh = Upload(r->mesh);
-        last->unlit = unlit;
-        last->transparent = transparent;
-        last->emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
-      }
-    }
-    Batch& b = *last;
-    if (!b.mesh) continue;
+    const uint32_t flags = (unlit ? 1u : 0u) | (transparent ? 2u : 0u);
+    Batch* b = &batches_[batchFor(recentFull, r->mesh, flags, emissive)];
+    if (!b->mesh) continue;
     const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
     const float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
-    if (!view.frustum.Sees(glm::vec3(model[3]), b.mesh->radius * std::sqrt(scale2))) continue;
+    const glm::vec3 centre(model[3]);
+    const float radius = b->mesh->radius * std::sqrt(scale2);
+    if (!view.frustum.Sees(centre, radius)) continue;
+    const Mesh& source = *r->mesh;
+    if (source.simpler && 2 * radius * view.pixelsPerUnit < source.simplerBelowPixels * view.ScaleDepth(centre)) {
+      Batch& s = batches_[batchFor(recentSimpler, source.simpler, flags, emissive)];
+      if (s.mesh) b = &s;
+    }
     glm::vec4 color = r->Tint();
-    size_t at = b.instances.size();
-    b.instances.resize(at + kInstanceFloats);
-    float* d = &b.instances[at];
+    size_t at = b->instances.size();
+    b->instances.resize(at + kInstanceFloats);
+    float* d = &b->instances[at];
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 4; ++col) d[row * 4 + col] = model[col][row];
     }
     std::memcpy(d + 12, glm::value_ptr(color), 4 * sizeof(float));
   }
 
+  // One upload for every batch drawn from the instance buffer; each draw points the
+  // instance attributes at its slice. Flattened batches go out together as one plain draw.
   size_t total = 0;
-  for (auto& b : batches_) total += b.instances.size();
-  if (total == 0) return;
-  // One upload for every batch; each draw points the instance attributes at its slice.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  for (auto& b : batches_) {
+    b.flat = b.mesh && !b.instances.empty() && !b.transparent && UseFlat(b);
+    if (!b.flat) total += b.instances.size();
+  }
+  if (total > 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  }
   instanceOffsets_.assign(batches_.size(), 0);
   size_t offset = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
     instanceOffsets_[i] = offset;
-    if (b.instances.empty()) continue;
+    if (b.instances.empty() || b.flat) continue;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(float)),
                     static_cast<GLsizeiptr>(b.instances.size() * sizeof(float)), b.instances.data());
     offset += b.instances.size();
   }
 
-  bool flatUsed = false;
+  flatVertices_.clear();
+  flatIndices_.clear();
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
     if (b.instances.empty() || !b.mesh || b.transparent) continue;
     auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
-    ++stats_.drawCalls;
     (view.ui ? stats_.uiMeshInstances : stats_.meshInstances) += count;
-    if (UseFlat(b)) {
-      if (!flatUsed) {
-        colorProgram_.Use();
-        glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-        flatUsed = true;
-      }
-      DrawFlat(b);
+    if (b.flat) {
+      AddFlat(view, b);
       continue;
     }
-    flatUsed = false;
     BindMeshBatch(view, i, 0);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats_.drawCalls;
+    stats_.triangles += count * (b.mesh->indexCount / 3);
+  }
+  if (!flatIndices_.empty()) {
+    colorProgram_.Use();
+    glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    Stream(flatVao_, flatBuffer_, flatVertices_.data(), flatVertices_.size(), flatIndices_.data(),
+           flatIndices_.size());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(flatIndices_.size() / 3);
   }
   glBindVertexArray(0);
 }
@@ -609,6 +715,7 @@ void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instanc
   glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
   glDisable(GL_CULL_FACE);
   ++stats_.drawCalls;
+  stats_.triangles += b.mesh->indexCount / 3;
   ++(view.ui ? stats_.uiMeshInstances : stats_.meshInstances);
 }
 
@@ -618,43 +725,64 @@ bool GlRenderer::UseFlat(const Batch& b) const {
 }
 
 // llvmpipe runs its vertex pipeline once per instance with a fixed cost each, and shades
-// vertices on the calling thread; for thousands of tiny meshes it is cheaper to transform
-// and light them here and send one plain indexed draw of positions and colours.
-void GlRenderer::DrawFlat(const Batch& b) {
+// vertices and sets up triangles on the calling thread; for thousands of small meshes it is
+// cheaper to transform and light them here and send one plain indexed draw of positions and
+// colours for them all. Triangles facing away are dropped here too: software GL pays for
+// every one it is sent, culled or not, and only the vertices of the triangles kept go out.
+void GlRenderer::AddFlat(const View& view, const Batch& b) {
   const Mesh* mesh = b.mesh->source.lock().get();
   if (!mesh) return;
   const size_t n = b.instances.size() / kInstanceFloats;
   const size_t verts = mesh->positions.size();
-  flatVertices_.resize(n * verts * 4);
-  flatIndices_.resize(n * mesh->indices.size());
-  float* out = flatVertices_.data();
-  uint32_t* idx = flatIndices_.data();
+  const size_t tris = mesh->indices.size() / 3;
+  const size_t vertexStart = flatVertices_.size(), indexStart = flatIndices_.size();
+  flatVertices_.resize(vertexStart + n * verts * 4);
+  flatIndices_.resize(indexStart + n * mesh->indices.size());
+  float* out = flatVertices_.data() + vertexStart;
+  uint32_t* idx = flatIndices_.data() + indexStart;
+  auto emitted = static_cast<uint32_t>(vertexStart / 4);
   const glm::vec3 toLight = -kLightDir;
+  const glm::vec3 eye(view.eye4);
+  const float eyeW = view.eye4.w;
+  std::array<glm::vec3, kFlatMaxVertices> world;
+  std::array<uint32_t, kFlatMaxVertices> slot;
   for (size_t i = 0; i < n; ++i) {
     const float* d = &b.instances[i * kInstanceFloats];
-    glm::vec4 c(d[12], d[13], d[14], d[15]);
     for (size_t v = 0; v < verts; ++v) {
       const glm::vec3& p = mesh->positions[v];
-      glm::vec4 vc = mesh->colors.empty() ? c : c * mesh->colors[v];
-      glm::vec3 normal;
-      for (int r = 0; r < 3; ++r) {
-        out[r] = d[r * 4] * p.x + d[r * 4 + 1] * p.y + d[r * 4 + 2] * p.z + d[r * 4 + 3];
-        const glm::vec3& nm = mesh->normals[v];
-        normal[r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
-      }
-      glm::vec3 rgb = b.unlit ? glm::vec3(vc) : glm::vec3(vc) * Lambert(normal, toLight);
-      rgb += b.emission;
-      uint8_t* packed = reinterpret_cast<uint8_t*>(out + 3);
-      for (int k = 0; k < 3; ++k)
-        packed[k] = static_cast<uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255.0f + 0.5f);
-      packed[3] = static_cast<uint8_t>(std::clamp(vc.w, 0.0f, 1.0f) * 255.0f + 0.5f);
-      out += 4;
+      for (int r = 0; r < 3; ++r) world[v][r] = d[r * 4] * p.x + d[r * 4 + 1] * p.y + d[r * 4 + 2] * p.z + d[r * 4 + 3];
+      slot[v] = ~0u;
     }
-    auto base = static_cast<uint32_t>(i * verts);
-    for (uint32_t k : mesh->indices) *idx++ = base + k;
+    const glm::vec4 c(d[12], d[13], d[14], d[15]);
+    for (size_t t = 0; t < tris; ++t) {
+      const uint32_t* tri = &mesh->indices[t * 3];
+      const glm::vec3 &a = world[tri[0]], &bv = world[tri[1]], &cv = world[tri[2]];
+      // Counter-clockwise seen from outside: the eye (or, looking along a direction, the
+      // way back) must lie on the side the face looks to.
+      if (glm::dot(glm::cross(bv - a, cv - a), eye - a * eyeW) <= 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t v = tri[k];
+        if (slot[v] == ~0u) {
+          slot[v] = emitted++;
+          const glm::vec3& nm = mesh->normals[v];
+          glm::vec3 normal;
+          for (int r = 0; r < 3; ++r) normal[r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
+          const glm::vec4 vc = mesh->colors.empty() ? c : c * mesh->colors[v];
+          glm::vec3 rgb = b.unlit ? glm::vec3(vc) : glm::vec3(vc) * Lambert(normal, toLight);
+          rgb += b.emission;
+          std::memcpy(out, &world[v], 3 * sizeof(float));
+          uint8_t* packed = reinterpret_cast<uint8_t*>(out + 3);
+          for (int ch = 0; ch < 3; ++ch)
+            packed[ch] = static_cast<uint8_t>(std::clamp(rgb[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
+          packed[3] = static_cast<uint8_t>(std::clamp(vc.w, 0.0f, 1.0f) * 255.0f + 0.5f);
+          out += 4;
+        }
+        *idx++ = slot[v];
+      }
+    }
   }
-  Stream(flatVao_, flatBuffer_, flatVertices_, flatIndices_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
+  flatVertices_.resize(static_cast<size_t>(out - flatVertices_.data()));
+  flatIndices_.resize(static_cast<size_t>(idx - flatIndices_.data()));
 }
 
 namespace {
@@ -666,37 +794,28 @@ uint32_t SortableBits(float f) {
 }
 }  // namespace
 
-// Shadows lie flat on the ground, so each is four corners on the xz plane around the point
-// under its object; the indices repeat one pattern and are uploaded only when more are needed.
-// They are drawn before anything translucent and unsorted: they all lie on the floor.
+// Shadows lie flat on the ground, so each is one triangle on the xz plane around the point
+// under its object. They are drawn before anything translucent and unsorted: they all lie
+// on the floor.
 void GlRenderer::DrawShadows(const View& view) {
   shadowVertices_.clear();
-  for (const auto& [s, layers] : live_.shadows) {
+  for (size_t i = 0; i < live_.shadows.size(); ++i) {
+    PrefetchComponents(live_.shadows, i);
+    const auto& [s, layers] = live_.shadows[i];
     if (!(layers & view.mask)) continue;
     const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
     float r = s->radius * glm::length(glm::vec3(m[0]));
     float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
     if (!view.frustum.Sees({x, y, z}, r * 1.415f)) continue;
     const uint32_t color = PackColor(s->color);
-    for (int k = 0; k < 4; ++k) {
-      int8_t cx = (k == 1 || k == 2) ? 1 : -1, cz = k >= 2 ? 1 : -1;
-      shadowVertices_.push_back({{x + cx * r, y, z + cz * r}, {cx, cz}, kShadowInner, 0, color});
+    for (const auto& c : kBlobCorners) {
+      const float cx = c[0] * kCornerUnit, cz = c[1] * kCornerUnit;
+      shadowVertices_.push_back({{x + cx * r, y, z + cz * r}, {c[0], c[1]}, kShadowInner, 0, color});
     }
   }
   if (shadowVertices_.empty()) return;
-  const size_t quads = shadowVertices_.size() / 4;
+  const size_t count = shadowVertices_.size() / 3;
   glBindVertexArray(shadowVao_);
-  if (quads > shadowIndexQuads_) {
-    shadowIndexQuads_ = std::max(quads, shadowIndexQuads_ * 2);
-    std::vector<uint32_t> idx(shadowIndexQuads_ * 6);
-    for (uint32_t q = 0; q < shadowIndexQuads_; ++q) {
-      uint32_t b = q * 4;
-      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(quad, quad + 6, &idx[q * 6]);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-  }
   glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices_.size() * sizeof(BlobVertex)),
                shadowVertices_.data(), GL_STREAM_DRAW);
@@ -707,69 +826,114 @@ void GlRenderer::DrawShadows(const View& view) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVertices_.size()));
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   ++stats_.drawCalls;
-  stats_.shadows += static_cast<int>(quads);
+  stats_.shadows += static_cast<int>(count);
+  stats_.triangles += static_cast<int>(count);
 }
 
 // Each trail is a strip of two vertices per point (head first, then newest to oldest),
-// facing the camera; its place in the order is its head's.
+// facing the camera, and a single vertex for an end too thin to see; its place in the
+// order is its head's.
 void GlRenderer::AddTrails(const View& view) {
   auto& pts = trailPoints_;
   auto& ages = trailAges_;
-  for (const auto& [t, layers] : live_.trails) {
+  for (size_t i = 0; i < live_.trails.size(); ++i) {
+    // A trail's points and gradient keys are heap blocks of their own.
+    if (i + kAheadFar < live_.trails.size()) {
+      const TrailRenderer* ahead = live_.trails[i + kAheadFar].item;
+      Prefetch(&ahead->Points());
+      Prefetch(&ahead->colorGradient);
+      Prefetch(&ahead->sharedMaterial);
+    }
+    if (i + kAheadNear < live_.trails.size()) {
+      const TrailRenderer& ahead = *live_.trails[i + kAheadNear].item;
+      if (!ahead.Points().empty()) Prefetch(&ahead.Points().back());
+      Prefetch(ahead.colorGradient.colorKeys.data());
+      Prefetch(ahead.colorGradient.alphaKeys.data());
+    }
+    const auto& [t, layers] = live_.trails[i];
     if (!(layers & view.mask)) continue;
     pts.clear();
     ages.clear();
-    float now = t->Points().empty() ? 0 : t->Points().back().time;
+    const auto& points = t->Points();
+    const float now = points.empty() ? 0 : points.back().time;
     pts.push_back(t->Head());
     ages.push_back(0);
     float reach2 = 0;
-    for (auto it = t->Points().rbegin(); it != t->Points().rend(); ++it) {
-      if (glm::distance(it->position, pts.back()) < 1e-4f) continue;
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+      const glm::vec3 step = it->position - pts.back();
+      if (glm::dot(step, step) < 1e-8f) continue;
       pts.push_back(it->position);
       ages.push_back(std::clamp((now - it->time) / t->time, 0.0f, 1.0f));
-      glm::vec3 d = it->position - pts.front();
+      const glm::vec3 d = it->position - pts.front();
       reach2 = std::max(reach2, glm::dot(d, d));
     }
     if (pts.size() < 2) continue;
-    // Points on a nearly straight stretch add triangles (which software GL pays for one by
-    // one) but no shape: keep only those where the trail bends, and both ends.
-    size_t kept = 1;
-    for (size_t i = 1; i + 1 < pts.size(); ++i) {
-      glm::vec3 in = pts[i] - pts[kept - 1], out = pts[i + 1] - pts[i];
-      float li = glm::length(in), lo = glm::length(out);
-      if (li > 0 && lo > 0 && glm::dot(in, out) > kTrailStraight * li * lo) continue;
-      pts[kept] = pts[i];
-      ages[kept++] = ages[i];
-    }
-    pts[kept] = pts.back();
-    ages[kept++] = ages.back();
-    pts.resize(kept);
-    ages.resize(kept);
     const float halfWidth = 0.5f * std::max(std::abs(t->startWidth), std::abs(t->endWidth));
     if (!view.frustum.Sees(pts.front(), std::sqrt(reach2) + halfWidth)) continue;
+    // World units per pixel around the trail (they are short: one figure serves it all).
+    const float pixel = view.ScaleDepth(pts.front()) / view.pixelsPerUnit;
+    SimplifyTrail(kTrailTolerancePx * pixel);
     glm::vec4 tint = t->Tint();
     auto first = static_cast<uint32_t>(effectVertices_.size());
-    for (size_t i = 0; i < pts.size(); ++i) {
-      glm::vec3 along = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-      glm::vec3 side = glm::cross(along, view.eye - pts[i]);
+    const size_t n = pts.size();
+    const bool thinEnd = std::abs(t->Width(ages.back())) * 0.5f < kTrailThinEndPx * pixel;
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t c = PackColor(t->colorGradient.Evaluate(ages[k]) * tint);
+      if (k + 1 == n && thinEnd) {
+        effectVertices_.push_back({{pts[k].x, pts[k].y, pts[k].z}, {0, 0}, 0, 0, c});
+        break;
+      }
+      glm::vec3 along = k + 1 < n ? pts[k + 1] - pts[k] : pts[k] - pts[k - 1];
+      glm::vec3 side = glm::cross(along, view.eye - pts[k]);
       float len = glm::length(side);
       side = len > 1e-6f ? side / len : glm::vec3(1, 0, 0);
-      float half = t->Width(ages[i]) * 0.5f;
-      glm::vec3 l = pts[i] - side * half, r = pts[i] + side * half;
-      const uint32_t c = PackColor(t->colorGradient.Evaluate(ages[i]) * tint);
+      float half = t->Width(ages[k]) * 0.5f;
+      glm::vec3 l = pts[k] - side * half, r = pts[k] + side * half;
       effectVertices_.push_back({{l.x, l.y, l.z}, {0, 0}, 0, 0, c});
       effectVertices_.push_back({{r.x, r.y, r.z}, {0, 0}, 0, 0, c});
     }
-    translucent_.push_back({Translucent::Kind::Trail, first, static_cast<uint32_t>(pts.size()),
+    translucent_.push_back({Translucent::Kind::Trail, thinEnd, first, static_cast<uint32_t>(n),
                             glm::dot(pts.front() - view.eye, view.forward), nullptr});
-    stats_.trailVertices += static_cast<int>(pts.size() * 2);
+    stats_.trailVertices += static_cast<int>(effectVertices_.size() - first);
   }
+}
+
+// Drops the trail points whose removal moves the trail by less than `tolerance` (world
+// units): each triangle costs software GL as much as a big one, and a trail a few pixels
+// across needs only the points where it bends. Both ends stay.
+void GlRenderer::SimplifyTrail(float tolerance) {
+  auto& pts = trailPoints_;
+  auto& ages = trailAges_;
+  if (pts.size() < 3) return;
+  const float tol2 = tolerance * tolerance;
+  // Points before `kept` are final, pts[kept - 1] is the last one kept (it came from index
+  // `anchor`), and the ones between anchor and i are still where they were.
+  size_t kept = 1, anchor = 0;
+  for (size_t i = 1; i + 1 < pts.size(); ++i) {
+    const glm::vec3 a = pts[kept - 1], ab = pts[i + 1] - a;
+    const float len2 = glm::dot(ab, ab);
+    bool close = true;
+    for (size_t j = anchor + 1; j <= i && close; ++j) {
+      const glm::vec3 ap = pts[j] - a;
+      const float along = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      const glm::vec3 off = ap - ab * along;
+      close = glm::dot(off, off) <= tol2;
+    }
+    if (close) continue;
+    pts[kept] = pts[i];
+    ages[kept++] = ages[i];
+    anchor = i;
+  }
+  pts[kept] = pts.back();
+  ages[kept++] = ages.back();
+  pts.resize(kept);
+  ages.resize(kept);
 }
 
 // A system's particles keep their emission order and take the system's place in the order.
@@ -785,16 +949,15 @@ void GlRenderer::AddParticles(const View& view) {
       float half = 0.5f * p.size * (1.0f + (ps->endSizeFactor - 1.0f) * life);
       if (!view.frustum.Sees(p.position, half * 1.415f)) continue;
       const uint32_t c = PackColor(p.color * ps->colorOverLifetime.Evaluate(life) * tint);
-      for (int k = 0; k < 4; ++k) {
-        int8_t cx = (k == 1 || k == 2) ? 1 : -1, cy = k >= 2 ? 1 : -1;
-        glm::vec3 v = p.position + (view.right * static_cast<float>(cx) + view.up * static_cast<float>(cy)) * half;
-        effectVertices_.push_back({{v.x, v.y, v.z}, {cx, cy}, kParticleInner, 0, c});
+      for (const auto& k : kBlobCorners) {
+        glm::vec3 v = p.position + (view.right * (k[0] * kCornerUnit) + view.up * (k[1] * kCornerUnit)) * half;
+        effectVertices_.push_back({{v.x, v.y, v.z}, {k[0], k[1]}, kParticleInner, 0, c});
       }
       sum += p.position;
       ++count;
     }
     if (count == 0) continue;
-    translucent_.push_back({Translucent::Kind::Particles, first, count,
+    translucent_.push_back({Translucent::Kind::Particles, false, first, count,
                             glm::dot(sum / static_cast<float>(count) - view.eye, view.forward), nullptr});
     stats_.particles += static_cast<int>(count);
   }
@@ -810,7 +973,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   for (const auto& [t, layers] : live_.texts) {
     if (!(layers & view.mask)) continue;
     translucent_.push_back(
-        {Translucent::Kind::Text, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
+        {Translucent::Kind::Text, false, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
   }
   for (size_t bi = 0; bi < batches_.size(); ++bi) {
     const Batch& b = batches_[bi];
@@ -818,7 +981,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
     for (size_t i = 0; i * kInstanceFloats < b.instances.size(); ++i) {
       const float* d = &b.instances[i * kInstanceFloats];
       glm::vec3 p(d[3], d[7], d[11]);
-      translucent_.push_back({Translucent::Kind::Mesh, static_cast<uint32_t>(i), static_cast<uint32_t>(bi),
+      translucent_.push_back({Translucent::Kind::Mesh, false, static_cast<uint32_t>(i), static_cast<uint32_t>(bi),
                               glm::dot(p - view.eye, view.forward), nullptr});
     }
   }
@@ -844,15 +1007,17 @@ void GlRenderer::DrawTranslucent(const View& view) {
   for (uint64_t key : order_) {
     const Translucent& item = translucent_[static_cast<size_t>(key & 0xffffffffu)];
     if (item.kind == Translucent::Kind::Trail) {
-      for (uint32_t i = 0; i + 1 < item.count; ++i) {
+      const uint32_t pairs = item.count - (item.thinEnd ? 1 : 0);
+      for (uint32_t i = 0; i + 1 < pairs; ++i) {
         uint32_t l0 = item.first + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
         effectIndices_.insert(effectIndices_.end(), {l0, r0, r1, l0, r1, l1});
       }
-    } else if (item.kind == Translucent::Kind::Particles) {
-      for (uint32_t i = 0; i < item.count; ++i) {
-        uint32_t b = item.first + 4 * i;
-        effectIndices_.insert(effectIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      if (item.thinEnd) {
+        const uint32_t l0 = item.first + 2 * (pairs - 1);
+        effectIndices_.insert(effectIndices_.end(), {l0, l0 + 1, l0 + 2});
       }
+    } else if (item.kind == Translucent::Kind::Particles) {
+      for (uint32_t i = 0; i < item.count * 3; ++i) effectIndices_.push_back(item.first + i);
     } else {
       closeRun();
       ops.push_back({0, 0, &item});
@@ -864,7 +1029,9 @@ void GlRenderer::DrawTranslucent(const View& view) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!effectIndices_.empty()) Stream(effectVao_, effectBuffer_, effectVertices_, effectIndices_);
+  if (!effectIndices_.empty())
+    Stream(effectVao_, effectBuffer_, effectVertices_.data(), effectVertices_.size(), effectIndices_.data(),
+           effectIndices_.size());
   for (const Op& op : ops) {
     if (!op.single) {
       blobProgram_.Use();
@@ -873,6 +1040,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(op.firstIndex * sizeof(uint32_t)));
       ++stats_.drawCalls;
+      stats_.triangles += static_cast<int>(op.indexCount / 3);
     } else if (op.single->kind == Translucent::Kind::Text) {
       DrawText(view, op.single->text);
     } else {
@@ -961,6 +1129,7 @@ void GlRenderer::DrawText(const View& view, const void* textMesh) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++stats_.drawCalls;
+  stats_.triangles += 2;
   ++stats_.texts;
 }
 
@@ -1030,10 +1199,7 @@ void GlRenderer::DrawUiGroup(size_t first, size_t end, glm::ivec2 size) {
   glm::mat4 proj = cam ? cam->ProjectionMatrix()
                        : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
   glm::ivec4 vp = cam ? glm::ivec4(glm::round(cam->PixelRect())) : glm::ivec4(0, 0, size.x, size.y);
-  glm::mat4 camWorld = glm::inverse(viewMatrix);
-  glm::mat4 viewProj = proj * viewMatrix;
-  View view{viewProj,          glm::vec3(camWorld[3]), glm::vec3(camWorld[0]), glm::vec3(camWorld[1]),
-            -glm::vec3(camWorld[2]), ~0u,             Frustum(viewProj),      true};
+  View view(viewMatrix, proj, ~0u, !cam || cam->orthographic, static_cast<float>(vp.w), true);
   glViewport(vp.x, vp.y, vp.z, vp.w);
   glScissor(vp.x, vp.y, vp.z, vp.w);
   glDepthMask(GL_TRUE);

@@ -1,7 +1,7 @@
 // Draws a scene's renderers for each of its cameras (lowest depth first) into the
 // current framebuffer: opaque meshes batched by mesh and render state (instanced, or
-// transformed here for large batches of tiny meshes), then the blob shadows as one draw of
-// flat quads, then everything translucent (trails, particles, 3D texts, blended meshes)
+// transformed here for batches of small meshes), then the blob shadows as one draw of
+// flat triangles, then everything translucent (trails, particles, 3D texts, blended meshes)
 // sorted back to front, with neighbouring trails and particles merged into one draw.
 // Whatever lies outside a camera's view is skipped. Meshes under a canvas on the UI layer
 // are drawn by UiMeshes() with their canvas instead. Needs a current OpenGL 3.3 core context.
@@ -59,6 +59,9 @@ class GlRenderer {
     int texts = 0;
     int shadows = 0;
     int uiMeshInstances = 0;  // drawn with their canvas
+    int triangles = 0;        // sent to GL (software GL pays for each, visible or not)
+    // This thread's CPU time of the opaque meshes, the shadows and everything translucent.
+    double meshCpuMs = 0, shadowCpuMs = 0, translucentCpuMs = 0;
   };
   const Stats& LastStats() const { return stats_; }
 
@@ -100,6 +103,7 @@ class GlRenderer {
   // buffer), a 3D text, or one instance of a blended mesh batch.
   struct Translucent {
     enum class Kind : uint8_t { Trail, Particles, Text, Mesh } kind;
+    bool thinEnd;    // a trail whose last point is a single vertex
     uint32_t first;  // effect vertex, or the mesh instance
     uint32_t count;  // trail points or particles; the mesh batch
     float depth;     // along the view, larger is farther
@@ -133,6 +137,7 @@ class GlRenderer {
   void DrawShadows(const View& view);
   void DrawTranslucent(const View& view);
   void AddTrails(const View& view);
+  void SimplifyTrail(float tolerance);
   void AddParticles(const View& view);
   void DrawText(const View& view, const void* textMesh);
   void DrawMeshInstance(const View& view, size_t batch, size_t instance);
@@ -142,15 +147,14 @@ class GlRenderer {
   void DrawUiGroup(size_t first, size_t end, glm::ivec2 size);
   GpuMesh* Upload(const MeshPtr& mesh);
   bool UseFlat(const Batch& b) const;
-  void DrawFlat(const Batch& b);
+  void AddFlat(const View& view, const Batch& b);
   TextTexture* TextFor(const std::string& text);
   void ForgetUnusedMeshes();
 
   bool ready_ = false;
   bool flatSmallBatches_ = true;
   gl::Program meshProgram_, colorProgram_, textProgram_, blobProgram_;
-  GLuint shadowVao_ = 0, shadowBuffer_ = 0, shadowIndexBuffer_ = 0;
-  size_t shadowIndexQuads_ = 0;
+  GLuint shadowVao_ = 0, shadowBuffer_ = 0;
   std::vector<BlobVertex> shadowVertices_;
   GLuint effectVao_ = 0, effectBuffer_ = 0, effectIndexBuffer_ = 0;
   std::vector<BlobVertex> effectVertices_;

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Scene.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -132,7 +134,7 @@ TEST_F(OffscreenRender, ThousandsOfInstancesGoOutInOneDrawPerMeshAndState) {
   app_->Frame();
   const auto& s = backend_->Renderer().LastStats();
   EXPECT_EQ(s.meshInstances, 2000);
-  EXPECT_EQ(s.drawCalls, 2);
+  EXPECT_EQ(s.drawCalls, 1);  // flattened, both states go out together
 }
 
 TEST_F(OffscreenRender, FlattenedAndInstancedBatchesDrawTheSamePicture) {
@@ -163,6 +165,43 @@ TEST_F(OffscreenRender, FlattenedAndInstancedBatchesDrawTheSamePicture) {
   }
   EXPECT_GT(lit_pixels, 20000u);
   EXPECT_LT(differing, flat.size() / 4 / 500);  // edge pixels at most
+}
+
+// Flattened batches leave out the triangles facing away, and crafts a few pixels long go
+// out as their outline; what is sent to GL is what software GL pays for.
+TEST_F(OffscreenRender, FlattenedMeshesSendOnlyTheFacesTowardsTheCameraAndSmallCraftsTheirOutline) {
+  engine::Camera* cam = TopCamera({0, 0, 0, 1});
+  auto disc = engine::Meshes::Disc(8);  // one-sided, facing up
+  auto mat = engine::Material::Create({1, 1, 1, 1});
+  for (int i = 0; i < 100; ++i) Place(disc, mat, {(i % 10) * 0.5f - 2.5f, 0, (i / 10) * 0.5f - 2.5f}, 0.2f);
+  app_->Frame();
+  EXPECT_EQ(backend_->Renderer().LastStats().triangles, 100 * 8);
+  EXPECT_GT(At(backend_->ReadPixels(), 360, 640).r, 100);
+  // From below every disc faces away: nothing is sent, nothing shows.
+  cam->GetTransform().SetPosition({0, -10, 0});
+  cam->GetTransform().LookAt(glm::vec3(0), glm::vec3(0, 0, 1));
+  app_->Frame();
+  EXPECT_EQ(backend_->Renderer().LastStats().meshInstances, 100);
+  EXPECT_EQ(backend_->Renderer().LastStats().triangles, 0);
+  EXPECT_LT(At(backend_->ReadPixels(), 360, 640).r, 30);
+
+  const std::vector<GameObject*> roots(engine::Scene::Current().Roots());
+  for (GameObject* go : roots)
+    if (go->GetComponent<engine::MeshRenderer>()) engine::DestroyImmediate(go);
+  cam->GetTransform().SetPosition({0, 10, 0});
+  cam->GetTransform().LookAt(glm::vec3(0), glm::vec3(0, 0, 1));
+  auto craft = engine::Meshes::Craft();
+  ASSERT_TRUE(craft->simpler);
+  std::vector<engine::MeshRenderer*> crafts;
+  for (int i = 0; i < 100; ++i)
+    crafts.push_back(Place(craft, mat, {(i % 10) * 0.6f - 3, 0, (i / 10) * 0.6f - 3}, 0.1f));
+  app_->Frame();
+  // The dart's outline is two triangles a side, and only the top faces the camera.
+  EXPECT_EQ(backend_->Renderer().LastStats().triangles, 100 * 2);
+  EXPECT_GT(At(backend_->ReadPixels(), 360, 640).r, 100);  // the craft at the centre
+  for (auto* r : crafts) r->GetTransform().SetLocalScale(glm::vec3(0.5f));
+  app_->Frame();
+  EXPECT_GT(backend_->Renderer().LastStats().triangles, 100 * 2);  // the full hull, close up
 }
 
 TEST_F(OffscreenRender, CullingMaskAndInactiveObjectsHideRenderers) {
@@ -224,6 +263,28 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   EXPECT_GT(mid.g, 100);
   EXPECT_GT(mid.b, 100);
   EXPECT_LT(mid.r, 60);
+}
+
+// Points on a straight stretch are dropped, the one where the trail turns stays.
+TEST_F(OffscreenRender, TrailsKeepTheirEndsAndThePointsWhereTheyBend) {
+  TopCamera({0, 0, 0, 1});
+  GameObject* mover = GameObject::Create("Mover");
+  auto* trail = mover->AddComponent<engine::TrailRenderer>();
+  trail->time = 2.0f;
+  trail->startWidth = 0.4f;
+  trail->endWidth = 0.4f;
+  trail->colorGradient = engine::Gradient::Solid({0, 1, 0, 1});
+  for (int i = 0; i <= 20; ++i) {
+    mover->GetTransform().SetPosition(i <= 10 ? glm::vec3(-3 + i * 0.3f, 0, 0) : glm::vec3(0, 0, (i - 10) * 0.3f));
+    app_->Frame();
+  }
+  EXPECT_EQ(backend_->Renderer().LastStats().trailVertices, 3 * 2);  // head, corner, tail
+  auto px = backend_->ReadPixels();
+  // Both legs and the corner between them are drawn (+z is up on screen, 1 unit ~ 110 px).
+  EXPECT_GT(At(px, 360 - 165, 640).g, 150);
+  EXPECT_GT(At(px, 360, 640 - 165).g, 150);
+  EXPECT_GT(At(px, 360, 640).g, 150);
+  EXPECT_LT(At(px, 360 - 165, 640 - 165).g, 30);
 }
 
 TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {

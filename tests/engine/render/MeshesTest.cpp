@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <iterator>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
@@ -38,8 +40,12 @@ TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
                                   glm::vec4(0)), false},
       {"crown", Meshes::Crown(5), false},
   };
-  for (const Shape& s : shapes) {
+  std::vector<Shape> all(std::begin(shapes), std::end(shapes));
+  // The stand-ins small crafts are drawn with.
+  for (int style = 0; style < Meshes::kCraftStyles; ++style) all.push_back({"outline", Meshes::Craft(style)->simpler, false});
+  for (const Shape& s : all) {
     SCOPED_TRACE(s.name);
+    ASSERT_TRUE(s.mesh);
     const engine::Mesh& m = *s.mesh;
     ASSERT_TRUE(m.IsValid());
     ASSERT_GT(m.TriangleCount(), 0u);
@@ -88,6 +94,20 @@ TEST(Meshes, FlatShapesFaceUpAndTheCraftPointsForward) {
       }
     }
     EXPECT_GT(nose, 0.4f);
+    // The outline covers the same shape from above with fewer triangles, half up and half down.
+    const engine::Mesh& far = *m->simpler;
+    EXPECT_GT(m->simplerBelowPixels, 0);
+    EXPECT_LT(far.TriangleCount(), m->TriangleCount());
+    auto area = [](const engine::Mesh& mesh) {
+      float up = 0;
+      for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const glm::vec3 &a = mesh.positions[mesh.indices[t]], &b = mesh.positions[mesh.indices[t + 1]],
+                        &c = mesh.positions[mesh.indices[t + 2]];
+        up += std::max(glm::cross(b - a, c - a).y, 0.0f) * 0.5f;
+      }
+      return up;
+    };
+    EXPECT_NEAR(area(far), area(*m), 1e-4f);
   }
   // The skins must be told apart by outline, not only by colour.
   EXPECT_NE(Meshes::Craft(1)->positions, Meshes::Craft(2)->positions);
