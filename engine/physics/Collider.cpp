@@ -12,18 +12,18 @@ namespace engine {
 
 void Collider::ComputeWorldShape(const glm::mat4& m, WorldShape& out) const {
   out.kind = shape_;
-  out.center = glm::vec3(m * glm::vec4(center, 1.0f));
+  out.center = glm::vec3(m * glm::vec4(center.Get(), 1.0f));
   const glm::vec3 col[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
   if (shape_ == ColliderShape::Sphere) {
     const float len2 =
         std::max({glm::dot(col[0], col[0]), glm::dot(col[1], col[1]), glm::dot(col[2], col[2])});
-    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius) * std::sqrt(len2);
+    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius.Get()) * std::sqrt(len2);
     out.radius = r;
     out.aabbMin = out.center - glm::vec3(r);
     out.aabbMax = out.center + glm::vec3(r);
     return;
   }
-  const glm::vec3 half = glm::abs(static_cast<const BoxCollider*>(this)->size) * 0.5f;
+  const glm::vec3 half = glm::abs(static_cast<const BoxCollider*>(this)->size.Get()) * 0.5f;
   glm::vec3 extent{0.0f};
   for (int i = 0; i < 3; ++i) {
     const float len = glm::length(col[i]);
@@ -52,6 +52,10 @@ bool Collider::Ignores(int64_t otherId) const {
     if (l.id == otherId) return true;
   }
   return false;
+}
+
+void Collider::SettingChanged() {
+  if (world_) world_->SettingsChanged(*this);
 }
 
 void Collider::OnEnable() { GetScene().Physics().Register(*this); }
