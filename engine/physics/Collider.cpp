@@ -75,24 +75,30 @@ void Collider::OnDestroy() {
   ignored_.clear();
 }
 
+float SphereDistance2(const glm::vec3& p, const glm::vec3& center) {
+  const glm::vec3 d = p - center;
+  return glm::dot(d, d);
+}
+
+float BoxDistance2(const glm::vec3& p, const WorldShape& box) {
+  const glm::vec3 d = p - box.center;
+  float dist2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float along = glm::dot(d, box.axes[i]);
+    const float excess = std::abs(along) - box.halfExtents[i];
+    if (excess > 0) dist2 += excess * excess;
+  }
+  return dist2;
+}
+
 namespace {
 
 bool SphereSphere(const WorldShape& a, const WorldShape& b) {
-  glm::vec3 d = a.center - b.center;
-  float r = a.radius + b.radius;
-  return glm::dot(d, d) <= r * r;
+  const float r = a.radius + b.radius;
+  return SphereDistance2(a.center, b.center) <= r * r;
 }
 
-bool SphereBox(const WorldShape& s, const WorldShape& box) {
-  glm::vec3 d = s.center - box.center;
-  float dist2 = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    float p = glm::dot(d, box.axes[i]);
-    float excess = std::abs(p) - box.halfExtents[i];
-    if (excess > 0) dist2 += excess * excess;
-  }
-  return dist2 <= s.radius * s.radius;
-}
+bool SphereBox(const WorldShape& s, const WorldShape& box) { return BoxDistance2(s.center, box) <= s.radius * s.radius; }
 
 // Separating axis test over the 15 candidate axes of two oriented boxes.
 bool BoxBox(const WorldShape& a, const WorldShape& b) {

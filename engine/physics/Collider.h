@@ -8,7 +8,6 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <memory>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -85,14 +84,6 @@ class Collider : public Behaviour {
 
   uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
-  // Which of the object's components are behaviours, as of a version of its component
-  // list, so delivering a contact neither casts nor visits every component every step.
-  // Kept apart: only colliders in contact need it.
-  struct Listeners {
-    uint64_t version = ~uint64_t{0};
-    std::vector<uint8_t> behaviour;
-  };
-  std::unique_ptr<Listeners> listeners_;
 };
 
 template <class T>
@@ -122,5 +113,9 @@ class BoxCollider : public Collider {
 
 // Overlap tests on world shapes; touching counts as overlapping.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+// Squared distances from a point to another point and to a box shape (0 inside), as the
+// overlap tests compute them.
+float SphereDistance2(const glm::vec3& p, const glm::vec3& center);
+float BoxDistance2(const glm::vec3& p, const WorldShape& box);
 
 }  // namespace engine

@@ -16,7 +16,7 @@ constexpr int64_t kResizeEvery = 64;  // steps between measuring the colliders' 
 constexpr float kCoordLimit = 1.0e9f;
 constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
 constexpr int32_t kGridCells = 512;          // most cells along either axis of the grid
-constexpr float kCellBudget = 16384.0f;      // about how many cells the triggers' bounds may cover
+constexpr float kCellBudget = 4096.0f;       // about how many cells the triggers' bounds may cover
 constexpr float kBigFactor = 32.0f;          // a trigger this many times the median size skips the grid
 constexpr int64_t kWideCells = 256;          // a shape over more cells than this tries every trigger
 // How far a root sphere's radius from its kept scale may stray from the one of its matrix
@@ -30,14 +30,29 @@ bool Finite(const WorldShape& s) {
          hi.y <= kCoordLimit && hi.z <= kCoordLimit;
 }
 
-WorldShape SphereAt(const glm::vec3& center, float r) {
-  WorldShape s;
-  s.kind = ColliderShape::Sphere;
-  s.center = center;
-  s.radius = r;
-  s.aabbMin = center - glm::vec3(r);
-  s.aabbMax = center + glm::vec3(r);
-  return s;
+// Whether a sphere at `p` whose radius lies between `inner` and `outer` meets `other`, by the
+// same arithmetic as ShapesOverlap: 1 surely, 0 surely not, -1 it depends on the radius.
+int SphereMeets(const glm::vec3& p, float inner, float outer, const WorldShape& other) {
+  auto boundsMeet = [&](float r) {
+    const glm::vec3 lo = p - glm::vec3(r), hi = p + glm::vec3(r);
+    for (int i = 0; i < 3; ++i) {
+      if (hi[i] < other.aabbMin[i] || other.aabbMax[i] < lo[i]) return false;
+    }
+    return true;
+  };
+  if (!boundsMeet(outer)) return 0;
+  float dist2, within, beyond;
+  if (other.kind == ColliderShape::Sphere) {
+    dist2 = SphereDistance2(p, other.center);
+    within = (inner + other.radius) * (inner + other.radius);
+    beyond = (outer + other.radius) * (outer + other.radius);
+  } else {
+    dist2 = BoxDistance2(p, other);
+    within = inner * inner;
+    beyond = outer * outer;
+  }
+  if (dist2 > beyond) return 0;
+  return dist2 <= within && boundsMeet(inner) ? 1 : -1;
 }
 
 float Quantile(std::vector<float>& v, float q) {
@@ -81,8 +96,10 @@ void PhysicsWorld::Register(Collider& c) {
     locals_.emplace_back();
     ignores_.push_back(0);
     nextOnObject_.push_back(kNoSlot);
+    listeners_.emplace_back();
   }
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
+  listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
@@ -399,7 +416,7 @@ void PhysicsWorld::ChooseCellSize() {
     const float reach = places_[s].reach;
     if (modes_[s] == Mode::Lazy && reach <= kCoordLimit) sizeScratch_.push_back(reach);
   }
-  typicalReach_ = Quantile(sizeScratch_, 0.75f);
+  typicalReach_ = Quantile(sizeScratch_, 0.9f);
 }
 
 void PhysicsWorld::BuildGrid() {
@@ -548,46 +565,64 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
 
 void PhysicsWorld::FindPairs() {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
+  // First where each lazy collider within a cell lies in the grid, without a branch so that
+  // it runs several colliders at a time: -1 for one off the grid, kNotSmall for any other.
+  constexpr int32_t kNotSmall = -2;
   const float limit = lazyLimit_, minX = gridMinX_, minZ = gridMinZ_, inv = gridInv_;
   const float width = static_cast<float>(gridW_), height = static_cast<float>(gridH_);
-  const size_t stride = static_cast<size_t>(gridW_);
-  const uint64_t* grid = grid_.data();
-  const uint64_t big = bigBits_;
+  const int32_t w = gridW_;
+  cellScratch_.resize(count);
+  int32_t* cells = cellScratch_.data();
   const Place* places = places_.data();
-  const uint8_t* layers = layers_.data();
   for (uint32_t s = 0; s < count; ++s) {
     const Place& p = places[s];
-    if (p.reach <= limit) {
-      // A lazy collider within a cell: the cell under its centre names every trigger that
-      // may touch it, and mostly none.
-      uint64_t bits = big;
-      const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
-      if (fx >= 0.0f && fz >= 0.0f && fx < width && fz < height)
-        bits |= grid[static_cast<size_t>(fz) * stride + static_cast<size_t>(fx)];
-      bits &= touches_[layers[s]];
-      if (bits) TestLazy(s, bits);
+    const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
+    const int32_t small = p.reach <= limit;
+    const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < width) & (fz < height);
+    const int32_t cell = static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
+    cells[s] = inside ? cell : small - 2;
+  }
+  // Then the cell under each names every trigger that may touch it, and mostly none.
+  const uint64_t* grid = grid_.data();
+  const uint64_t big = bigBits_;
+  const uint8_t* layers = layers_.data();
+  lazyScratch_.clear();
+  for (uint32_t s = 0; s < count; ++s) {
+    const int32_t cell = cells[s];
+    if (cell == kNotSmall) {
+      const Mode mode = modes_[s];
+      if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(s);
       continue;
     }
-    const Mode mode = modes_[s];
-    if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(s);
+    const uint64_t bits = (cell >= 0 ? grid[cell] | big : big) & touches_[layers[s]];
+    if (bits) lazyScratch_.push_back({s, bits});
   }
+  for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
 }
 
 void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
   const float r = radii_[slot];
-  if (r >= 0.0f) {
-    // A sphere round its position: its radius from the kept scale is within rounding of
-    // the one its matrix gives, so two spheres around it decide all but a hair's breadth.
-    const glm::vec3 p = places_[slot].position;
-    const WorldShape inner = SphereAt(p, r * (1.0f - kRadiusSlack));
-    const WorldShape outer = SphereAt(p, r * (1.0f + kRadiusSlack));
-    if (Finite(inner) && Finite(outer)) {
-      TestCandidates(slot, inner, &outer, candidates, 0);
-      return;
-    }
+  const glm::vec3 p = places_[slot].position;
+  const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
+  // Within the coordinate limit as Finite would find the sphere's bounds.
+  const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
+  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit && hi.x <= kCoordLimit &&
+      hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
+    // A sphere round its position: its radius from the kept scale is within rounding of the
+    // one its matrix gives, so the spheres just inside and just outside it decide all but a
+    // hair's breadth, which the matrix settles.
+    WorldShape exact;
+    int placed = -1;  // whether `exact` holds the shape, once needed
+    ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
+      const int known = SphereMeets(p, inner, outer, other);
+      if (known >= 0) return known == 1;
+      if (placed < 0) placed = PlaceShape(slot, exact);
+      return placed && ShapesOverlap(exact, other);
+    });
+    return;
   }
   WorldShape w;
-  if (PlaceShape(slot, w)) TestCandidates(slot, w, nullptr, candidates, 0);
+  if (PlaceShape(slot, w)) TestCandidates(slot, w, candidates, 0);
 }
 
 void PhysicsWorld::QueryExact(uint32_t slot) {
@@ -595,16 +630,14 @@ void PhysicsWorld::QueryExact(uint32_t slot) {
   if (!PlaceShape(slot, w)) return;
   const uint64_t bits = (CellsUnder(Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}) | bigBits_) &
                         touches_[layers_[slot]];
-  if (bits) TestCandidates(slot, w, nullptr, bits, 0);
+  if (bits) TestCandidates(slot, w, bits, 0);
 }
 
-void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, const WorldShape* outer,
-                                  uint64_t candidates, uint32_t afterSeq) {
+template <class Meets>
+void PhysicsWorld::ForCandidates(uint32_t slot, uint64_t candidates, uint32_t afterSeq, Meets&& meets) {
   const uint32_t touches = layerMask_[layers_[slot]];
   const bool ignores = ignores_[slot] != 0;
   const size_t count = trigs_.size();
-  WorldShape exact;
-  int placed = -1;  // whether `exact` holds the shape, once needed
   for (uint64_t bits = candidates; bits; bits &= bits - 1) {
     for (size_t ti = static_cast<size_t>(std::countr_zero(bits)); ti < count; ti += 64) {
       const Trig& t = trigs_[ti];
@@ -613,15 +646,13 @@ void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, const 
       // An ignored pair is listed on both sides.
       if (ignores && t.ignores && proxies_[slot].collider->Ignores(proxies_[t.slot].collider->GetInstanceID()))
         continue;
-      const WorldShape& other = trigShapes_[ti];
-      bool touch = ShapesOverlap(shape, other);
-      if (!touch && outer && ShapesOverlap(*outer, other)) {
-        if (placed < 0) placed = PlaceShape(slot, exact);
-        touch = placed && ShapesOverlap(exact, other);
-      }
-      if (touch) AddPair(slot, t.slot);
+      if (meets(trigShapes_[ti])) AddPair(slot, t.slot);
     }
   }
+}
+
+void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates, uint32_t afterSeq) {
+  ForCandidates(slot, candidates, afterSeq, [&](const WorldShape& other) { return ShapesOverlap(shape, other); });
 }
 
 void PhysicsWorld::TestTriggerPairs() {
@@ -629,7 +660,7 @@ void PhysicsWorld::TestTriggerPairs() {
   for (size_t qi = 0; qi < trigs_.size(); ++qi) {
     const Trig& q = trigs_[qi];
     const uint64_t bits = (q.big ? allBits_ : CellsUnder(q.bounds) | bigBits_) & touches_[q.layer];
-    if (bits) TestCandidates(q.slot, trigShapes_[qi], nullptr, bits, q.seq);
+    if (bits) TestCandidates(q.slot, trigShapes_[qi], bits, q.seq);
   }
 }
 
@@ -659,32 +690,61 @@ void PhysicsWorld::Drain() {
       b = proxies_[e.b].collider;
     }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
-    Deliver(*a, *b, e.kind);
-    Deliver(*b, *a, e.kind);
+    Deliver(e.a, *a, *b, e.kind);
+    Deliver(e.b, *b, *a, e.kind);
   }
   queue_.clear();
   cursor_ = 0;
   draining_ = false;
 }
 
-void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
+Behaviour* PhysicsWorld::Listener(Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, listens] : listenerTypes_) {
+    if (known == type) return listens ? static_cast<Behaviour*>(&c) : nullptr;
+  }
+  // The first of its type. The colliders themselves hear nothing: they override no contact call.
+  Behaviour* b = dynamic_cast<Behaviour*>(&c);
+  const bool listens = b && *type != typeid(SphereCollider) && *type != typeid(BoxCollider);
+  listenerTypes_.emplace_back(type, listens);
+  return listens ? b : nullptr;
+}
+
+void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {
   if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
   GameObject& go = self.GetGameObject();
   if (go.IsDestroying()) return;
-  const auto& components = go.Components();
-  const size_t count = components.size();  // behaviours added by a callback wait for the next event
-  if (!self.listeners_) self.listeners_ = std::make_unique<Collider::Listeners>();
-  Collider::Listeners& listeners = *self.listeners_;
-  if (listeners.version != go.ComponentsVersion()) {
-    listeners.version = go.ComponentsVersion();
-    listeners.behaviour.resize(count);
-    for (size_t i = 0; i < count; ++i)
-      listeners.behaviour[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
+  // Behaviours added by a callback wait for the next event: the list is taken now.
+  const uint64_t version = go.ComponentsVersion();
+  if (proxies_[slot].collider == &self) {
+    Listeners& l = listeners_[slot];
+    if (l.version != version) {
+      l.version = version;
+      l.behaviours.clear();
+      for (const auto& c : go.Components()) {
+        if (Behaviour* b = Listener(*c)) l.behaviours.push_back(b);
+      }
+    }
+    // The list stays put while the callbacks run: only this slot's next delivery rebuilds it.
+    Call(go, l.behaviours.data(), l.behaviours.size(), version, other, kind);
+    return;
   }
-  const std::vector<uint8_t>& isBehaviour = listeners.behaviour;
-  for (size_t i = 0; i < count && i < components.size(); ++i) {
-    if (!isBehaviour[i]) continue;
-    auto* b = static_cast<Behaviour*>(components[i].get());
+  // No longer registered (an exit): straight from the object.
+  scratchListeners_.clear();
+  for (const auto& c : go.Components()) {
+    if (Behaviour* b = Listener(*c)) scratchListeners_.push_back(b);
+  }
+  Call(go, scratchListeners_.data(), scratchListeners_.size(), version, other, kind);
+}
+
+void PhysicsWorld::Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
+                        Collider& other, EventKind kind) {
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours[i];
+    // A callback changed the object's components: only those still on it hear the rest.
+    if (go.ComponentsVersion() != version &&
+        std::none_of(go.Components().begin(), go.Components().end(), [b](const auto& c) { return c.get() == b; }))
+      continue;
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {
       case EventKind::Enter:

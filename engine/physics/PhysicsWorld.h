@@ -20,6 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -28,7 +30,10 @@
 
 namespace engine {
 
+class Behaviour;
 class Collider;
+class Component;
+class GameObject;
 class Transform;
 struct WorldShape;
 
@@ -109,7 +114,13 @@ class PhysicsWorld {
   void EndContact(Collider& a, Collider& b);
   void PushExit(const Contact& k);
   void Drain();
-  void Deliver(Collider& self, Collider& other, EventKind kind);
+  // Delivers to every behaviour on self's object, from the list kept for its slot while
+  // the collider is still registered there, else from its object's components.
+  void Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind);
+  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version, Collider& other,
+            EventKind kind);
+  // The component as a behaviour that hears contacts, or null.
+  Behaviour* Listener(Component& c);
 
   // ---- what is kept per slot ----
   enum class Mode : uint8_t {
@@ -159,12 +170,11 @@ class PhysicsWorld {
   void FindPairs();
   void QueryExact(uint32_t slot);
   void TestLazy(uint32_t slot, uint64_t candidates);
-  // Tests `slot`, placed as `shape`, against the triggers named by `candidates` registered
-  // after `afterSeq`. With `outer`, `shape` is only known to lie within the collider and the
-  // collider within `outer`: a trigger `shape` touches, touches; one `outer` misses, does
-  // not; any other is tested against the shape placed through the transform.
-  void TestCandidates(uint32_t slot, const WorldShape& shape, const WorldShape* outer, uint64_t candidates,
-                      uint32_t afterSeq);
+  // Pairs `slot` with each trigger named by `candidates`, registered after `afterSeq`, whose
+  // layer it touches and whose shape `meets` says it touches.
+  template <class Meets>
+  void ForCandidates(uint32_t slot, uint64_t candidates, uint32_t afterSeq, Meets&& meets);
+  void TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates, uint32_t afterSeq);
   void TestTriggerPairs();
   bool PlaceShape(uint32_t slot, WorldShape& out) const;
   void AddPair(uint32_t a, uint32_t b);
@@ -193,6 +203,8 @@ class PhysicsWorld {
   std::vector<Trig> trigs_;
   std::vector<WorldShape> trigShapes_;
   std::vector<float> sizeScratch_;
+  std::vector<int32_t> cellScratch_;                       // by slot: see FindPairs
+  std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
   uint64_t allBits_ = 0;    // a bit for every placed trigger
   uint64_t bigBits_ = 0;    // those left out of the grid
   uint64_t touches_[32]{};  // by layer: the bits of the triggers that layer may touch
@@ -208,6 +220,17 @@ class PhysicsWorld {
   float fixedCellSize_ = 0.0f;
   float typicalReach_ = 0.0f;  // of the lazy colliders, re-measured now and then
   int64_t stepsSinceSizing_ = -1;
+
+  // Delivery. Which behaviours are on each collider's object, as of a version of its component
+  // list, so delivering a contact neither casts nor visits every component every step; and
+  // which component types are behaviours that hear contacts.
+  struct Listeners {
+    uint64_t version = ~uint64_t{0};
+    std::vector<Behaviour*> behaviours;
+  };
+  std::vector<Listeners> listeners_;  // by slot
+  std::vector<Behaviour*> scratchListeners_;
+  std::vector<std::pair<const std::type_info*, bool>> listenerTypes_;
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> current_;
