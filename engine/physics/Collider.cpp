@@ -98,7 +98,9 @@ bool SphereSphere(const WorldShape& a, const WorldShape& b) {
   return SphereDistance2(a.center, b.center) <= r * r;
 }
 
-bool SphereBox(const WorldShape& s, const WorldShape& box) { return BoxDistance2(s.center, box) <= s.radius * s.radius; }
+bool SphereBox(const WorldShape& s, const WorldShape& box) {
+  return BoxDistance2(s.center, box) <= s.radius * s.radius;
+}
 
 // Separating axis test over the 15 candidate axes of two oriented boxes.
 bool BoxBox(const WorldShape& a, const WorldShape& b) {

@@ -105,10 +105,12 @@ class SphereCollider : public Collider {
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(ColliderShape::Box) {}
-  explicit BoxCollider(const glm::vec3& s, bool trigger = false) : Collider(ColliderShape::Box), size(this, s) {
+  explicit BoxCollider(const glm::vec3& s, bool trigger = false)
+      : Collider(ColliderShape::Box), size(this, s) {
     isTrigger = trigger;
   }
-  ColliderSetting<glm::vec3> size{this, glm::vec3(1.0f)};  // full edge lengths, scaled per axis and turned with the transform
+  ColliderSetting<glm::vec3> size{
+      this, glm::vec3(1.0f)};  // full edge lengths, scaled per axis and turned with the transform
 };
 
 // Overlap tests on world shapes; touching counts as overlapping.

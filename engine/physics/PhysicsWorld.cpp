@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -467,7 +468,8 @@ void PhysicsWorld::BuildGrid() {
 
   // Fine enough to follow the triggers' outlines, coarse enough that marking them costs
   // less than the tests it saves, and never so fine that the grid grows past its limit.
-  float cell = fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typicalReach_, 1e-3f});
+  float cell =
+      fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typicalReach_, 1e-3f});
   const float far = std::max({std::abs(minX), std::abs(maxX), std::abs(minZ), std::abs(maxZ)});
   const float rounding = far * 4e-6f;  // some ulps of the largest coordinate
   cell = std::max({cell, (maxX - minX) / (kGridCells - 8), (maxZ - minZ) / (kGridCells - 8), rounding});
@@ -498,9 +500,12 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
   auto column = [&](float x) {
     return std::clamp(static_cast<int32_t>((x - gridMinX_) * gridInv_), 0, gridW_ - 1);
   };
-  auto row = [&](float z) { return std::clamp(static_cast<int32_t>((z - gridMinZ_) * gridInv_), 0, gridH_ - 1); };
+  auto row = [&](float z) {
+    return std::clamp(static_cast<int32_t>((z - gridMinZ_) * gridInv_), 0, gridH_ - 1);
+  };
   auto mark = [&](int32_t z, int32_t x0, int32_t x1) {
-    const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0), end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
+    const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
+                   end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
     for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
     gridSpans_.push_back(first);
     gridSpans_.push_back(end);
@@ -521,6 +526,21 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
     cx[i] = c.x;
     cz[i] = c.z;
   }
+  // The edges that cross rows, each from its lower end; the level ones end at corners.
+  struct Edge {
+    float z0, z1, x0, slope;
+  };
+  Edge edges[12];
+  int edgeCount = 0;
+  for (int i = 0; i < 8; ++i) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const int j = i | (1 << axis);
+      if (j == i || cz[i] == cz[j]) continue;  // each edge once, from its lower corner
+      const int lower = cz[i] < cz[j] ? i : j, upper = lower == i ? j : i;
+      edges[edgeCount++] =
+          Edge{cz[lower], cz[upper], cx[lower], (cx[upper] - cx[lower]) / (cz[upper] - cz[lower])};
+    }
+  }
   for (int32_t z = z0; z <= z1; ++z) {
     const float lo = gridMinZ_ + static_cast<float>(z) * cell - grow;
     const float hi = gridMinZ_ + static_cast<float>(z + 1) * cell + grow;
@@ -530,16 +550,14 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
         spanLo = std::min(spanLo, cx[i]);
         spanHi = std::max(spanHi, cx[i]);
       }
-      for (int axis = 0; axis < 3; ++axis) {
-        const int j = i | (1 << axis);
-        if (j == i) continue;  // each edge once, from its lower corner
-        for (float line : {lo, hi}) {
-          if ((cz[i] - line) * (cz[j] - line) >= 0.0f) continue;
-          const float x = cx[i] + (line - cz[i]) * (cx[j] - cx[i]) / (cz[j] - cz[i]);
-          spanLo = std::min(spanLo, x);
-          spanHi = std::max(spanHi, x);
-        }
-      }
+    }
+    for (int k = 0; k < edgeCount; ++k) {
+      const Edge& e = edges[k];
+      const float from = std::max(e.z0, lo), to = std::min(e.z1, hi);
+      if (from > to) continue;
+      const float xa = e.x0 + (from - e.z0) * e.slope, xb = e.x0 + (to - e.z0) * e.slope;
+      spanLo = std::min({spanLo, xa, xb});
+      spanHi = std::max({spanHi, xa, xb});
     }
     if (spanLo <= spanHi) mark(z, column(spanLo - grow), column(spanHi + grow));
   }
@@ -550,9 +568,12 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
   const float fx0 = (b.minX - gridMinX_) * gridInv_, fx1 = (b.maxX - gridMinX_) * gridInv_;
   const float fz0 = (b.minZ - gridMinZ_) * gridInv_, fz1 = (b.maxZ - gridMinZ_) * gridInv_;
   // Wholly outside the grid: no trigger of the grid is there.
-  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(gridW_) || fz0 >= static_cast<float>(gridH_)) return 0;
-  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)), x1 = std::min(gridW_ - 1, static_cast<int32_t>(fx1));
-  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)), z1 = std::min(gridH_ - 1, static_cast<int32_t>(fz1));
+  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(gridW_) || fz0 >= static_cast<float>(gridH_))
+    return 0;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)),
+                x1 = std::min(gridW_ - 1, static_cast<int32_t>(fx1));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)),
+                z1 = std::min(gridH_ - 1, static_cast<int32_t>(fz1));
   // Too many cells to visit: any trigger may be there.
   if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kWideCells) return allBits_;
   uint64_t bits = 0;
@@ -579,7 +600,8 @@ void PhysicsWorld::FindPairs() {
     const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
     const int32_t small = p.reach <= limit;
     const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < width) & (fz < height);
-    const int32_t cell = static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
+    const int32_t cell =
+        static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
     cells[s] = inside ? cell : small - 2;
   }
   // Then the cell under each names every trigger that may touch it, and mostly none.
@@ -606,18 +628,18 @@ void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
   const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
   // Within the coordinate limit as Finite would find the sphere's bounds.
   const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
-  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit && hi.x <= kCoordLimit &&
-      hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
+  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit &&
+      hi.x <= kCoordLimit && hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
     // A sphere round its position: its radius from the kept scale is within rounding of the
     // one its matrix gives, so the spheres just inside and just outside it decide all but a
     // hair's breadth, which the matrix settles.
-    WorldShape exact;
-    int placed = -1;  // whether `exact` holds the shape, once needed
+    std::optional<WorldShape> exact;  // placed once needed
+    bool placed = false;
     ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
       const int known = SphereMeets(p, inner, outer, other);
       if (known >= 0) return known == 1;
-      if (placed < 0) placed = PlaceShape(slot, exact);
-      return placed && ShapesOverlap(exact, other);
+      if (!exact) placed = PlaceShape(slot, exact.emplace());
+      return placed && ShapesOverlap(*exact, other);
     });
     return;
   }
@@ -644,15 +666,18 @@ void PhysicsWorld::ForCandidates(uint32_t slot, uint64_t candidates, uint32_t af
       if (t.seq <= afterSeq) continue;
       if (layersFiltered_ && !(touches & (1u << t.layer))) continue;
       // An ignored pair is listed on both sides.
-      if (ignores && t.ignores && proxies_[slot].collider->Ignores(proxies_[t.slot].collider->GetInstanceID()))
+      if (ignores && t.ignores &&
+          proxies_[slot].collider->Ignores(proxies_[t.slot].collider->GetInstanceID()))
         continue;
       if (meets(trigShapes_[ti])) AddPair(slot, t.slot);
     }
   }
 }
 
-void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates, uint32_t afterSeq) {
-  ForCandidates(slot, candidates, afterSeq, [&](const WorldShape& other) { return ShapesOverlap(shape, other); });
+void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates,
+                                  uint32_t afterSeq) {
+  ForCandidates(slot, candidates, afterSeq,
+                [&](const WorldShape& other) { return ShapesOverlap(shape, other); });
 }
 
 void PhysicsWorld::TestTriggerPairs() {
@@ -742,8 +767,8 @@ void PhysicsWorld::Call(const GameObject& go, Behaviour* const* behaviours, size
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours[i];
     // A callback changed the object's components: only those still on it hear the rest.
-    if (go.ComponentsVersion() != version &&
-        std::none_of(go.Components().begin(), go.Components().end(), [b](const auto& c) { return c.get() == b; }))
+    if (go.ComponentsVersion() != version && std::none_of(go.Components().begin(), go.Components().end(),
+                                                          [b](const auto& c) { return c.get() == b; }))
       continue;
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {

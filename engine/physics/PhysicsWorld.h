@@ -20,11 +20,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/object/Object.h"
 
@@ -117,8 +116,8 @@ class PhysicsWorld {
   // Delivers to every behaviour on self's object, from the list kept for its slot while
   // the collider is still registered there, else from its object's components.
   void Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind);
-  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version, Collider& other,
-            EventKind kind);
+  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
+            Collider& other, EventKind kind);
   // The component as a behaviour that hears contacts, or null.
   Behaviour* Listener(Component& c);
 
@@ -144,7 +143,7 @@ class PhysicsWorld {
   struct Local {  // the collider's settings as last pushed
     glm::vec3 center;
     glm::vec3 half;  // a box's half edges, or a sphere's radius in x
-    uint8_t shape;  // ColliderShape
+    uint8_t shape;   // ColliderShape
     bool trigger;
   };
   void Refresh(uint32_t slot);
@@ -188,7 +187,7 @@ class PhysicsWorld {
 
   // By slot, kept current by the pushes.
   std::vector<Place> places_;
-  std::vector<float> radii_;  // a lazy sphere round its position: its radius; else not a number
+  std::vector<float> radii_;     // a lazy sphere round its position: its radius; else not a number
   std::vector<uint8_t> layers_;  // 0..31
   std::vector<Mode> modes_;
   std::vector<Pose> poses_;
@@ -203,10 +202,10 @@ class PhysicsWorld {
   std::vector<Trig> trigs_;
   std::vector<WorldShape> trigShapes_;
   std::vector<float> sizeScratch_;
-  std::vector<int32_t> cellScratch_;                       // by slot: see FindPairs
+  std::vector<int32_t> cellScratch_;                        // by slot: see FindPairs
   std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
-  uint64_t allBits_ = 0;    // a bit for every placed trigger
-  uint64_t bigBits_ = 0;    // those left out of the grid
+  uint64_t allBits_ = 0;                                    // a bit for every placed trigger
+  uint64_t bigBits_ = 0;                                    // those left out of the grid
   uint64_t touches_[32]{};  // by layer: the bits of the triggers that layer may touch
   // The grid: bit (i % 64) of a cell stands for trigger i, marked where the trigger's
   // outline, widened by `gridGrow_`, covers the cell. `gridSpans_` lists the runs of cells

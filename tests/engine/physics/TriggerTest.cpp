@@ -266,13 +266,16 @@ TEST_F(TriggerFixture, SettingsChangedAfterRegistrationTakeEffect) {
     bool before, after;
   };
   const Case cases[] = {
-      {"plain radius grows", [](SphereCollider&, Collider& p) { static_cast<SphereCollider&>(p).radius = 2.0f; },
-       false, true},
+      {"plain radius grows",
+       [](SphereCollider&, Collider& p) { static_cast<SphereCollider&>(p).radius = 2.0f; }, false, true},
       {"trigger radius shrinks", [](SphereCollider& t, Collider&) { t.radius = 0.1f; }, false, false},
-      {"plain centre pushed onto the trigger", [](SphereCollider&, Collider& p) { p.center = {-2.5f, 0, 0}; }, false,
-       true},
-      {"box grows", [](SphereCollider&, Collider& p) { static_cast<BoxCollider&>(p).size = glm::vec3(5); }, false,
-       true},
+      {"plain centre pushed onto the trigger",
+       [](SphereCollider&, Collider& p) {
+         p.center = {-2.5f, 0, 0};
+       },
+       false, true},
+      {"box grows", [](SphereCollider&, Collider& p) { static_cast<BoxCollider&>(p).size = glm::vec3(5); },
+       false, true},
       {"trigger becomes plain", [](SphereCollider& t, Collider&) { t.isTrigger = false; }, true, false},
       {"plain becomes a trigger beside another plain",
        [](SphereCollider& t, Collider& p) {
