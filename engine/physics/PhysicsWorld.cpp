@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -187,15 +188,23 @@ void PhysicsWorld::Refresh(uint32_t slot) {
 }
 
 void PhysicsWorld::PoseChanged(const Transform& t) {
+  // This runs on every move of every collider's object: a plain loop, with the rare change
+  // of scale or parent (compared bit for bit) handled after it.
   const bool root = t.parent_ == nullptr;
+  bool reshaped = false;
   for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
     places_[s].position = t.localPosition_;
-    Pose& p = poses_[s];
-    if (p.root != root || p.scale != t.localScale_) {
-      p.root = root;
-      p.scale = t.localScale_;
-      Refresh(s);
-    }
+    const Pose& p = poses_[s];
+    reshaped |= p.root != root || std::memcmp(&p.scale, &t.localScale_, sizeof(glm::vec3)) != 0;
+  }
+  if (reshaped) Reshaped(t);
+}
+
+void PhysicsWorld::Reshaped(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    poses_[s].root = t.parent_ == nullptr;
+    poses_[s].scale = t.localScale_;
+    Refresh(s);
   }
 }
 

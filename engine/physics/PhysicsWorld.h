@@ -74,6 +74,7 @@ class PhysicsWorld {
   // Pushed by the transform (its pose or parent changed), the game object (its layer), the
   // collider (a setting) and the scene (destruction).
   void PoseChanged(const Transform& t);
+  [[gnu::noinline]] void Reshaped(const Transform& t);  // its scale or parent changed: rare, kept out of line
   void LayerChanged(const Transform& t);
   void SettingsChanged(const Collider& c);
   // Marked for destruction (the collider or its object): it takes no part from now on.
