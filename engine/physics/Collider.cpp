@@ -12,18 +12,18 @@ namespace engine {
 
 void Collider::ComputeWorldShape(const glm::mat4& m, WorldShape& out) const {
   out.kind = shape_;
-  out.center = glm::vec3(m * glm::vec4(center, 1.0f));
+  out.center = glm::vec3(m * glm::vec4(center.Get(), 1.0f));
   const glm::vec3 col[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
   if (shape_ == ColliderShape::Sphere) {
     const float len2 =
         std::max({glm::dot(col[0], col[0]), glm::dot(col[1], col[1]), glm::dot(col[2], col[2])});
-    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius) * std::sqrt(len2);
+    const float r = std::abs(static_cast<const SphereCollider*>(this)->radius.Get()) * std::sqrt(len2);
     out.radius = r;
     out.aabbMin = out.center - glm::vec3(r);
     out.aabbMax = out.center + glm::vec3(r);
     return;
   }
-  const glm::vec3 half = glm::abs(static_cast<const BoxCollider*>(this)->size) * 0.5f;
+  const glm::vec3 half = glm::abs(static_cast<const BoxCollider*>(this)->size.Get()) * 0.5f;
   glm::vec3 extent{0.0f};
   for (int i = 0; i < 3; ++i) {
     const float len = glm::length(col[i]);
@@ -54,6 +54,10 @@ bool Collider::Ignores(int64_t otherId) const {
   return false;
 }
 
+void Collider::SettingChanged() {
+  if (world_) world_->SettingsChanged(*this);
+}
+
 void Collider::OnEnable() { GetScene().Physics().Register(*this); }
 
 void Collider::OnDisable() {
@@ -71,23 +75,31 @@ void Collider::OnDestroy() {
   ignored_.clear();
 }
 
+float SphereDistance2(const glm::vec3& p, const glm::vec3& center) {
+  const glm::vec3 d = p - center;
+  return glm::dot(d, d);
+}
+
+float BoxDistance2(const glm::vec3& p, const WorldShape& box) {
+  const glm::vec3 d = p - box.center;
+  float dist2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float along = glm::dot(d, box.axes[i]);
+    const float excess = std::abs(along) - box.halfExtents[i];
+    if (excess > 0) dist2 += excess * excess;
+  }
+  return dist2;
+}
+
 namespace {
 
 bool SphereSphere(const WorldShape& a, const WorldShape& b) {
-  glm::vec3 d = a.center - b.center;
-  float r = a.radius + b.radius;
-  return glm::dot(d, d) <= r * r;
+  const float r = a.radius + b.radius;
+  return SphereDistance2(a.center, b.center) <= r * r;
 }
 
 bool SphereBox(const WorldShape& s, const WorldShape& box) {
-  glm::vec3 d = s.center - box.center;
-  float dist2 = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    float p = glm::dot(d, box.axes[i]);
-    float excess = std::abs(p) - box.halfExtents[i];
-    if (excess > 0) dist2 += excess * excess;
-  }
-  return dist2 <= s.radius * s.radius;
+  return BoxDistance2(s.center, box) <= s.radius * s.radius;
 }
 
 // Separating axis test over the 15 candidate axes of two oriented boxes.

@@ -8,7 +8,6 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <memory>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -30,16 +29,33 @@ struct WorldShape {
   glm::vec3 aabbMax{0.0f};
 };
 
-// Aligned so that what the world reads each step (center, trigger flag, ignore list and
-// the subclass's size) lies in the second cache line of the object.
-class alignas(64) Collider : public Behaviour {
-  // First, so that what follows starts the second cache line.
+class Collider;
+
+// A collider setting that reads like the plain value it holds. Assigning it tells the
+// collider's world, which keeps what its step needs in arrays of its own and so need not
+// visit thousands of colliders every step to learn that nothing changed.
+template <class T>
+class ColliderSetting {
+ public:
+  ColliderSetting(Collider* owner, const T& value) : owner_(owner), value_(value) {}
+  ColliderSetting(const ColliderSetting&) = delete;
+  ColliderSetting& operator=(const ColliderSetting& other) { return *this = other.value_; }
+  ColliderSetting& operator=(const T& value);
+  operator const T&() const { return value_; }
+  const T& Get() const { return value_; }
+
+ private:
+  Collider* owner_;
+  T value_;
+};
+
+class Collider : public Behaviour {
   ColliderShape shape_;
   PhysicsWorld* world_ = nullptr;  // set while registered
 
  public:
-  glm::vec3 center{0.0f};  // in the object's local space
-  bool isTrigger = false;
+  ColliderSetting<glm::vec3> center{this, glm::vec3(0.0f)};  // in the object's local space
+  ColliderSetting<bool> isTrigger{this, false};
 
   ColliderShape Shape() const { return shape_; }
   // The shape as placed by the transform right now.
@@ -56,44 +72,52 @@ class alignas(64) Collider : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  template <class T>
+  friend class ColliderSetting;
   struct IgnoreLink {
     int64_t id;
     Ref<Collider> other;
   };
   bool Ignores(int64_t otherId) const;
   void ComputeWorldShape(const glm::mat4& localToWorld, WorldShape& out) const;
+  void SettingChanged();
 
   uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
-  // Which of the object's components are behaviours, as of a version of its component
-  // list, so delivering a contact neither casts nor visits every component every step.
-  // Kept apart: only colliders in contact need it.
-  struct Listeners {
-    uint64_t version = ~uint64_t{0};
-    std::vector<uint8_t> behaviour;
-  };
-  std::unique_ptr<Listeners> listeners_;
 };
+
+template <class T>
+ColliderSetting<T>& ColliderSetting<T>::operator=(const T& value) {
+  value_ = value;
+  owner_->SettingChanged();
+  return *this;
+}
 
 class SphereCollider : public Collider {
  public:
   SphereCollider() : Collider(ColliderShape::Sphere) {}
-  explicit SphereCollider(float r, bool trigger = false) : Collider(ColliderShape::Sphere), radius(r) {
+  explicit SphereCollider(float r, bool trigger = false) : Collider(ColliderShape::Sphere), radius(this, r) {
     isTrigger = trigger;
   }
-  float radius = 0.5f;  // scaled by the largest axis of the lossy scale
+  ColliderSetting<float> radius{this, 0.5f};  // scaled by the largest axis of the lossy scale
 };
 
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(ColliderShape::Box) {}
-  explicit BoxCollider(const glm::vec3& s, bool trigger = false) : Collider(ColliderShape::Box), size(s) {
+  explicit BoxCollider(const glm::vec3& s, bool trigger = false)
+      : Collider(ColliderShape::Box), size(this, s) {
     isTrigger = trigger;
   }
-  glm::vec3 size{1.0f};  // full edge lengths, scaled per axis and turned with the transform
+  ColliderSetting<glm::vec3> size{
+      this, glm::vec3(1.0f)};  // full edge lengths, scaled per axis and turned with the transform
 };
 
 // Overlap tests on world shapes; touching counts as overlapping.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+// Squared distances from a point to another point and to a box shape (0 inside), as the
+// overlap tests compute them.
+float SphereDistance2(const glm::vec3& p, const glm::vec3& center);
+float BoxDistance2(const glm::vec3& p, const WorldShape& box);
 
 }  // namespace engine

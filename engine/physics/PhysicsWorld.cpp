@@ -1,9 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -11,25 +14,16 @@
 namespace engine {
 namespace {
 
-constexpr uint8_t kTrigger = 1;
-constexpr uint8_t kIgnores = 2;
-constexpr uint8_t kLazy = 4;  // only a bound so far, not the exact shape
-// A collider covering more cells than this skips the grid.
-constexpr int64_t kBigCells = 64;
-constexpr int64_t kResizeEvery = 64;  // steps between re-choosing the automatic cell size
+constexpr int64_t kResizeEvery = 64;  // steps between measuring the colliders' sizes again
 constexpr float kCoordLimit = 1.0e9f;
 constexpr uint32_t kSeqLimit = 0xFFFFFFF0u;  // registration numbers are packed into pair keys
-constexpr int32_t kCoverCells = 256;  // most cells along either axis of the coverage grid
-
-// Floor for cell coordinates (bounded by kCoordLimit / cell size) without a library call.
-inline int32_t FloorToInt(float v) {
-  const int32_t i = static_cast<int32_t>(v);
-  return v < static_cast<float>(i) ? i - 1 : i;
-}
-
-uint64_t CellKey(int32_t x, int32_t z) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
-}
+constexpr int32_t kGridCells = 512;          // most cells along either axis of the grid
+constexpr float kCellBudget = 4096.0f;       // about how many cells the triggers' bounds may cover
+constexpr float kBigFactor = 32.0f;          // a trigger this many times the median size skips the grid
+constexpr int64_t kWideCells = 256;          // a shape over more cells than this tries every trigger
+// How far a root sphere's radius from its kept scale may stray from the one of its matrix
+// (rotation columns of unit length within rounding), and then some.
+constexpr float kRadiusSlack = 1e-4f;
 
 // Within the limit, which also rules out NaN and infinity (their comparisons fail).
 bool Finite(const WorldShape& s) {
@@ -38,12 +32,39 @@ bool Finite(const WorldShape& s) {
          hi.y <= kCoordLimit && hi.z <= kCoordLimit;
 }
 
-float Median(std::vector<float>& v) {
-  if (v.empty()) return 0.0f;
-  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), mid, v.end());
-  return *mid;
+// Whether a sphere at `p` whose radius lies between `inner` and `outer` meets `other`, by the
+// same arithmetic as ShapesOverlap: 1 surely, 0 surely not, -1 it depends on the radius.
+int SphereMeets(const glm::vec3& p, float inner, float outer, const WorldShape& other) {
+  auto boundsMeet = [&](float r) {
+    const glm::vec3 lo = p - glm::vec3(r), hi = p + glm::vec3(r);
+    for (int i = 0; i < 3; ++i) {
+      if (hi[i] < other.aabbMin[i] || other.aabbMax[i] < lo[i]) return false;
+    }
+    return true;
+  };
+  if (!boundsMeet(outer)) return 0;
+  float dist2, within, beyond;
+  if (other.kind == ColliderShape::Sphere) {
+    dist2 = SphereDistance2(p, other.center);
+    within = (inner + other.radius) * (inner + other.radius);
+    beyond = (outer + other.radius) * (outer + other.radius);
+  } else {
+    dist2 = BoxDistance2(p, other);
+    within = inner * inner;
+    beyond = outer * outer;
+  }
+  if (dist2 > beyond) return 0;
+  return dist2 <= within && boundsMeet(inner) ? 1 : -1;
 }
+
+float Quantile(std::vector<float>& v, float q) {
+  if (v.empty()) return 0.0f;
+  auto at = v.begin() + static_cast<std::ptrdiff_t>(static_cast<float>(v.size() - 1) * q);
+  std::nth_element(v.begin(), at, v.end());
+  return *at;
+}
+
+uint8_t LayerIndex(int layer) { return static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0); }
 
 }  // namespace
 
@@ -57,7 +78,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-// ---- registration ----
+// ---- registration and the pushes ----
 
 void PhysicsWorld::Register(Collider& c) {
   if (c.world_) return;
@@ -68,16 +89,22 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    places_.push_back(Place{glm::vec3(0.0f), kNaN});
+    radii_.push_back(kNaN);
+    layers_.push_back(0);
+    modes_.push_back(Mode::None);
+    poses_.emplace_back();
+    locals_.emplace_back();
+    ignores_.push_back(0);
+    nextOnObject_.push_back(kNoSlot);
+    listeners_.emplace_back();
   }
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
+  listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
-  if (poses_.size() < proxies_.size()) {
-    poses_.resize(proxies_.size());
-    nextOnObject_.resize(proxies_.size(), kNoSlot);
-    slotLayers_.resize(proxies_.size(), 0);
-  }
   Link(slot, c.GetTransform());
 }
 
@@ -87,10 +114,11 @@ void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   t.poseWorld_ = this;
   t.poseSlot_ = slot;
   const Collider& c = *proxies_[slot].collider;
-  poses_[slot] = Pose{t.localPosition_, t.localScale_, t.parent_ == nullptr, c.IsDestroying(),
-                      static_cast<uint8_t>(c.shape_)};
-  const int layer = t.GetGameObject().Layer();
-  slotLayers_[slot] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+  places_[slot].position = t.localPosition_;
+  poses_[slot] = Pose{t.localScale_, t.parent_ == nullptr, c.IsDestroying()};
+  layers_[slot] = LayerIndex(t.GetGameObject().Layer());
+  ignores_[slot] = !c.ignored_.empty();
+  SettingsChanged(c);
 }
 
 void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
@@ -109,27 +137,107 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
   nextOnObject_[slot] = kNoSlot;
 }
 
-void PhysicsWorld::PoseChanged(const Transform& t) {
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
-    Pose& p = poses_[s];
-    p.position = t.localPosition_;
-    p.scale = t.localScale_;
-    p.root = t.parent_ == nullptr;
+float PhysicsWorld::LocalReach(const Local& l, const glm::vec3& scale) {
+  // A root's matrix is T * R * S with unit rotation columns, so the shape lies within
+  // |S * center| plus the scaled radius (sphere) or scaled half diagonal (box) of the
+  // position.
+  const glm::vec3 s = glm::abs(scale);
+  const glm::vec3 offset = s * l.center;
+  float reach = offset == glm::vec3(0.0f) ? 0.0f : glm::length(offset);
+  if (l.shape == static_cast<uint8_t>(ColliderShape::Sphere)) {
+    reach += l.half.x * std::max({s.x, s.y, s.z});
+  } else {
+    reach += glm::length(s * l.half);
+  }
+  // The margin covers the rounding of the exact computation, but for the part that grows
+  // with the position, which the grid adds.
+  return reach * 1.0001f + 1e-5f;
+}
+
+void PhysicsWorld::Refresh(uint32_t slot) {
+  const Mode was = modes_[slot];
+  const Pose& p = poses_[slot];
+  const Local& l = locals_[slot];
+  Mode mode;
+  float reach = std::numeric_limits<float>::quiet_NaN(), radius = reach;
+  if (!proxies_[slot].collider || p.destroying) {
+    mode = Mode::None;
+  } else if (l.trigger) {
+    mode = Mode::Trigger;
+  } else if (!p.root) {
+    mode = Mode::Exact;
+  } else {
+    mode = Mode::Lazy;
+    reach = LocalReach(l, p.scale);
+    if (l.shape == static_cast<uint8_t>(ColliderShape::Sphere) && l.center == glm::vec3(0.0f)) {
+      const glm::vec3 s = glm::abs(p.scale);
+      radius = l.half.x * std::max({s.x, s.y, s.z});
+    }
+  }
+  modes_[slot] = mode;
+  places_[slot].reach = reach;
+  radii_[slot] = radius;
+  if (was == mode || (was != Mode::Trigger && mode != Mode::Trigger)) return;
+  if (mode == Mode::Trigger) {
+    triggerSlots_.push_back(slot);
+  } else {
+    auto it = std::find(triggerSlots_.begin(), triggerSlots_.end(), slot);
+    *it = triggerSlots_.back();
+    triggerSlots_.pop_back();
   }
 }
 
+void PhysicsWorld::PoseChanged(const Transform& t) {
+  // This runs on every move of every collider's object: a plain loop, with the rare change
+  // of scale or parent (compared bit for bit) handled after it.
+  const bool root = t.parent_ == nullptr;
+  bool reshaped = false;
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    places_[s].position = t.localPosition_;
+    const Pose& p = poses_[s];
+    reshaped |= p.root != root || std::memcmp(&p.scale, &t.localScale_, sizeof(glm::vec3)) != 0;
+  }
+  if (reshaped) Reshaped(t);
+}
+
+void PhysicsWorld::Reshaped(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    poses_[s].root = t.parent_ == nullptr;
+    poses_[s].scale = t.localScale_;
+    Refresh(s);
+  }
+}
+
+void PhysicsWorld::SettingsChanged(const Collider& c) {
+  if (c.world_ != this) return;
+  Local& l = locals_[c.proxy_];
+  l.center = c.center;
+  l.shape = static_cast<uint8_t>(c.shape_);
+  l.trigger = c.isTrigger;
+  if (c.shape_ == ColliderShape::Sphere) {
+    l.half = glm::vec3(std::abs(static_cast<const SphereCollider&>(c).radius.Get()), 0.0f, 0.0f);
+  } else {
+    l.half = glm::abs(static_cast<const BoxCollider&>(c).size.Get()) * 0.5f;
+  }
+  Refresh(c.proxy_);
+}
+
 void PhysicsWorld::Destroying(const Transform& t) {
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) poses_[s].destroying = true;
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    poses_[s].destroying = true;
+    Refresh(s);
+  }
 }
 
 void PhysicsWorld::Destroying(Collider& c) {
-  if (c.world_ == this) poses_[c.proxy_].destroying = true;
+  if (c.world_ != this) return;
+  poses_[c.proxy_].destroying = true;
+  Refresh(c.proxy_);
 }
 
 void PhysicsWorld::LayerChanged(const Transform& t) {
-  const int layer = t.GetGameObject().Layer();
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s])
-    slotLayers_[s] = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+  const uint8_t layer = LayerIndex(t.GetGameObject().Layer());
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) layers_[s] = layer;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -152,6 +260,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   }
   Unlink(slot, *proxies_[slot].transform);
   proxies_[slot] = Proxy{};
+  Refresh(slot);
   freeSlots_.push_back(slot);
   --live_;
   c.world_ = nullptr;
@@ -187,6 +296,11 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (a.Ignores(idb)) return;
   a.ignored_.push_back({idb, &b});
   b.ignored_.push_back({ida, &a});
+  // Kept until the collider registers again, though its list may empty: the step only
+  // reads the list of a collider marked here.
+  for (Collider* c : {&a, &b}) {
+    if (c->world_) c->world_->ignores_[c->proxy_] = 1;
+  }
   if (a.world_) a.world_->EndContact(a, b);
 }
 
@@ -246,11 +360,15 @@ void PhysicsWorld::Renumber() {
 void PhysicsWorld::Step() {
   if (draining_) return;  // a callback cannot run a step inside a step
   if (nextSeq_ >= kSeqLimit) Renumber();
-  UpdateShapes();
-  ChooseCellSize();
-  BuildGrid();
-  FindPairs();
-  std::sort(current_.begin(), current_.end());
+  current_.clear();
+  PlaceTriggers();
+  if (!trigs_.empty()) {
+    ChooseCellSize();
+    BuildGrid();
+    FindPairs();
+    TestTriggerPairs();
+    std::sort(current_.begin(), current_.end());
+  }
 
   // Old and new contacts are both sorted: one merge gives exits, stays and enters in order.
   size_t i = 0, j = 0;
@@ -278,402 +396,306 @@ void PhysicsWorld::Step() {
   Drain();
 }
 
-void PhysicsWorld::UpdateShapes() {
-  shapes_.resize(proxies_.size());
-  bounds_.resize(proxies_.size());
-  flags_.resize(proxies_.size());
-  active_.clear();
-  const uint32_t count = static_cast<uint32_t>(proxies_.size());
-  for (uint32_t slot = 0; slot < count; ++slot) {
-    // Colliders live all over the heap: ask for the ones a few slots on early. Their
-    // transforms and objects are not visited: poses and layers are kept here.
-    // Only the second line of a collider holds what is read here (see Collider).
-    if (slot + 12 < count && proxies_[slot + 12].collider)
-      __builtin_prefetch(reinterpret_cast<const char*>(proxies_[slot + 12].collider) + 64);
-    const Proxy& p = proxies_[slot];
-    const Pose& pose = poses_[slot];
-    if (!p.collider || pose.destroying) continue;
-    const Collider& c = *p.collider;
-    if (!c.isTrigger && pose.root && RootBounds(c, pose, bounds_[slot])) {
-      // Most plain colliders are nowhere near a trigger: a cheap box that surely holds the
-      // shape decides that, and only the ones it cannot rule out get their exact shape.
-      flags_[slot] = static_cast<uint8_t>(kLazy | (c.ignored_.empty() ? 0 : kIgnores));
-      active_.push_back(slot);
-      continue;
-    }
-    if (PlaceShape(slot)) active_.push_back(slot);
-  }
-}
-
-bool PhysicsWorld::RootBounds(const Collider& c, const Pose& t, Bounds& out) {
-  // A root's matrix is T * R * S with unit rotation columns, so the shape lies within
-  // |S * center| plus the scaled radius (sphere) or scaled half diagonal (box) of the
-  // position.
-  const glm::vec3 s = glm::abs(t.scale);
-  const glm::vec3 p = t.position;
-  const glm::vec3 offset = s * c.center;
-  float reach = offset == glm::vec3(0.0f) ? 0.0f : glm::length(offset);
-  if (t.shape == static_cast<uint8_t>(ColliderShape::Sphere)) {
-    reach += std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
-  } else {
-    reach += glm::length(s * glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f);
-  }
-  // The margin covers the rounding of the exact computation, and of the hull test below.
-  reach = reach * 1.0001f + (std::abs(p.x) + std::abs(p.y) + std::abs(p.z)) * 1e-5f + 1e-5f;
-  out = Bounds{p.x - reach, p.z - reach, p.x + reach, p.z + reach};
-  // Far out (or not a number): leave it to the exact path, which drops it.
-  return std::abs(p.x) + reach <= kCoordLimit * 0.5f && std::abs(p.y) + reach <= kCoordLimit * 0.5f &&
-         std::abs(p.z) + reach <= kCoordLimit * 0.5f;
-}
-
-bool PhysicsWorld::PlaceShape(uint32_t slot) {
+bool PhysicsWorld::PlaceShape(uint32_t slot, WorldShape& out) const {
   const Proxy& p = proxies_[slot];
-  WorldShape& s = shapes_[slot];
-  p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), s);
-  if (!Finite(s)) return false;  // a collider placed at infinity touches nothing
-  bounds_[slot] = Bounds{s.aabbMin.x, s.aabbMin.z, s.aabbMax.x, s.aabbMax.z};
-  flags_[slot] = static_cast<uint8_t>((p.collider->isTrigger ? kTrigger : 0) |
-                                      (p.collider->ignored_.empty() ? 0 : kIgnores));
-  return true;
+  p.collider->ComputeWorldShape(p.transform->LocalToWorldMatrix(), out);
+  return Finite(out);  // a collider placed at infinity touches nothing
 }
 
-bool PhysicsWorld::NearTrigger(uint32_t q) const {
-  const Bounds bq = bounds_[q];
-  // Layers that never touch rule a trigger out as surely as distance does. Past the
-  // bounds, the sphere that holds the shape is tested against the trigger's exact shape:
-  // a turned box's bounds are much larger than the box.
-  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : ~0u;
-  WorldShape hull;
-  hull.radius = (bq.maxX - bq.minX) * 0.5f;
-  hull.center = poses_[q].position;
-  hull.aabbMin = hull.center - glm::vec3(hull.radius);
-  hull.aabbMax = hull.center + glm::vec3(hull.radius);
-  auto overlaps = [&](uint32_t t) {
-    const Bounds& bt = bounds_[t];
-    if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) return false;
-    if (layersFiltered_ && !(touches & (1u << slotLayers_[t]))) return false;
-    return ShapesOverlap(hull, shapes_[t]);
-  };
-  for (uint32_t t : bigTriggers_) {
-    if (overlaps(t)) return true;
+void PhysicsWorld::PlaceTriggers() {
+  trigs_.clear();
+  trigShapes_.resize(triggerSlots_.size());
+  for (uint32_t slot : triggerSlots_) {
+    WorldShape& w = trigShapes_[trigs_.size()];
+    if (!PlaceShape(slot, w)) continue;
+    trigs_.push_back(Trig{slot, proxies_[slot].seq, layers_[slot], ignores_[slot] != 0, false,
+                          Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}});
   }
-  int32_t x0, z0, x1, z1;
-  CellRange(q, x0, z0, x1, z1);
-  if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kBigCells) return true;
-  for (int32_t x = x0; x <= x1; ++x) {
-    for (int32_t z = z0; z <= z1; ++z) {
-      const Cell* c = FindCell(CellKey(x, z));
-      if (!c) continue;
-      for (uint32_t k = c->begin, end = c->begin + c->count; k < end; ++k) {
-        if (overlaps(cellItems_[k])) return true;
-      }
-    }
-  }
-  return false;
 }
 
 void PhysicsWorld::ChooseCellSize() {
-  if (fixedCellSize_ > 0) {
-    cellSize_ = fixedCellSize_;
-    invCell_ = 1.0f / cellSize_;
-    return;
-  }
-  size_t triggers = 0;
-  for (uint32_t s : active_) triggers += flags_[s] & kTrigger;
-  if (stepsSinceSizing_ >= 0 && stepsSinceSizing_ < kResizeEvery && triggers == triggersAtSizing_) {
+  // The cell also follows the plain colliders: one no larger than a cell needs a single
+  // look-up, so most should be. Their sizes change slowly; they are measured now and then.
+  if (fixedCellSize_ > 0 || (stepsSinceSizing_ >= 0 && stepsSinceSizing_ < kResizeEvery)) {
     ++stepsSinceSizing_;
     return;
   }
   stepsSinceSizing_ = 0;
-  triggersAtSizing_ = triggers;
-  // A cell about the size of a typical trigger, and never much smaller than a typical
-  // collider, keeps both the cells per trigger and the lookups per collider small.
-  auto extent = [this](uint32_t s) {
-    const Bounds& b = bounds_[s];
-    return std::max(b.maxX - b.minX, b.maxZ - b.minZ);
-  };
   sizeScratch_.clear();
-  for (uint32_t s : active_) {
-    if (flags_[s] & kTrigger) sizeScratch_.push_back(extent(s));
+  for (uint32_t s = 0; s < modes_.size(); ++s) {
+    const float reach = places_[s].reach;
+    if (modes_[s] == Mode::Lazy && reach <= kCoordLimit) sizeScratch_.push_back(reach);
   }
-  const float triggerSize = Median(sizeScratch_);
-  sizeScratch_.clear();
-  for (uint32_t s : active_) sizeScratch_.push_back(extent(s));
-  const float typicalSize = Median(sizeScratch_);
-  // Cells stay big enough that coordinates within kCoordLimit fit the cell numbers.
-  // Few triggers among many colliders: a quarter of the trigger size keeps each lookup to
-  // the triggers that really cover the cell, at a few more cells per trigger.
-  const float forTriggers = triggers * 8 < active_.size() ? triggerSize * 0.25f : triggerSize;
-  cellSize_ = std::max({forTriggers, typicalSize, 1e-3f});
-  invCell_ = 1.0f / cellSize_;
-}
-
-void PhysicsWorld::CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
-  const Bounds& b = bounds_[slot];
-  x0 = FloorToInt(b.minX * invCell_);
-  z0 = FloorToInt(b.minZ * invCell_);
-  x1 = FloorToInt(b.maxX * invCell_);
-  z1 = FloorToInt(b.maxZ * invCell_);
-}
-
-const PhysicsWorld::Cell* PhysicsWorld::FindCell(uint64_t key) const {
-  const size_t mask = cells_.size() - 1;
-  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-  for (;;) {
-    const Cell& c = cells_[i];
-    if (c.stamp != stamp_) return nullptr;
-    if (c.key == key) return &c;
-    i = (i + 1) & mask;
-  }
-}
-
-PhysicsWorld::Cell& PhysicsWorld::InsertCell(uint64_t key) {
-  const size_t mask = cells_.size() - 1;
-  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-  for (;;) {
-    Cell& c = cells_[i];
-    if (c.stamp != stamp_) {
-      c = Cell{key, stamp_, 0, 0, 0};
-      usedCells_.push_back(static_cast<uint32_t>(i));
-      return c;
-    }
-    if (c.key == key) return c;
-    i = (i + 1) & mask;
-  }
+  typicalReach_ = Quantile(sizeScratch_, 0.9f);
 }
 
 void PhysicsWorld::BuildGrid() {
-  smallTriggers_.clear();
-  bigTriggers_.clear();
-  usedCells_.clear();
-  size_t entries = 0;
-  for (uint32_t s : active_) {
-    if (!(flags_[s] & kTrigger)) continue;
-    int32_t x0, z0, x1, z1;
-    CellRange(s, x0, z0, x1, z1);
-    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
-    if (n > kBigCells) {
-      bigTriggers_.push_back(s);
-    } else {
-      smallTriggers_.push_back(s);
-      entries += static_cast<size_t>(n);
-    }
-  }
-  size_t want = 64;
-  while (want < entries * 2) want *= 2;
-  if (cells_.size() < want) {
-    cells_.assign(want, Cell{0, 0, 0, 0, 0});
-    stamp_ = 0;
-  }
-  if (++stamp_ == 0) {  // the stamp wrapped: forget every old cell for real
-    for (Cell& c : cells_) c.stamp = 0;
-    stamp_ = 1;
-  }
-  for (uint32_t s : smallTriggers_) {
-    int32_t x0, z0, x1, z1;
-    CellRange(s, x0, z0, x1, z1);
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) ++InsertCell(CellKey(x, z)).count;
-    }
-  }
-  uint32_t offset = 0;
-  for (uint32_t i : usedCells_) {
-    cells_[i].begin = offset;
-    offset += cells_[i].count;
-  }
-  cellItems_.resize(offset);
-  for (uint32_t s : smallTriggers_) {
-    int32_t x0, z0, x1, z1;
-    CellRange(s, x0, z0, x1, z1);
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) {
-        Cell& c = InsertCell(CellKey(x, z));  // found: every cell was inserted above
-        cellItems_[c.begin + c.fill++] = s;
-      }
-    }
-  }
-  BuildCoverage();
-}
+  for (size_t i = 0; i + 1 < gridSpans_.size(); i += 2)
+    std::fill(grid_.begin() + gridSpans_[i], grid_.begin() + gridSpans_[i + 1], uint64_t{0});
+  gridSpans_.clear();
+  const size_t count = trigs_.size();
+  allBits_ = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
 
-void PhysicsWorld::BuildCoverage() {
-  auto layerBit = [this](uint32_t s) { return layersFiltered_ ? 1u << slotLayers_[s] : 1u; };
-  bigLayers_ = 0;
-  for (uint32_t s : bigTriggers_) bigLayers_ |= layerBit(s);
-  coverW_ = coverH_ = 0;
-  if (smallTriggers_.empty()) return;
-  float minX = bounds_[smallTriggers_[0]].minX, minZ = bounds_[smallTriggers_[0]].minZ;
-  float maxX = bounds_[smallTriggers_[0]].maxX, maxZ = bounds_[smallTriggers_[0]].maxZ;
-  float area = 0.0f;
-  for (uint32_t s : smallTriggers_) {
-    const Bounds& b = bounds_[s];
-    minX = std::min(minX, b.minX);
-    minZ = std::min(minZ, b.minZ);
-    maxX = std::max(maxX, b.maxX);
-    maxZ = std::max(maxZ, b.maxZ);
-    area += (b.maxX - b.minX) * (b.maxZ - b.minZ);
-  }
-  // Fine enough to follow the triggers' outlines, coarse enough that filling it costs about
-  // as much as the look-ups it saves.
-  const float budget = static_cast<float>(std::max<size_t>(4096, active_.size() * 2));
-  float cell = std::max({std::sqrt(area / budget), 1e-3f, (maxX - minX) / (kCoverCells - 5),
-                         (maxZ - minZ) / (kCoverCells - 5)});
-  // Every trigger is widened by a cell (and a little for rounding): a collider reaching no
-  // further than a cell from its centre is then ruled out by the cell of its centre alone.
-  coverReach_ = cell;
-  const float grow = cell * 1.01f + (std::abs(minX) + std::abs(maxX) + std::abs(minZ) + std::abs(maxZ)) * 1e-6f;
-  minX -= grow;
-  minZ -= grow;
-  maxX += grow;
-  maxZ += grow;
-  coverInv_ = 1.0f / cell;
-  coverMinX_ = minX;
-  coverMinZ_ = minZ;
-  coverW_ = std::min(kCoverCells, static_cast<int32_t>((maxX - minX) * coverInv_) + 1);
-  coverH_ = std::min(kCoverCells, static_cast<int32_t>((maxZ - minZ) * coverInv_) + 1);
-  coverage_.assign(static_cast<size_t>(coverW_) * static_cast<size_t>(coverH_), 0u);
-  auto column = [&](float x) { return std::clamp(static_cast<int32_t>((x - minX) * coverInv_), 0, coverW_ - 1); };
-  auto row = [&](float z) { return std::clamp(static_cast<int32_t>((z - minZ) * coverInv_), 0, coverH_ - 1); };
-  for (uint32_t s : smallTriggers_) {
-    const Bounds& b = bounds_[s];
-    const uint32_t bit = layerBit(s);
-    const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
-    const WorldShape& w = shapes_[s];
-    if (w.kind != ColliderShape::Box) {
-      const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
-      for (int32_t z = z0; z <= z1; ++z) {
-        uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
-        for (int32_t x = x0; x <= x1; ++x) cells[x] |= bit;
-      }
+  // Which triggers each layer may touch.
+  uint64_t byLayer[32] = {};
+  for (size_t i = 0; i < count; ++i) byLayer[trigs_[i].layer] |= uint64_t{1} << (i & 63);
+  for (int l = 0; l < 32; ++l) {
+    if (!layersFiltered_) {
+      touches_[l] = allBits_;
       continue;
     }
-    // A turned box covers much less than its bounds: per row of cells, the span of its
-    // ground outline within the row (widened), from its corners and its edges' crossings.
-    float cx[8], cz[8];
+    uint64_t bits = 0;
+    for (uint32_t m = layerMask_[l]; m; m &= m - 1) bits |= byLayer[std::countr_zero(m)];
+    touches_[l] = bits;
+  }
+
+  // Triggers far larger than the typical one would coarsen the grid for all: they stay out.
+  auto extent = [](const Bounds& b) { return std::max(b.maxX - b.minX, b.maxZ - b.minZ); };
+  sizeScratch_.clear();
+  for (const Trig& t : trigs_) sizeScratch_.push_back(extent(t.bounds));
+  const float bigSize = Quantile(sizeScratch_, 0.5f) * kBigFactor;
+  bigBits_ = 0;
+  float minX = std::numeric_limits<float>::max(), minZ = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
+  float area = 0.0f;
+  for (size_t i = 0; i < count; ++i) {
+    Trig& t = trigs_[i];
+    t.big = extent(t.bounds) > bigSize;
+    if (t.big) {
+      bigBits_ |= uint64_t{1} << (i & 63);
+      continue;
+    }
+    minX = std::min(minX, t.bounds.minX);
+    minZ = std::min(minZ, t.bounds.minZ);
+    maxX = std::max(maxX, t.bounds.maxX);
+    maxZ = std::max(maxZ, t.bounds.maxZ);
+    area += (t.bounds.maxX - t.bounds.minX) * (t.bounds.maxZ - t.bounds.minZ);
+  }
+  gridW_ = gridH_ = 0;
+  lazyLimit_ = std::numeric_limits<float>::max();  // no grid: every lazy collider tries the big ones
+  if (minX > maxX) return;
+
+  // Fine enough to follow the triggers' outlines, coarse enough that marking them costs
+  // less than the tests it saves, and never so fine that the grid grows past its limit.
+  float cell =
+      fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typicalReach_, 1e-3f});
+  const float far = std::max({std::abs(minX), std::abs(maxX), std::abs(minZ), std::abs(maxZ)});
+  const float rounding = far * 4e-6f;  // some ulps of the largest coordinate
+  cell = std::max({cell, (maxX - minX) / (kGridCells - 8), (maxZ - minZ) / (kGridCells - 8), rounding});
+  // Every trigger is widened by a cell and the rounding: a collider reaching no further than
+  // a cell from its centre is then decided by the cell of its centre alone.
+  const float grow = cell * 1.01f + rounding;
+  cellSize_ = cell;
+  gridGrow_ = grow;
+  gridInv_ = 1.0f / cell;
+  gridMinX_ = minX - grow;
+  gridMinZ_ = minZ - grow;
+  gridW_ = std::min(kGridCells, static_cast<int32_t>((maxX + grow - gridMinX_) * gridInv_) + 1);
+  gridH_ = std::min(kGridCells, static_cast<int32_t>((maxZ + grow - gridMinZ_) * gridInv_) + 1);
+  // The rounding of a lazy collider's exact centre grows with its distance from the origin,
+  // at most the grid's far corner for one inside it.
+  lazyLimit_ = cell - 2.0f * (far + grow) * 1e-5f;
+  const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
+  if (grid_.size() < cells) grid_.resize(cells, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (!trigs_[i].big) MarkTrigger(i, uint64_t{1} << (i & 63));
+  }
+}
+
+void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
+  const Bounds& b = trigs_[ti].bounds;
+  const WorldShape& w = trigShapes_[ti];
+  const float grow = gridGrow_, cell = cellSize_;
+  auto column = [&](float x) {
+    return std::clamp(static_cast<int32_t>((x - gridMinX_) * gridInv_), 0, gridW_ - 1);
+  };
+  auto row = [&](float z) {
+    return std::clamp(static_cast<int32_t>((z - gridMinZ_) * gridInv_), 0, gridH_ - 1);
+  };
+  auto mark = [&](int32_t z, int32_t x0, int32_t x1) {
+    const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
+                   end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
+    for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
+    gridSpans_.push_back(first);
+    gridSpans_.push_back(end);
+  };
+  const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
+  if (w.kind != ColliderShape::Box) {
+    const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
+    for (int32_t z = z0; z <= z1; ++z) mark(z, x0, x1);
+    return;
+  }
+  // A turned box covers much less than its bounds: per row of cells, the span of its
+  // ground outline within the row (widened), from its corners and its edges' crossings.
+  float cx[8], cz[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 c = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
+                        w.axes[1] * (i & 2 ? w.halfExtents.y : -w.halfExtents.y) +
+                        w.axes[2] * (i & 4 ? w.halfExtents.z : -w.halfExtents.z);
+    cx[i] = c.x;
+    cz[i] = c.z;
+  }
+  // The edges that cross rows, each from its lower end; the level ones end at corners.
+  struct Edge {
+    float z0, z1, x0, slope;
+  };
+  Edge edges[12];
+  int edgeCount = 0;
+  for (int i = 0; i < 8; ++i) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const int j = i | (1 << axis);
+      if (j == i || cz[i] == cz[j]) continue;  // each edge once, from its lower corner
+      const int lower = cz[i] < cz[j] ? i : j, upper = lower == i ? j : i;
+      edges[edgeCount++] =
+          Edge{cz[lower], cz[upper], cx[lower], (cx[upper] - cx[lower]) / (cz[upper] - cz[lower])};
+    }
+  }
+  for (int32_t z = z0; z <= z1; ++z) {
+    const float lo = gridMinZ_ + static_cast<float>(z) * cell - grow;
+    const float hi = gridMinZ_ + static_cast<float>(z + 1) * cell + grow;
+    float spanLo = std::numeric_limits<float>::max(), spanHi = std::numeric_limits<float>::lowest();
     for (int i = 0; i < 8; ++i) {
-      const glm::vec3 c = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
-                          w.axes[1] * (i & 2 ? w.halfExtents.y : -w.halfExtents.y) +
-                          w.axes[2] * (i & 4 ? w.halfExtents.z : -w.halfExtents.z);
-      cx[i] = c.x;
-      cz[i] = c.z;
-    }
-    for (int32_t z = z0; z <= z1; ++z) {
-      const float lo = minZ + static_cast<float>(z) * cell - grow;
-      const float hi = minZ + static_cast<float>(z + 1) * cell + grow;
-      float spanLo = std::numeric_limits<float>::max(), spanHi = std::numeric_limits<float>::lowest();
-      for (int i = 0; i < 8; ++i) {
-        if (cz[i] >= lo && cz[i] <= hi) {
-          spanLo = std::min(spanLo, cx[i]);
-          spanHi = std::max(spanHi, cx[i]);
-        }
-        for (int bitIndex = 0; bitIndex < 3; ++bitIndex) {
-          const int j = i | (1 << bitIndex);
-          if (j == i) continue;  // each edge once, from its lower corner
-          for (float line : {lo, hi}) {
-            if ((cz[i] - line) * (cz[j] - line) >= 0.0f) continue;
-            const float x = cx[i] + (line - cz[i]) * (cx[j] - cx[i]) / (cz[j] - cz[i]);
-            spanLo = std::min(spanLo, x);
-            spanHi = std::max(spanHi, x);
-          }
-        }
+      if (cz[i] >= lo && cz[i] <= hi) {
+        spanLo = std::min(spanLo, cx[i]);
+        spanHi = std::max(spanHi, cx[i]);
       }
-      if (spanLo > spanHi) continue;
-      uint32_t* cells = coverage_.data() + static_cast<size_t>(z) * static_cast<size_t>(coverW_);
-      for (int32_t x = column(spanLo - grow), x1 = column(spanHi + grow); x <= x1; ++x) cells[x] |= bit;
     }
-  }
-}
-
-inline bool PhysicsWorld::Covered(uint32_t q) const {
-  // Whether some trigger of a layer that touches q's layer may reach q's bounds.
-  const uint32_t touches = layersFiltered_ ? layerMask_[slotLayers_[q]] : 1u;
-  if (bigLayers_ & touches) return true;
-  if (coverW_ == 0) return false;
-  const Bounds& b = bounds_[q];
-  if (b.maxX - b.minX <= 2.0f * coverReach_ && b.maxZ - b.minZ <= 2.0f * coverReach_) {
-    const float fx = ((b.minX + b.maxX) * 0.5f - coverMinX_) * coverInv_;
-    const float fz = ((b.minZ + b.maxZ) * 0.5f - coverMinZ_) * coverInv_;
-    if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(coverW_) && fz < static_cast<float>(coverH_)))
-      return false;  // outside the widened triggers
-    const size_t cellIndex =
-        static_cast<size_t>(static_cast<int32_t>(fz)) * static_cast<size_t>(coverW_) + static_cast<size_t>(fx);
-    return (coverage_[cellIndex] & touches) != 0;
-  }
-  return CoveredWide(q, touches);
-}
-
-bool PhysicsWorld::CoveredWide(uint32_t q, uint32_t touches) const {
-  const Bounds& b = bounds_[q];
-  const float fx0 = (b.minX - coverMinX_) * coverInv_, fx1 = (b.maxX - coverMinX_) * coverInv_;
-  const float fz0 = (b.minZ - coverMinZ_) * coverInv_, fz1 = (b.maxZ - coverMinZ_) * coverInv_;
-  // Wholly outside the grid: no small trigger is there.
-  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(coverW_) || fz0 >= static_cast<float>(coverH_))
-    return false;
-  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)), x1 = std::min(coverW_ - 1, static_cast<int32_t>(fx1));
-  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)), z1 = std::min(coverH_ - 1, static_cast<int32_t>(fz1));
-  const uint32_t* cells = coverage_.data() + static_cast<size_t>(z0) * static_cast<size_t>(coverW_);
-  for (int32_t z = z0; z <= z1; ++z, cells += coverW_) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      if (cells[x] & touches) return true;
+    for (int k = 0; k < edgeCount; ++k) {
+      const Edge& e = edges[k];
+      const float from = std::max(e.z0, lo), to = std::min(e.z1, hi);
+      if (from > to) continue;
+      const float xa = e.x0 + (from - e.z0) * e.slope, xb = e.x0 + (to - e.z0) * e.slope;
+      spanLo = std::min({spanLo, xa, xb});
+      spanHi = std::max({spanHi, xa, xb});
     }
+    if (spanLo <= spanHi) mark(z, column(spanLo - grow), column(spanHi + grow));
   }
-  return false;
 }
 
+uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
+  if (gridW_ == 0) return 0;
+  const float fx0 = (b.minX - gridMinX_) * gridInv_, fx1 = (b.maxX - gridMinX_) * gridInv_;
+  const float fz0 = (b.minZ - gridMinZ_) * gridInv_, fz1 = (b.maxZ - gridMinZ_) * gridInv_;
+  // Wholly outside the grid: no trigger of the grid is there.
+  if (fx1 < 0.0f || fz1 < 0.0f || fx0 >= static_cast<float>(gridW_) || fz0 >= static_cast<float>(gridH_))
+    return 0;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(fx0)),
+                x1 = std::min(gridW_ - 1, static_cast<int32_t>(fx1));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(fz0)),
+                z1 = std::min(gridH_ - 1, static_cast<int32_t>(fz1));
+  // Too many cells to visit: any trigger may be there.
+  if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kWideCells) return allBits_;
+  uint64_t bits = 0;
+  const uint64_t* cells = grid_.data() + static_cast<size_t>(z0) * static_cast<size_t>(gridW_);
+  for (int32_t z = z0; z <= z1; ++z, cells += gridW_) {
+    for (int32_t x = x0; x <= x1; ++x) bits |= cells[x];
+  }
+  return bits;
+}
 
 void PhysicsWorld::FindPairs() {
-  current_.clear();
-  if (smallTriggers_.empty() && bigTriggers_.empty()) return;
-  const float inv = invCell_;
-  for (uint32_t q : active_) {
-    if ((flags_[q] & kLazy) && (!Covered(q) || !NearTrigger(q) || !PlaceShape(q))) continue;
-    const bool trigger = flags_[q] & kTrigger;
-    const uint64_t seqQ = proxies_[q].seq;
-    int32_t x0, z0, x1, z1;
-    CellRange(q, x0, z0, x1, z1);
-    const int64_t n = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
-    if (n > kBigCells) {
-      // Too big for lookups. A big trigger meets the small colliders through their own
-      // lookups, so it only tests the other big triggers.
-      if (!trigger) {
-        for (uint32_t t : smallTriggers_) TestPair(q, t);
-      }
-      for (uint32_t t : bigTriggers_) {
-        if (t != q && (!trigger || seqQ < proxies_[t].seq)) TestPair(q, t);
-      }
+  const uint32_t count = static_cast<uint32_t>(proxies_.size());
+  // First where each lazy collider within a cell lies in the grid, without a branch so that
+  // it runs several colliders at a time: -1 for one off the grid, kNotSmall for any other.
+  constexpr int32_t kNotSmall = -2;
+  const float limit = lazyLimit_, minX = gridMinX_, minZ = gridMinZ_, inv = gridInv_;
+  const float width = static_cast<float>(gridW_), height = static_cast<float>(gridH_);
+  const int32_t w = gridW_;
+  cellScratch_.resize(count);
+  int32_t* cells = cellScratch_.data();
+  const Place* places = places_.data();
+  for (uint32_t s = 0; s < count; ++s) {
+    const Place& p = places[s];
+    const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
+    const int32_t small = p.reach <= limit;
+    const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < width) & (fz < height);
+    const int32_t cell =
+        static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
+    cells[s] = inside ? cell : small - 2;
+  }
+  // Then the cell under each names every trigger that may touch it, and mostly none.
+  const uint64_t* grid = grid_.data();
+  const uint64_t big = bigBits_;
+  const uint8_t* layers = layers_.data();
+  lazyScratch_.clear();
+  for (uint32_t s = 0; s < count; ++s) {
+    const int32_t cell = cells[s];
+    if (cell == kNotSmall) {
+      const Mode mode = modes_[s];
+      if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(s);
       continue;
     }
-    const Bounds bq = bounds_[q];
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) {
-        const Cell* c = FindCell(CellKey(x, z));
-        if (!c) continue;
-        for (uint32_t k = c->begin, end = c->begin + c->count; k < end; ++k) {
-          const uint32_t t = cellItems_[k];
-          if (t == q) continue;
-          if (trigger && proxies_[t].seq < seqQ) continue;  // two triggers: the earlier one reports
-          const Bounds& bt = bounds_[t];
-          if (bq.maxX < bt.minX || bt.maxX < bq.minX || bq.maxZ < bt.minZ || bt.maxZ < bq.minZ) continue;
-          // Both share several cells; only the cell holding the corner of their overlap reports.
-          const int32_t cx = FloorToInt(std::max(bq.minX, bt.minX) * inv);
-          const int32_t cz = FloorToInt(std::max(bq.minZ, bt.minZ) * inv);
-          if (cx != x || cz != z) continue;
-          TestPair(q, t);
-        }
-      }
-    }
-    for (uint32_t t : bigTriggers_) {
-      if (t != q) TestPair(q, t);
+    const uint64_t bits = (cell >= 0 ? grid[cell] | big : big) & touches_[layers[s]];
+    if (bits) lazyScratch_.push_back({s, bits});
+  }
+  for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
+}
+
+void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
+  const float r = radii_[slot];
+  const glm::vec3 p = places_[slot].position;
+  const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
+  // Within the coordinate limit as Finite would find the sphere's bounds.
+  const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
+  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit &&
+      hi.x <= kCoordLimit && hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
+    // A sphere round its position: its radius from the kept scale is within rounding of the
+    // one its matrix gives, so the spheres just inside and just outside it decide all but a
+    // hair's breadth, which the matrix settles.
+    std::optional<WorldShape> exact;  // placed once needed
+    bool placed = false;
+    ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
+      const int known = SphereMeets(p, inner, outer, other);
+      if (known >= 0) return known == 1;
+      if (!exact) placed = PlaceShape(slot, exact.emplace());
+      return placed && ShapesOverlap(*exact, other);
+    });
+    return;
+  }
+  WorldShape w;
+  if (PlaceShape(slot, w)) TestCandidates(slot, w, candidates, 0);
+}
+
+void PhysicsWorld::QueryExact(uint32_t slot) {
+  WorldShape w;
+  if (!PlaceShape(slot, w)) return;
+  const uint64_t bits = (CellsUnder(Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}) | bigBits_) &
+                        touches_[layers_[slot]];
+  if (bits) TestCandidates(slot, w, bits, 0);
+}
+
+template <class Meets>
+void PhysicsWorld::ForCandidates(uint32_t slot, uint64_t candidates, uint32_t afterSeq, Meets&& meets) {
+  const uint32_t touches = layerMask_[layers_[slot]];
+  const bool ignores = ignores_[slot] != 0;
+  const size_t count = trigs_.size();
+  for (uint64_t bits = candidates; bits; bits &= bits - 1) {
+    for (size_t ti = static_cast<size_t>(std::countr_zero(bits)); ti < count; ti += 64) {
+      const Trig& t = trigs_[ti];
+      if (t.seq <= afterSeq) continue;
+      if (layersFiltered_ && !(touches & (1u << t.layer))) continue;
+      // An ignored pair is listed on both sides.
+      if (ignores && t.ignores &&
+          proxies_[slot].collider->Ignores(proxies_[t.slot].collider->GetInstanceID()))
+        continue;
+      if (meets(trigShapes_[ti])) AddPair(slot, t.slot);
     }
   }
 }
 
-void PhysicsWorld::TestPair(uint32_t a, uint32_t b) {
-  if (layersFiltered_ && !(layerMask_[slotLayers_[a]] & (1u << slotLayers_[b]))) return;
-  if ((flags_[a] | flags_[b]) & kIgnores) {
-    if (proxies_[a].collider->Ignores(proxies_[b].collider->GetInstanceID())) return;
+void PhysicsWorld::TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates,
+                                  uint32_t afterSeq) {
+  ForCandidates(slot, candidates, afterSeq,
+                [&](const WorldShape& other) { return ShapesOverlap(shape, other); });
+}
+
+void PhysicsWorld::TestTriggerPairs() {
+  // Each pair once, from the trigger registered first.
+  for (size_t qi = 0; qi < trigs_.size(); ++qi) {
+    const Trig& q = trigs_[qi];
+    const uint64_t bits = (q.big ? allBits_ : CellsUnder(q.bounds) | bigBits_) & touches_[q.layer];
+    if (bits) TestCandidates(q.slot, trigShapes_[qi], bits, q.seq);
   }
-  if (!ShapesOverlap(shapes_[a], shapes_[b])) return;
-  AddPair(a, b);
 }
 
 void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
@@ -702,32 +724,61 @@ void PhysicsWorld::Drain() {
       b = proxies_[e.b].collider;
     }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
-    Deliver(*a, *b, e.kind);
-    Deliver(*b, *a, e.kind);
+    Deliver(e.a, *a, *b, e.kind);
+    Deliver(e.b, *b, *a, e.kind);
   }
   queue_.clear();
   cursor_ = 0;
   draining_ = false;
 }
 
-void PhysicsWorld::Deliver(Collider& self, Collider& other, EventKind kind) {
+Behaviour* PhysicsWorld::Listener(Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, listens] : listenerTypes_) {
+    if (known == type) return listens ? static_cast<Behaviour*>(&c) : nullptr;
+  }
+  // The first of its type. The colliders themselves hear nothing: they override no contact call.
+  Behaviour* b = dynamic_cast<Behaviour*>(&c);
+  const bool listens = b && *type != typeid(SphereCollider) && *type != typeid(BoxCollider);
+  listenerTypes_.emplace_back(type, listens);
+  return listens ? b : nullptr;
+}
+
+void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {
   if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
   GameObject& go = self.GetGameObject();
   if (go.IsDestroying()) return;
-  const auto& components = go.Components();
-  const size_t count = components.size();  // behaviours added by a callback wait for the next event
-  if (!self.listeners_) self.listeners_ = std::make_unique<Collider::Listeners>();
-  Collider::Listeners& listeners = *self.listeners_;
-  if (listeners.version != go.ComponentsVersion()) {
-    listeners.version = go.ComponentsVersion();
-    listeners.behaviour.resize(count);
-    for (size_t i = 0; i < count; ++i)
-      listeners.behaviour[i] = dynamic_cast<Behaviour*>(components[i].get()) != nullptr;
+  // Behaviours added by a callback wait for the next event: the list is taken now.
+  const uint64_t version = go.ComponentsVersion();
+  if (proxies_[slot].collider == &self) {
+    Listeners& l = listeners_[slot];
+    if (l.version != version) {
+      l.version = version;
+      l.behaviours.clear();
+      for (const auto& c : go.Components()) {
+        if (Behaviour* b = Listener(*c)) l.behaviours.push_back(b);
+      }
+    }
+    // The list stays put while the callbacks run: only this slot's next delivery rebuilds it.
+    Call(go, l.behaviours.data(), l.behaviours.size(), version, other, kind);
+    return;
   }
-  const std::vector<uint8_t>& isBehaviour = listeners.behaviour;
-  for (size_t i = 0; i < count && i < components.size(); ++i) {
-    if (!isBehaviour[i]) continue;
-    auto* b = static_cast<Behaviour*>(components[i].get());
+  // No longer registered (an exit): straight from the object.
+  scratchListeners_.clear();
+  for (const auto& c : go.Components()) {
+    if (Behaviour* b = Listener(*c)) scratchListeners_.push_back(b);
+  }
+  Call(go, scratchListeners_.data(), scratchListeners_.size(), version, other, kind);
+}
+
+void PhysicsWorld::Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
+                        Collider& other, EventKind kind) {
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours[i];
+    // A callback changed the object's components: only those still on it hear the rest.
+    if (go.ComponentsVersion() != version && std::none_of(go.Components().begin(), go.Components().end(),
+                                                          [b](const auto& c) { return c.get() == b; }))
+      continue;
     if (!b->HasAwoken() || b->IsDestroying()) continue;
     switch (kind) {
       case EventKind::Enter:

@@ -7,29 +7,32 @@
 // Order is fixed: contacts sorted by the colliders' registration order. Callbacks may
 // destroy, deactivate or add colliders; what they end is never delivered afterwards.
 //
-// Each registered collider's root pose (position, scale, whether it has a parent) and
-// layer are kept here in flat arrays, pushed by its transform and game object when they
-// change, so the step reads a plain collider's placement without visiting its transform.
+// What the step needs of each registered collider (its root pose, layer and settings) is
+// kept here in flat arrays, pushed by its transform, game object and collider when they
+// change, so the step visits no collider that is nowhere near a trigger.
 //
-// Broadphase: a uniform hash grid on the ground plane (x, z) holding the triggers; every
-// collider looks up the cells its bounds cover. The cell edge follows the typical sizes;
-// colliders far larger than a cell skip the grid and are tested against the triggers
-// (or every collider) directly. A plain (non-trigger) collider on a root object is first
-// bounded from its position, scale and size alone; only when that bound meets a trigger it
-// may touch is its exact shape placed through the transform's matrix.
+// Broadphase: triggers are few. Each step they are placed exactly and marked in a dense
+// grid on the ground plane (x, z), widened by a cell, each cell holding a bit per trigger;
+// a plain collider on a root object no larger than a cell then learns from the one cell
+// under its position which triggers may touch it, and only those are tested against its
+// exact shape. Triggers far larger than the others skip the grid and are tried by all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/object/Object.h"
 
 namespace engine {
 
+class Behaviour;
 class Collider;
+class Component;
+class GameObject;
 class Transform;
 struct WorldShape;
 
@@ -51,8 +54,10 @@ class PhysicsWorld {
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
-  // Grid cell edge in world units; 0 (the default) chooses it from the colliders' sizes.
+  // Preferred grid cell edge in world units; 0 (the default) chooses it from the triggers'
+  // and colliders' sizes. The grid widens its cells where it would otherwise grow too large.
   void SetCellSize(float size);
+  // The cell edge the last step used.
   float CellSize() const { return cellSize_; }
 
   size_t ColliderCount() const { return live_; }
@@ -66,20 +71,15 @@ class PhysicsWorld {
   friend class GameObject;
   friend class Scene;
 
-  // Pushed by the transform (its pose or parent changed), the game object (its layer) and
-  // the scene (destruction).
+  // Pushed by the transform (its pose or parent changed), the game object (its layer), the
+  // collider (a setting) and the scene (destruction).
   void PoseChanged(const Transform& t);
+  [[gnu::noinline]] void Reshaped(const Transform& t);  // its scale or parent changed: rare, kept out of line
   void LayerChanged(const Transform& t);
+  void SettingsChanged(const Collider& c);
   // Marked for destruction (the collider or its object): it takes no part from now on.
   void Destroying(const Transform& t);
   void Destroying(Collider& c);
-  struct Pose {
-    glm::vec3 position;  // local, which is world for a root
-    glm::vec3 scale;
-    bool root;  // no parent
-    bool destroying;
-    uint8_t shape;  // ColliderShape
-  };
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
   void Link(uint32_t slot, Transform& t);
   void Unlink(uint32_t slot, Transform& t);
@@ -108,35 +108,76 @@ class PhysicsWorld {
     uint32_t a, b;
     Ref<Collider> exitA, exitB;
   };
-  struct Cell {
-    uint64_t key;
-    uint32_t stamp;
-    uint32_t begin, count, fill;
-  };
 
   void Register(Collider& c);
   void Unregister(Collider& c);
   void EndContact(Collider& a, Collider& b);
   void PushExit(const Contact& k);
   void Drain();
-  void Deliver(Collider& self, Collider& other, EventKind kind);
+  // Delivers to every behaviour on self's object, from the list kept for its slot while
+  // the collider is still registered there, else from its object's components.
+  void Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind);
+  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
+            Collider& other, EventKind kind);
+  // The component as a behaviour that hears contacts, or null.
+  Behaviour* Listener(Component& c);
 
-  struct Bounds;
-  void UpdateShapes();
-  static bool RootBounds(const Collider& c, const Pose& t, Bounds& out);
-  bool PlaceShape(uint32_t slot);
-  bool NearTrigger(uint32_t q) const;
-  void BuildCoverage();
-  bool Covered(uint32_t q) const;
-  bool CoveredWide(uint32_t q, uint32_t touches) const;
+  // ---- what is kept per slot ----
+  enum class Mode : uint8_t {
+    None,     // free, or its collider or object is being destroyed
+    Lazy,     // plain, on a root: placed from the kept pose
+    Exact,    // plain, under a parent: placed through its transform every step
+    Trigger,  // placed through its transform every step
+  };
+  // Read for every collider every step, so kept small: a lazy collider's position and how far
+  // its shape reaches from there (with a margin for rounding); any other mode has a reach
+  // that never passes for small (infinite or not a number).
+  struct Place {
+    glm::vec3 position;  // local, which is world for a root
+    float reach;
+  };
+  struct Pose {
+    glm::vec3 scale;
+    bool root;  // no parent
+    bool destroying;
+  };
+  struct Local {  // the collider's settings as last pushed
+    glm::vec3 center;
+    glm::vec3 half;  // a box's half edges, or a sphere's radius in x
+    uint8_t shape;   // ColliderShape
+    bool trigger;
+  };
+  void Refresh(uint32_t slot);
+  static float LocalReach(const Local& local, const glm::vec3& scale);
+
+  // ---- the step ----
+  struct Bounds {  // on the ground plane
+    float minX, minZ, maxX, maxZ;
+  };
+  struct Trig {  // a trigger as placed this step, by its index in the step's list
+    uint32_t slot;
+    uint32_t seq;
+    uint8_t layer;
+    bool ignores;
+    bool big;  // left out of the grid
+    Bounds bounds;
+  };
+  void PlaceTriggers();
   void ChooseCellSize();
   void BuildGrid();
+  void MarkTrigger(size_t ti, uint64_t bit);
+  uint64_t CellsUnder(const Bounds& b) const;
   void FindPairs();
-  void TestPair(uint32_t a, uint32_t b);
+  void QueryExact(uint32_t slot);
+  void TestLazy(uint32_t slot, uint64_t candidates);
+  // Pairs `slot` with each trigger named by `candidates`, registered after `afterSeq`, whose
+  // layer it touches and whose shape `meets` says it touches.
+  template <class Meets>
+  void ForCandidates(uint32_t slot, uint64_t candidates, uint32_t afterSeq, Meets&& meets);
+  void TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates, uint32_t afterSeq);
+  void TestTriggerPairs();
+  bool PlaceShape(uint32_t slot, WorldShape& out) const;
   void AddPair(uint32_t a, uint32_t b);
-  void CellRange(uint32_t slot, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
-  const Cell* FindCell(uint64_t key) const;
-  Cell& InsertCell(uint64_t key);
   bool HasContact(uint64_t key) const;
   void Renumber();
 
@@ -145,40 +186,51 @@ class PhysicsWorld {
   size_t live_ = 0;
   uint32_t nextSeq_ = 1;
 
-  // Per-step data, indexed by slot; kept between steps so a step allocates nothing.
-  struct Bounds {  // ground-plane bounds, kept apart from the shapes for a compact grid pass
-    float minX, minZ, maxX, maxZ;
-  };
-  std::vector<Pose> poses_;            // by slot, kept current by PoseChanged
+  // By slot, kept current by the pushes.
+  std::vector<Place> places_;
+  std::vector<float> radii_;     // a lazy sphere round its position: its radius; else not a number
+  std::vector<uint8_t> layers_;  // 0..31
+  std::vector<Mode> modes_;
+  std::vector<Pose> poses_;
+  std::vector<Local> locals_;
+  std::vector<uint8_t> ignores_;        // it has (or had) pairs it ignores
   std::vector<uint32_t> nextOnObject_;  // the next slot of the same transform, or kNoSlot
-  std::vector<uint8_t> slotLayers_;     // by slot, kept current by LayerChanged (0..31)
-  std::vector<WorldShape> shapes_;
-  std::vector<Bounds> bounds_;
-  std::vector<uint8_t> flags_;
-  uint32_t layerMask_[32];        // bit b of entry a: layers a and b touch
-  bool layersFiltered_ = false;   // some pair of layers is ignored
-  std::vector<uint32_t> active_;  // slots taking part this step
-  std::vector<uint32_t> smallTriggers_;
-  std::vector<uint32_t> bigTriggers_;
-  std::vector<Cell> cells_;  // open addressing, power-of-two size
-  std::vector<uint32_t> usedCells_;
-  std::vector<uint32_t> cellItems_;
+  std::vector<uint32_t> triggerSlots_;  // every slot in Trigger mode, in no order
+  uint32_t layerMask_[32];              // bit b of entry a: layers a and b touch
+  bool layersFiltered_ = false;         // some pair of layers is ignored
+
+  // Per step; kept between steps so that a step allocates nothing.
+  std::vector<Trig> trigs_;
+  std::vector<WorldShape> trigShapes_;
   std::vector<float> sizeScratch_;
-  // Which trigger layers reach each cell of a coarse dense grid over the small triggers,
-  // widened by a cell and following a box's turned outline
-  // (bit l: a trigger of layer l; bit 0 stands for all when layers are not filtered), and
-  // those the big triggers reach anywhere: one look-up rules out most plain colliders.
-  std::vector<uint32_t> coverage_;
-  float coverMinX_ = 0.0f, coverMinZ_ = 0.0f, coverInv_ = 1.0f;
-  float coverReach_ = 0.0f;  // how far every trigger is widened in the grid
-  int32_t coverW_ = 0, coverH_ = 0;
-  uint32_t bigLayers_ = 0;
-  uint32_t stamp_ = 0;
+  std::vector<int32_t> cellScratch_;                        // by slot: see FindPairs
+  std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
+  uint64_t allBits_ = 0;                                    // a bit for every placed trigger
+  uint64_t bigBits_ = 0;                                    // those left out of the grid
+  uint64_t touches_[32]{};  // by layer: the bits of the triggers that layer may touch
+  // The grid: bit (i % 64) of a cell stands for trigger i, marked where the trigger's
+  // outline, widened by `gridGrow_`, covers the cell. `gridSpans_` lists the runs of cells
+  // marked, to clear them for the next step.
+  std::vector<uint64_t> grid_;
+  std::vector<uint32_t> gridSpans_;  // pairs of flat cell indices: first, one past the last
+  int32_t gridW_ = 0, gridH_ = 0;
+  float gridMinX_ = 0.0f, gridMinZ_ = 0.0f, gridInv_ = 1.0f, gridGrow_ = 0.0f;
+  float lazyLimit_ = -1.0f;  // a lazy collider reaching no further is decided by one cell
   float cellSize_ = 1.0f;
-  float invCell_ = 1.0f;
   float fixedCellSize_ = 0.0f;
+  float typicalReach_ = 0.0f;  // of the lazy colliders, re-measured now and then
   int64_t stepsSinceSizing_ = -1;
-  size_t triggersAtSizing_ = 0;
+
+  // Delivery. Which behaviours are on each collider's object, as of a version of its component
+  // list, so delivering a contact neither casts nor visits every component every step; and
+  // which component types are behaviours that hear contacts.
+  struct Listeners {
+    uint64_t version = ~uint64_t{0};
+    std::vector<Behaviour*> behaviours;
+  };
+  std::vector<Listeners> listeners_;  // by slot
+  std::vector<Behaviour*> scratchListeners_;
+  std::vector<std::pair<const std::type_info*, bool>> listenerTypes_;
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> current_;

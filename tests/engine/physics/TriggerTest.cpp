@@ -257,6 +257,51 @@ TEST_F(TriggerFixture, CallbacksMayDestroyDeactivateAndAddColliders) {
   EXPECT_EQ(Step(), (Lines{"T.Stay:O3", "O3.Stay:T", "T.Enter:N", "N.Enter:T"}));
 }
 
+// The world keeps each collider's settings itself: changing one after the collider has
+// registered moves its contacts from the next step, as if the world read it afresh.
+TEST_F(TriggerFixture, SettingsChangedAfterRegistrationTakeEffect) {
+  struct Case {
+    const char* what;
+    std::function<void(SphereCollider& trigger, Collider& plain)> change;
+    bool before, after;
+  };
+  const Case cases[] = {
+      {"plain radius grows",
+       [](SphereCollider&, Collider& p) { static_cast<SphereCollider&>(p).radius = 2.0f; }, false, true},
+      {"trigger radius shrinks", [](SphereCollider& t, Collider&) { t.radius = 0.1f; }, false, false},
+      {"plain centre pushed onto the trigger",
+       [](SphereCollider&, Collider& p) {
+         p.center = {-2.5f, 0, 0};
+       },
+       false, true},
+      {"box grows", [](SphereCollider&, Collider& p) { static_cast<BoxCollider&>(p).size = glm::vec3(5); },
+       false, true},
+      {"trigger becomes plain", [](SphereCollider& t, Collider&) { t.isTrigger = false; }, true, false},
+      {"plain becomes a trigger beside another plain",
+       [](SphereCollider& t, Collider& p) {
+         t.isTrigger = false;
+         p.isTrigger = true;
+       },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    const bool box = std::string(c.what) == "box grows";
+    const float near = c.before ? 1.2f : 3.0f;
+    SphereCollider* t = Make("T", {0, 0, 0}, true, 1.0f);
+    Collider* p = box ? static_cast<Collider*>(Make<BoxCollider>("P", {near, 0, 0}, false, 0.5f))
+                      : Make("P", {near, 0, 0}, false, 0.5f);
+    Step();
+    EXPECT_EQ(world.IsTouching(*t, *p), c.before) << c.what;
+    c.change(*t, *p);
+    Step();
+    EXPECT_EQ(world.IsTouching(*t, *p), c.after) << c.what;
+    if (t->isTrigger || p->isTrigger) {
+      EXPECT_EQ(t->Overlaps(*p), c.after) << c.what;
+    }
+    app.GetScene().Clear();
+  }
+}
+
 // The grid must find exactly the pairs a test of every pair finds, whatever the cell size,
 // with colliders much larger and much smaller than a cell.
 TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
@@ -293,8 +338,8 @@ TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
 }
 
 // Plain colliders are first ruled out by a cheap bound around their position; shapes pushed
-// off-centre, scaled unevenly and turned must still be found right at the edge of a trigger,
-// and layers that never touch must stay apart.
+// off-centre or not, scaled unevenly and turned must still be found right at the edge of a
+// trigger, and layers that never touch must stay apart.
 TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
@@ -314,7 +359,9 @@ TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
     go->GetTransform().SetLocalScale({0.5f + 2 * unit(rng), 1, 0.5f + 2 * unit(rng)});
     Collider* c = i % 2 ? static_cast<Collider*>(go->AddComponent<BoxCollider>(glm::vec3(0.4f, 0.4f, 1.2f)))
                         : go->AddComponent<SphereCollider>(0.3f);
-    c->center = {2 * unit(rng) - 1, 0, 3 * unit(rng)};
+    // Some spheres stay round their position: those are placed from the kept pose alone.
+    const float offset = 2 * unit(rng) - 1, ahead = 3 * unit(rng);
+    if (i % 3 != 0) c->center = {offset, 0, ahead};
     plain.push_back(c);
   }
   // Each plain collider is moved along a ray towards one trigger until it first overlaps,
@@ -331,7 +378,7 @@ TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
       t.SetPosition(from + dir * mid);
       (plain[i]->Overlaps(*target) ? lo : hi) = mid;
     }
-    t.SetPosition(from + dir * (i % 2 ? lo : hi));
+    t.SetPosition(from + dir * ((i / 2) % 2 ? lo : hi));
   }
   app.Frame();
   size_t touching = 0;
