@@ -2,8 +2,13 @@
 // match as `skiffs --screenshot-play` plays it (the preview driver steers the player), with
 // every skiff's swarm kept at N escorts, about 500 food items and 100 bullets in the air.
 // Each iteration is one whole app frame at a 1/60 s clock (fixed steps, update, render)
-// plus glFinish, so 1000 / ms is the game's frame rate. Counters:
-//   render_ms  wall time from the render phase to the finished frame (renderer + GPU)
+// plus glFinish, so 1000 / ms is the game's frame rate. With threaded GL the backend shows
+// each frame as the next one renders and the driver draws while the game simulates: no
+// glFinish then (the swap keeps the queue to one frame), and an iteration is the steady
+// frame period. Counters:
+//   gl_thread  1 with threaded GL (SKIFFS_GL_THREAD=1), 0 without
+//   render_ms  wall time from the render phase to the finished frame (renderer + GPU);
+//              threaded, to the end of the render phase (the frame is still drawing)
 //   render_cpu main-thread CPU time of that same span (what the renderer itself costs)
 //   frame_cpu  main-thread CPU time of the whole frame
 //   world_cpu  the part of render_cpu that draws the 3D world: opaque meshes (mesh_cpu),
@@ -90,7 +95,7 @@ struct Game {
       renderCpuStart = ThreadCpu();
     });
     app->AddHook(engine::FramePhase::EndOfFrame, [this] {
-      glFinish();
+      if (!backend->ThreadedGl()) glFinish();
       renderWall = Wall() - renderWallStart;
       renderCpu = ThreadCpu() - renderCpuStart;
     });
@@ -147,7 +152,7 @@ void BM_GameFrame(benchmark::State& state) {
   for (auto _ : state) {
     double cpu = ThreadCpu(), all = ProcessCpu();
     g.app->Frame();
-    glFinish();
+    if (!g.backend->ThreadedGl()) glFinish();
     frameCpu += ThreadCpu() - cpu;
     processCpu += ProcessCpu() - all;
     renderWall += g.renderWall;
@@ -159,6 +164,7 @@ void BM_GameFrame(benchmark::State& state) {
     triangles += frame.triangles;
   }
   const auto n = static_cast<double>(state.iterations());
+  state.counters["gl_thread"] = g.backend->ThreadedGl() ? 1 : 0;
   state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
   state.counters["render_ms"] = renderWall / n * 1e3;
   state.counters["render_cpu"] = renderCpu / n * 1e3;

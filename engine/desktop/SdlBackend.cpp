@@ -153,6 +153,20 @@ void RasterThreadsForOurCores() {
   if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
 }
 
+// Threaded GL moves the driver's vertex and setup work to a thread of its own, which draws a
+// frame while the game simulates the next. Off unless SKIFFS_GL_THREAD=1 (the game's own CPU
+// time drops, its frame rate under software GL does not rise: the rasteriser bounds it, and
+// on two cores the extra thread costs more than it saves); a mesa_glthread the user set wins.
+// The driver reads it as it loads; true when it is on.
+bool TurnOnThreadedGl() {
+  const char* want = std::getenv("SKIFFS_GL_THREAD");
+  if (want && std::string_view(want) == "1") setenv("mesa_glthread", "true", 0);
+  const char* on = std::getenv("mesa_glthread");
+  if (!on) return false;
+  const std::string_view v(on);
+  return v == "true" || v == "1" || v == "yes";
+}
+
 double WallClock() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -190,6 +204,7 @@ bool SdlBackend::Init(std::string* error) {
     return false;
   };
   RasterThreadsForOurCores();
+  threadedGl_ = TurnOnThreadedGl();
   // Touch and mouse arrive once each, not also as each other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -292,6 +307,8 @@ SdlBackend::~SdlBackend() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    PresentPending();
+    glFinish();  // the driver's thread is done with every object before they go
     imgui_.reset();  // their GL objects go while the context lives
     ui_.reset();
     renderer_.reset();
@@ -495,6 +512,7 @@ void SdlBackend::AddOverlay(Overlay* overlay) {
 void SdlBackend::RemoveOverlay(Overlay* overlay) { std::erase(overlays_, overlay); }
 
 void SdlBackend::Render(App& app) {
+  PresentPending();
   const glm::ivec4 lb = letterbox_;
   lastDirect_ = directCapable_ && drawable_ == options_.logicalSize && lb == glm::ivec4(0, 0, drawable_);
   glBindFramebuffer(GL_FRAMEBUFFER, lastDirect_ ? 0 : fbo_);
@@ -503,7 +521,7 @@ void SdlBackend::Render(App& app) {
   for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(app, options_.logicalSize);
   if (imgui_) imgui_->Draw(app, options_.logicalSize);  // on top of every overlay
   if (lastDirect_) {
-    SDL_GL_SwapWindow(window_);
+    Present();
     return;
   }
 
@@ -519,6 +537,21 @@ void SdlBackend::Render(App& app) {
   glBlitFramebuffer(0, 0, options_.logicalSize.x, options_.logicalSize.y, lb.x, lb.y, lb.x + lb.z,
                     lb.y + lb.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Present();
+}
+
+// A frame is shown as the next one starts: the swap waits for the driver to finish it, which
+// a threaded driver does while the game runs the next frame's steps. Until then the frame is
+// in the window's back buffer, where it can be read back (what a front buffer holds after a
+// swap depends on the driver).
+void SdlBackend::Present() {
+  glFlush();
+  swapPending_ = true;
+}
+
+void SdlBackend::PresentPending() {
+  if (!swapPending_) return;
+  swapPending_ = false;
   SDL_GL_SwapWindow(window_);
 }
 
@@ -541,10 +574,10 @@ std::vector<uint8_t> SdlBackend::ReadPixels() const {
   glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, lastDirect_ ? 0 : fbo_);
   if (lastDirect_) {
-    // The frame has been swapped to the front by now.
+    // A frame still waiting for its swap is in the back buffer, one swapped in the front.
     GLboolean doubled = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
-    glReadBuffer(doubled ? GL_FRONT : GL_BACK);
+    glReadBuffer(doubled && !swapPending_ ? GL_FRONT : GL_BACK);
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -6,7 +6,8 @@
 // virtual X server not at all). Closing the window asks the app to quit; losing focus or
 // being minimised pauses it, and the game's clock and sound stand still until it is back.
 // Mouse and touch go to the engine's pointer queue in logical pixels, keys to the
-// keyboard state and the text input.
+// keyboard state and the text input. A frame is shown as the next one starts rendering,
+// so that a threaded GL driver draws it while the game runs the next frame's steps.
 // With no display SDL's offscreen driver (EGL) gives the same context for screenshots.
 #pragma once
 
@@ -79,6 +80,9 @@ class SdlBackend : public AppBackend {
   void Rumble(float strength, int milliseconds);
 
   glm::ivec2 LogicalSize() const { return options_.logicalSize; }
+  // Threaded GL is on: the driver draws a frame while the game runs the next one's steps.
+  // Each frame is shown as the next one renders, so the queue never holds more than one.
+  bool ThreadedGl() const { return threadedGl_; }
   const char* VideoDriver() const;
   // Window pixels -> logical pixels (bottom-left origin); false outside the letterboxed area.
   bool ToLogical(glm::vec2 windowPixels, glm::vec2& logical) const;
@@ -89,6 +93,8 @@ class SdlBackend : public AppBackend {
   void UpdateLetterbox();
   void HandlePointer(PointerPhase phase, int id, glm::vec2 windowPoint);
   void OpenController();
+  void Present();
+  void PresentPending();
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
@@ -100,6 +106,8 @@ class SdlBackend : public AppBackend {
   // whose drawable is exactly the logical size goes straight into it, with no copy.
   bool directCapable_ = false;
   bool lastDirect_ = false;  // the last frame was drawn into the window's own framebuffer
+  bool threadedGl_ = false;
+  bool swapPending_ = false;  // the last frame is drawn (or drawing) but not yet shown
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ImGuiLayer> imgui_;

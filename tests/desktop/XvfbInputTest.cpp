@@ -47,6 +47,7 @@ TEST(XvfbInputChild, WindowWithAButtonWaitsForAClick) {
   auto backend = engine::SdlBackend::Create(options, &error);
   ASSERT_NE(backend, nullptr) << error;
   std::printf("DRIVER %s\n", backend->VideoDriver());
+  engine::SdlBackend* window = backend.get();
   engine::App app(std::move(backend));
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   auto* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
@@ -55,9 +56,19 @@ TEST(XvfbInputChild, WindowWithAButtonWaitsForAClick) {
   canvas->AddComponent<engine::GraphicRaycaster>();
   auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Button", &canvas->GetTransform());
   static_cast<engine::RectTransform&>(go->GetTransform()).SetSizeDelta({300, 160});
-  go->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 1, 1};
+  auto* image = go->AddComponent<engine::Image>();
+  image->color = {0.2f, 0.5f, 1, 1};
   go->AddComponent<engine::Button>();
   auto* probe = go->AddComponent<ClickProbe>();
+  // A window of the logical size is drawn into directly, and a frame may be shown only as the
+  // next one renders: what is read back is still the frame just rendered.
+  app.Frame();
+  image->color = {1, 0.2f, 0.1f, 1};
+  app.Frame();
+  const auto px = window->ReadPixels();
+  const size_t centre = (640u * 720u + 360u) * 4u;
+  EXPECT_GT(px[centre], 200) << "the button is still blue: the frame read is the one before";
+  EXPECT_LT(px[centre + 2], 100);
   auto until = std::chrono::steady_clock::now() + 20s;
   while (!probe->clicked && std::chrono::steady_clock::now() < until) {
     app.Frame();

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/desktop/render/GlUpload.h"
 #include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
@@ -180,9 +181,8 @@ void Stream(GLuint vao, GLuint vertexBuffer, const V* vertices, size_t vertexCou
             size_t indexCount) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(V)), vertices, GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices,
-               GL_STREAM_DRAW);
+  gl::Upload(GL_ARRAY_BUFFER, vertexCount * sizeof(V), vertices);
+  gl::Upload(GL_ELEMENT_ARRAY_BUFFER, indexCount * sizeof(uint32_t), indices);
 }
 
 template <class T>
@@ -655,8 +655,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     auto& b = batches_[i];
     instanceOffsets_[i] = offset;
     if (b.instances.empty() || b.flat) continue;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(float)),
-                    static_cast<GLsizeiptr>(b.instances.size() * sizeof(float)), b.instances.data());
+    gl::UploadRange(GL_ARRAY_BUFFER, offset * sizeof(float), b.instances.size() * sizeof(float),
+                    b.instances.data());
     offset += b.instances.size();
   }
 
@@ -817,8 +817,7 @@ void GlRenderer::DrawShadows(const View& view) {
   const size_t count = shadowVertices_.size() / 3;
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices_.size() * sizeof(BlobVertex)),
-               shadowVertices_.data(), GL_STREAM_DRAW);
+  gl::Upload(GL_ARRAY_BUFFER, shadowVertices_.size() * sizeof(BlobVertex), shadowVertices_.data());
   blobProgram_.Use();
   glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   // Over the opaque scene, under everything that blends; shadows do not hide each other.

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <span>
 
+#include "engine/desktop/render/GlUpload.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
@@ -352,10 +353,8 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
   };
   bind();
   if (!indices_.empty()) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-                 indices_.data(), GL_STREAM_DRAW);
+    gl::Upload(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data());
+    gl::Upload(GL_ELEMENT_ARRAY_BUFFER, indices_.size() * sizeof(uint32_t), indices_.data());
   }
   for (const DrawRun& run : runs_) {
     if (run.indexCount == 0) continue;
