@@ -6,7 +6,7 @@
 // each frame as the next one renders and the driver draws while the game simulates: no
 // glFinish then (the swap keeps the queue to one frame), and an iteration is the steady
 // frame period. Counters:
-//   gl_thread  1 with threaded GL (SKIFFS_GL_THREAD=1), 0 without
+//   gl_thread  1 with threaded GL, 0 without (SKIFFS_GL_THREAD=0)
 //   render_ms  wall time from the render phase to the finished frame (renderer + GPU);
 //              threaded, to the end of the render phase (the frame is still drawing)
 //   render_cpu main-thread CPU time of that same span (what the renderer itself costs)

@@ -154,13 +154,11 @@ void RasterThreadsForOurCores() {
 }
 
 // Threaded GL moves the driver's vertex and setup work to a thread of its own, which draws a
-// frame while the game simulates the next. Off unless SKIFFS_GL_THREAD=1 (the game's own CPU
-// time drops, its frame rate under software GL does not rise: the rasteriser bounds it, and
-// on two cores the extra thread costs more than it saves); a mesa_glthread the user set wins.
-// The driver reads it as it loads; true when it is on.
+// frame while the game simulates the next. On unless SKIFFS_GL_THREAD=0; a mesa_glthread the
+// user set wins. The driver reads it as it loads; true when it is on.
 bool TurnOnThreadedGl() {
-  const char* want = std::getenv("SKIFFS_GL_THREAD");
-  if (want && std::string_view(want) == "1") setenv("mesa_glthread", "true", 0);
+  const char* off = std::getenv("SKIFFS_GL_THREAD");
+  if (!(off && std::string_view(off) == "0")) setenv("mesa_glthread", "true", 0);
   const char* on = std::getenv("mesa_glthread");
   if (!on) return false;
   const std::string_view v(on);
