@@ -377,6 +377,9 @@ void SkiffBase::AddSkiffChild() {
   ct.SetPositionAndRotation(orginChild + SlotWorldPosition(index), GetTransform().Rotation());
   escortPoses_.Push(ct);
   child->Init(this, material, MaterialIndex, SkinIndex);
+  // Known before any range meets it, so no contact has to search for the craft.
+  if (engine::SphereCollider* body = child->GetGameObject().GetComponent<engine::SphereCollider>())
+    FindShooted(*body);
   SetScore();
   if (engine::Transform* body = FirstChild(*this)) {
     engine::Tweens::Kill(TweenManager::IdOf(*body));
