@@ -377,6 +377,9 @@ void SkiffBase::AddSkiffChild() {
   ct.SetPositionAndRotation(orginChild + SlotWorldPosition(index), GetTransform().Rotation());
   escortPoses_.Push(ct);
   child->Init(this, material, MaterialIndex, SkinIndex);
+  // Known before any range meets it, so no contact has to search for the craft.
+  if (engine::SphereCollider* body = child->GetGameObject().GetComponent<engine::SphereCollider>())
+    FindShooted(*body);
   SetScore();
   if (engine::Transform* body = FirstChild(*this)) {
     engine::Tweens::Kill(TweenManager::IdOf(*body));
@@ -465,32 +468,57 @@ void SkiffBase::OnShooterStay(engine::Collider& collider) {
   if (gs == GameStatus::Over || gs == GameStatus::OverLoading) return;
   // Own swarm first: it sits in the range every step and needs no target look-up.
   if (!host || host == this) return;
-  if (!shooted->OnGetTransform().Target) return;
+  // The target look-up walks the host's swarm, so it waits until a contact can act on it:
+  // a close swarm (which turns away) or a shot that is due.
   const float circle = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->CirclePercentage : 1.0f;
   if (host->childAirPlaneCount() > kCloseRangeMinEscorts &&
       glm::distance(host->GetTransform().Position(), GetTransform().Position()) <=
           (host->GetChildRadius() + GetChildRadius()) * circle) {
-    OnCirclePercentageReturn();
+    if (shooted->OnGetTransform().Target) OnCirclePercentageReturn();
     return;
   }
   const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
-  if (now - shootTimer >= shootDymCD) {
-    Shoot(*shooted);
-    shootTimer = now;
-  }
+  if (now - shootTimer < shootDymCD) return;
+  if (!shooted->OnGetTransform().Target) return;
+  Shoot(*shooted);
+  shootTimer = now;
 }
 
+namespace {
+// What FindShooted found for a collider, by the collider's registry slot: one table for
+// every skiff, so a craft looked up by one range is known to all the others.
+struct ShootedLookup {
+  engine::ObjectHandle collider;
+  ICanBeShooted* shooted = nullptr;
+  const engine::Component* owner = nullptr;           // the component found...
+  engine::ObjectHandle ownerHandle;                   // ...and its handle (on the parent)
+  const engine::Transform* colliderParent = nullptr;  // the search path when found...
+  uint64_t colliderComponents = 0;                    // ...and what lay on it (version)
+  bool onParent = false;
+};
+std::vector<ShootedLookup>& ShootedLookups() {
+  static std::vector<ShootedLookup> table;
+  return table;
+}
+}  // namespace
+
 ICanBeShooted* SkiffBase::FindShooted(engine::Collider& collider) {
-  if (shootedLookups_.empty()) shootedLookups_.resize(kShootedLookups);
-  ShootedLookup& e = shootedLookups_[collider.Handle().index % kShootedLookups];
+  const engine::ObjectHandle handle = collider.Handle();
+  std::vector<ShootedLookup>& table = ShootedLookups();
+  if (handle.index >= table.size()) table.resize(std::max<size_t>(handle.index + 1, table.size() * 2));
+  ShootedLookup& e = table[handle.index];
   engine::Transform& ct = collider.GetTransform();
   const uint64_t components = collider.GetGameObject().ComponentsVersion();
   // Still right while the collider, its parent and its object's components are the same and
-  // the component found is alive.
-  if (e.shooted && e.collider == collider.Handle() && e.colliderParent == ct.Parent() &&
-      e.colliderComponents == components) {
-    const engine::Object* owner = engine::ObjectRegistry::Resolve(e.owner);
-    if (owner && !owner->IsDestroying()) return e.shooted;
+  // the component found is alive. A component on the collider's own object cannot be freed
+  // without changing that object's components, so it is read directly.
+  if (e.shooted && e.collider == handle && e.colliderParent == ct.Parent() && e.colliderComponents == components) {
+    if (!e.onParent) {
+      if (!e.owner->IsDestroying()) return e.shooted;
+    } else if (const engine::Object* owner = engine::ObjectRegistry::Resolve(e.ownerHandle);
+               owner && !owner->IsDestroying()) {
+      return e.shooted;
+    }
   }
   e = ShootedLookup{};
   int depth = 0;
@@ -498,7 +526,7 @@ ICanBeShooted* SkiffBase::FindShooted(engine::Collider& collider) {
     for (const auto& c : t->GetGameObject().Components()) {
       if (c->IsDestroying()) continue;
       if (auto* shooted = dynamic_cast<ICanBeShooted*>(c.get())) {
-        if (depth <= 1) e = ShootedLookup{collider.Handle(), c->Handle(), shooted, ct.Parent(), components};
+        if (depth <= 1) e = ShootedLookup{handle, shooted, c.get(), c->Handle(), ct.Parent(), components, depth == 1};
         return shooted;
       }
     }

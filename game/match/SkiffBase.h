@@ -141,15 +141,6 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   // The craft a collider belongs to: the first ICanBeShooted on its object or up its
   // parents. Remembered per collider, so a contact that lasts costs no component search.
   ICanBeShooted* FindShooted(engine::Collider& collider);
-  struct ShootedLookup {
-    engine::ObjectHandle collider;
-    engine::ObjectHandle owner;  // the component found
-    ICanBeShooted* shooted = nullptr;
-    const engine::Transform* colliderParent = nullptr;  // the search path when found...
-    uint64_t colliderComponents = 0;                    // ...and what lay on it (version)
-  };
-  static constexpr size_t kShootedLookups = 256;  // by the collider's handle index
-  std::vector<ShootedLookup> shootedLookups_;
 
   // The escorts' transforms in list order, so the formation step reaches each escort's
   // pose in one hop instead of three.
