@@ -185,14 +185,6 @@ void Stream(GLuint vao, GLuint vertexBuffer, const V* vertices, size_t vertexCou
   gl::Upload(GL_ELEMENT_ARRAY_BUFFER, indexCount * sizeof(uint32_t), indices);
 }
 
-template <class T>
-uint32_t LayersOf(const T& r, const Scene& scene) {
-  const GameObject& go = r.GetGameObject();
-  if (!go.ActiveInHierarchy() || &go.GetScene() != &scene || !r.IsActiveAndEnabled()) return 0;
-  int layer = go.Layer();
-  return layer < 0 || layer > 31 ? ~0u : 1u << layer;
-}
-
 // Renderers, their transforms and trails' points lie all over the heap, and the per-frame
 // passes below touch thousands of them in a row: waiting on memory for each in turn costs
 // more than the work. So each pass asks for the items a few places ahead - first the
