@@ -61,6 +61,16 @@ class OffscreenRender : public test::OffscreenFixture {
   }
 
   // Particles that all leave at once and live `lifetime` seconds.
+  // A new object leaving a trail of one colour, for the test to move.
+  GameObject* Trailed(float time, float startWidth, float endWidth, glm::vec4 color) {
+    GameObject* mover = GameObject::Create("Mover");
+    auto* trail = mover->AddComponent<engine::TrailRenderer>();
+    trail->time = time;
+    trail->startWidth = startWidth;
+    trail->endWidth = endWidth;
+    trail->colorGradient = engine::Gradient::Solid(color);
+    return mover;
+  }
   engine::ParticleSystem* Burst(glm::vec3 pos, int count, float size, float lifetime) {
     GameObject* fx = GameObject::Create("Fx");
     fx->GetTransform().SetPosition(pos);
@@ -239,11 +249,7 @@ TEST_F(OffscreenRender, CamerasDrawByDepthIntoTheirViewportsWhileEnabled) {
 
 TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   TopCamera({0, 0, 0, 1});
-  GameObject* mover = GameObject::Create("Mover");
-  auto* trail = mover->AddComponent<engine::TrailRenderer>();
-  trail->time = 1.0f;
-  trail->startWidth = 0.5f;
-  trail->colorGradient = engine::Gradient::Solid({0, 1, 1, 1});
+  GameObject* mover = Trailed(1.0f, 0.5f, 0.0f, {0, 1, 1, 1});
   Burst({2, 0, -3}, 30, 0.4f, 5)->coneAngle = 180;
   GameObject* label = GameObject::Create("Label");
   label->GetTransform().SetPosition({0, 0, 4});
@@ -268,12 +274,7 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
 // Points on a straight stretch are dropped, the one where the trail turns stays.
 TEST_F(OffscreenRender, TrailsKeepTheirEndsAndThePointsWhereTheyBend) {
   TopCamera({0, 0, 0, 1});
-  GameObject* mover = GameObject::Create("Mover");
-  auto* trail = mover->AddComponent<engine::TrailRenderer>();
-  trail->time = 2.0f;
-  trail->startWidth = 0.4f;
-  trail->endWidth = 0.4f;
-  trail->colorGradient = engine::Gradient::Solid({0, 1, 0, 1});
+  GameObject* mover = Trailed(2.0f, 0.4f, 0.4f, {0, 1, 0, 1});
   for (int i = 0; i <= 20; ++i) {
     mover->GetTransform().SetPosition(i <= 10 ? glm::vec3(-3 + i * 0.3f, 0, 0) : glm::vec3(0, 0, (i - 10) * 0.3f));
     app_->Frame();
