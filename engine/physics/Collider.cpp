@@ -75,22 +75,6 @@ void Collider::OnDestroy() {
   ignored_.clear();
 }
 
-float SphereDistance2(const glm::vec3& p, const glm::vec3& center) {
-  const glm::vec3 d = p - center;
-  return glm::dot(d, d);
-}
-
-float BoxDistance2(const glm::vec3& p, const WorldShape& box) {
-  const glm::vec3 d = p - box.center;
-  float dist2 = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    const float along = glm::dot(d, box.axes[i]);
-    const float excess = std::abs(along) - box.halfExtents[i];
-    if (excess > 0) dist2 += excess * excess;
-  }
-  return dist2;
-}
-
 namespace {
 
 bool SphereSphere(const WorldShape& a, const WorldShape& b) {

@@ -4,7 +4,9 @@
 // on its object hears OnTriggerEnter / Stay / Exit for contacts that involve a trigger.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -117,7 +119,20 @@ class BoxCollider : public Collider {
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
 // Squared distances from a point to another point and to a box shape (0 inside), as the
 // overlap tests compute them.
-float SphereDistance2(const glm::vec3& p, const glm::vec3& center);
-float BoxDistance2(const glm::vec3& p, const WorldShape& box);
+// Inline: the world runs them for every plain collider near a trigger.
+inline float SphereDistance2(const glm::vec3& p, const glm::vec3& center) {
+  const glm::vec3 d = p - center;
+  return glm::dot(d, d);
+}
+inline float BoxDistance2(const glm::vec3& p, const WorldShape& box) {
+  const glm::vec3 d = p - box.center;
+  float dist2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float along = glm::dot(d, box.axes[i]);
+    const float excess = std::abs(along) - box.halfExtents[i];
+    if (excess > 0) dist2 += excess * excess;
+  }
+  return dist2;
+}
 
 }  // namespace engine

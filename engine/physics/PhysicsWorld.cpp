@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -68,7 +67,7 @@ uint8_t LayerIndex(int layer) { return static_cast<uint8_t>(layer >= 0 && layer 
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
+PhysicsWorld::PhysicsWorld() : exactScratch_(1) { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
@@ -98,10 +97,11 @@ void PhysicsWorld::Register(Collider& c) {
     locals_.emplace_back();
     ignores_.push_back(0);
     nextOnObject_.push_back(kNoSlot);
+    hearing_.emplace_back();
     listeners_.emplace_back();
   }
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
-  listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
+  hearing_[slot] = Hearing{&c.GetGameObject()};  // the slot's old list, if any, is not this collider's
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
@@ -642,13 +642,17 @@ void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
     // A sphere round its position: its radius from the kept scale is within rounding of the
     // one its matrix gives, so the spheres just inside and just outside it decide all but a
     // hair's breadth, which the matrix settles.
-    std::optional<WorldShape> exact;  // placed once needed
-    bool placed = false;
+    // Placed once needed, into a shape kept by the world: one on the stack would be cleared
+    // for every collider that comes here.
+    bool placed = false, finite = false;
     ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
       const int known = SphereMeets(p, inner, outer, other);
       if (known >= 0) return known == 1;
-      if (!exact) placed = PlaceShape(slot, exact.emplace());
-      return placed && ShapesOverlap(*exact, other);
+      if (!placed) {
+        placed = true;
+        finite = PlaceShape(slot, exactScratch_[0]);
+      }
+      return finite && ShapesOverlap(exactScratch_[0], other);
     });
     return;
   }
@@ -724,24 +728,59 @@ void PhysicsWorld::Drain() {
       b = proxies_[e.b].collider;
     }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
-    Deliver(e.a, *a, *b, e.kind);
-    Deliver(e.b, *b, *a, e.kind);
+    if (proxies_[e.a].collider != a || MayHear(e.a, e.kind)) Deliver(e.a, *a, *b, e.kind);
+    if (proxies_[e.b].collider != b || MayHear(e.b, e.kind)) Deliver(e.b, *b, *a, e.kind);
   }
   queue_.clear();
   cursor_ = 0;
   draining_ = false;
 }
 
-Behaviour* PhysicsWorld::Listener(Component& c) {
+namespace {
+
+constexpr uint8_t KindBit(uint8_t kind) { return static_cast<uint8_t>(1u << kind); }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The function a virtual call on `b` would reach (a GNU extension): a behaviour whose
+// contact call is the one a collider has overrides nothing there.
+using ContactCall = void (*)(Behaviour*, Collider&);
+ContactCall Target(Behaviour& b, void (Behaviour::*call)(Collider&)) { return (ContactCall)(b.*call); }
+#pragma GCC diagnostic pop
+
+uint8_t Overridden(Behaviour& b, Behaviour& plain) {
+  uint8_t kinds = 0;
+  constexpr void (Behaviour::*kCalls[3])(Collider&) = {&Behaviour::OnTriggerEnter, &Behaviour::OnTriggerStay,
+                                                         &Behaviour::OnTriggerExit};
+  for (uint8_t k = 0; k < 3; ++k) {
+    if (Target(b, kCalls[k]) != Target(plain, kCalls[k])) kinds |= KindBit(k);
+  }
+  return kinds;
+}
+#else
+// Without a way to tell, every behaviour may hear every kind.
+uint8_t Overridden(Behaviour&, Behaviour&) { return 7; }
+#endif
+
+}  // namespace
+
+uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
   const std::type_info* type = &typeid(c);
-  for (const auto& [known, listens] : listenerTypes_) {
-    if (known == type) return listens ? static_cast<Behaviour*>(&c) : nullptr;
+  for (const auto& [known, kinds] : listenerTypes_) {
+    if (known == type) return kinds;
   }
   // The first of its type. The colliders themselves hear nothing: they override no contact call.
   Behaviour* b = dynamic_cast<Behaviour*>(&c);
-  const bool listens = b && *type != typeid(SphereCollider) && *type != typeid(BoxCollider);
-  listenerTypes_.emplace_back(type, listens);
-  return listens ? b : nullptr;
+  const bool collider = *type == typeid(SphereCollider) || *type == typeid(BoxCollider);
+  const uint8_t kinds = b && !collider ? Overridden(*b, self) : 0;
+  listenerTypes_.emplace_back(type, kinds);
+  return kinds;
+}
+
+bool PhysicsWorld::MayHear(uint32_t slot, EventKind kind) const {
+  const Hearing& h = hearing_[slot];
+  return (h.kinds & KindBit(static_cast<uint8_t>(kind))) || h.version != h.object->ComponentsVersion();
 }
 
 void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {
@@ -751,22 +790,28 @@ void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, Event
   // Behaviours added by a callback wait for the next event: the list is taken now.
   const uint64_t version = go.ComponentsVersion();
   if (proxies_[slot].collider == &self) {
-    Listeners& l = listeners_[slot];
-    if (l.version != version) {
-      l.version = version;
-      l.behaviours.clear();
+    Hearing& h = hearing_[slot];
+    std::vector<Behaviour*>& list = listeners_[slot];
+    if (h.version != version) {
+      h.version = version;
+      h.kinds = 0;
+      list.clear();
       for (const auto& c : go.Components()) {
-        if (Behaviour* b = Listener(*c)) l.behaviours.push_back(b);
+        if (const uint8_t kinds = Hears(*c, self)) {
+          list.push_back(static_cast<Behaviour*>(c.get()));
+          h.kinds |= kinds;
+        }
       }
     }
+    if (!(h.kinds & KindBit(static_cast<uint8_t>(kind)))) return;
     // The list stays put while the callbacks run: only this slot's next delivery rebuilds it.
-    Call(go, l.behaviours.data(), l.behaviours.size(), version, other, kind);
+    Call(go, list.data(), list.size(), version, other, kind);
     return;
   }
   // No longer registered (an exit): straight from the object.
   scratchListeners_.clear();
   for (const auto& c : go.Components()) {
-    if (Behaviour* b = Listener(*c)) scratchListeners_.push_back(b);
+    if (Hears(*c, self)) scratchListeners_.push_back(static_cast<Behaviour*>(c.get()));
   }
   Call(go, scratchListeners_.data(), scratchListeners_.size(), version, other, kind);
 }

@@ -117,10 +117,15 @@ class PhysicsWorld {
   // Delivers to every behaviour on self's object, from the list kept for its slot while
   // the collider is still registered there, else from its object's components.
   void Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind);
+  // Whether the collider registered at `slot` may have a behaviour that hears `kind`: false
+  // only when its object's components are as they were when last listed and none does.
+  bool MayHear(uint32_t slot, EventKind kind) const;
   void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
             Collider& other, EventKind kind);
-  // The component as a behaviour that hears contacts, or null.
-  Behaviour* Listener(Component& c);
+  // The kinds of contact call (a bit per EventKind) the component overrides as a
+  // behaviour, 0 for none or for a component that is no behaviour; `self` is a collider,
+  // which overrides none.
+  uint8_t Hears(Component& c, Collider& self);
 
   // ---- what is kept per slot ----
   enum class Mode : uint8_t {
@@ -204,6 +209,7 @@ class PhysicsWorld {
   std::vector<WorldShape> trigShapes_;
   std::vector<float> sizeScratch_;
   std::vector<int32_t> cellScratch_;                        // by slot: see FindPairs
+  std::vector<WorldShape> exactScratch_;  // one shape: see TestLazy
   std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
   uint64_t allBits_ = 0;                                    // a bit for every placed trigger
   uint64_t bigBits_ = 0;                                    // those left out of the grid
@@ -224,13 +230,17 @@ class PhysicsWorld {
   // Delivery. Which behaviours are on each collider's object, as of a version of its component
   // list, so delivering a contact neither casts nor visits every component every step; and
   // which component types are behaviours that hear contacts.
-  struct Listeners {
-    uint64_t version = ~uint64_t{0};
-    std::vector<Behaviour*> behaviours;
+  // Most colliders (a swarm's craft) carry no behaviour that overrides a contact call: a
+  // look at `hearing_` skips their side of a contact without visiting their objects.
+  struct Hearing {
+    const GameObject* object = nullptr;
+    uint64_t version = ~uint64_t{0};  // of the object's component list when listed
+    uint8_t kinds = 0;                // a bit per EventKind some listed behaviour overrides
   };
-  std::vector<Listeners> listeners_;  // by slot
+  std::vector<Hearing> hearing_;                   // by slot
+  std::vector<std::vector<Behaviour*>> listeners_;  // by slot: the behaviours that hear any
   std::vector<Behaviour*> scratchListeners_;
-  std::vector<std::pair<const std::type_info*, bool>> listenerTypes_;
+  std::vector<std::pair<const std::type_info*, uint8_t>> listenerTypes_;
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> current_;
