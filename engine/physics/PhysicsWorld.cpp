@@ -281,6 +281,7 @@ void PhysicsWorld::EndContact(Collider& a, Collider& b) {
   --proxies_[k.a].contacts;
   --proxies_[k.b].contacts;
   ++removals_;
+  ++pairEnds_;
   PushExit(k);
   Drain();
 }
@@ -392,7 +393,7 @@ void PhysicsWorld::Step() {
     }
   }
   contacts_.swap(current_);
-  removals_ = 0;
+  removals_ = pairEnds_ = 0;
   Drain();
 }
 
@@ -722,8 +723,13 @@ void PhysicsWorld::Drain() {
       if (!a || !b) continue;
     } else {
       // Dropped once the contact has ended during this delivery; while it lasts, both
-      // colliders are registered at their slots.
-      if (removals_ != 0 && !HasContact(e.key)) continue;
+      // colliders are registered at their slots. One that left frees its slot or registers
+      // again under a new number, so the key tells; only a pair ended while both stay
+      // needs the search.
+      if (removals_ != 0) {
+        if (PairKey(proxies_[e.a].seq, proxies_[e.b].seq) != e.key) continue;
+        if (pairEnds_ != 0 && !HasContact(e.key)) continue;
+      }
       a = proxies_[e.a].collider;
       b = proxies_[e.b].collider;
     }

@@ -248,6 +248,7 @@ class PhysicsWorld {
   size_t cursor_ = 0;
   bool draining_ = false;
   uint64_t removals_ = 0;  // contacts ended outside a step's merge
+  uint64_t pairEnds_ = 0;  // of those, ended by pair with both colliders staying
 };
 
 }  // namespace engine

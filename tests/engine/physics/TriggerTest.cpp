@@ -218,6 +218,78 @@ TEST_F(TriggerFixture, BehavioursAddedOrRemovedDuringAContactAreHeardFromTheNext
   EXPECT_EQ(Step(), (Lines{"T.Stay:O", "O2.Stay:T"}));
 }
 
+// Delivery skips the side of a contact where no behaviour overrides the call, so which
+// behaviours override what must be told right: one call only, an override inherited from
+// a base, a behaviour that is not the first base of its type, and one with none.
+class ExitOnly : public engine::Behaviour {
+ public:
+  explicit ExitOnly(Journal& j) : journal(j) {}
+  Journal& journal;
+  void OnTriggerExit(Collider& o) override { journal.Add("X.Exit:" + o.Name()); }
+};
+class InheritsProbe : public TriggerProbe {
+ public:
+  using TriggerProbe::TriggerProbe;
+};
+struct Payload {
+  virtual ~Payload() = default;
+  int padding[5] = {};
+};
+class SecondBase : public Payload, public engine::Behaviour {
+ public:
+  explicit SecondBase(Journal& j) : journal(j) {}
+  Journal& journal;
+  void OnTriggerStay(Collider& o) override { journal.Add("S.Stay:" + o.Name()); }
+};
+class HearsNothing : public engine::Behaviour {
+ public:
+  void Update() override {}
+};
+
+TEST_F(TriggerFixture, EachOverriddenCallIsHeardWhateverTheBehavioursShape) {
+  Make("T", {0, 0, 0}, true, 0.5f, false);
+  SphereCollider* x = Make("X", {0.5f, 0, 0}, false, 0.5f, false);
+  x->GetGameObject().AddComponent<ExitOnly>(j);
+  SphereCollider* i = Make("I", {0, 0, 0.5f}, false, 0.5f, false);
+  i->GetGameObject().AddComponent<InheritsProbe>(j, "I");
+  SphereCollider* s = Make("S", {-0.5f, 0, 0}, false, 0.5f, false);
+  s->GetGameObject().AddComponent<HearsNothing>();
+  s->GetGameObject().AddComponent<SecondBase>(j);
+  EXPECT_EQ(Step(), (Lines{"I.Enter:T"}));
+  EXPECT_EQ(Step(), (Lines{"I.Stay:T", "S.Stay:T"}));
+  for (SphereCollider* c : {x, i, s}) c->GetTransform().SetPosition({9, 0, 9});
+  EXPECT_EQ(Step(), (Lines{"X.Exit:T", "I.Exit:T"}));
+}
+
+// Events already queued for a contact that a callback ends are dropped, also when the
+// collider comes straight back (into the same slot, under a new registration) or stays
+// and only the pair is ignored.
+TEST_F(TriggerFixture, EventsOfAContactEndedByACallbackAreDropped) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true, 2.0f);
+  Make("A", {0.5f, 0, 0}, false);
+  SphereCollider* b = Make("B", {0, 0, 0.5f}, false);
+  Make("C", {-0.5f, 0, 0}, false);
+  auto* probe = t->GetGameObject().GetComponent<TriggerProbe>();
+  probe->onEnter = [&](Collider& other) {
+    if (other.Name() != "A") return;
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+  };
+  EXPECT_EQ(Step(), (Lines{"T.Enter:A", "A.Enter:T", "T.Enter:C", "C.Enter:T", "T.Exit:B", "B.Exit:T"}));
+  probe->onEnter = nullptr;
+  // B came back as a newer registration than C.
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Stay:C", "C.Stay:T", "T.Enter:B", "B.Enter:T"}));
+
+  SphereCollider* u = Make("U", {20, 0, 0}, true, 2.0f);
+  Make("E", {20.5f, 0, 0}, false);
+  SphereCollider* f = Make("F", {20, 0, 0.5f}, false);
+  u->GetGameObject().GetComponent<TriggerProbe>()->onEnter = [&](Collider& other) {
+    if (other.Name() == "E") PhysicsWorld::IgnoreCollision(*u, *f);
+  };
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Stay:C", "C.Stay:T", "T.Stay:B", "B.Stay:T", "U.Enter:E",
+                           "E.Enter:U", "U.Exit:F", "F.Exit:U"}));
+}
+
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
   SphereCollider* t = Make("T", {0, 0, 0}, true);
   SphereCollider* a = Make("A", {0.5f, 0, 0}, false);
