@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <limits>
 
@@ -55,6 +58,42 @@ int SphereMeets(const glm::vec3& p, float inner, float outer, const WorldShape& 
   if (dist2 > beyond) return 0;
   return dist2 <= within && boundsMeet(inner) ? 1 : -1;
 }
+
+#if defined(__SSE2__)
+// SphereMeets on a trigger's probe, four lanes at a time, in the same order of operations,
+// so that it decides exactly as the plain one would. `p` holds the position, lane 3 zero.
+template <class Probe>
+int SphereMeets(__m128 p, float inner, float outer, const Probe& t) {
+  const __m128 lo = _mm_load_ps(t.lo), hi = _mm_load_ps(t.hi);
+  auto boundsMeet = [&](float r) {
+    const __m128 v = _mm_set1_ps(r);
+    return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(_mm_add_ps(p, v), lo), _mm_cmplt_ps(hi, _mm_sub_ps(p, v)))) == 0;
+  };
+  if (!boundsMeet(outer)) return 0;
+  const __m128 d = _mm_sub_ps(p, _mm_load_ps(t.center));
+  __m128 sq;
+  float within, beyond;
+  if (!t.box) {
+    sq = _mm_mul_ps(d, d);
+    within = (inner + t.radius) * (inner + t.radius);
+    beyond = (outer + t.radius) * (outer + t.radius);
+  } else {
+    // Lane i: the distance along axis i, then how far past the face it lies (0 inside).
+    const __m128 dx = _mm_shuffle_ps(d, d, 0x00), dy = _mm_shuffle_ps(d, d, 0x55), dz = _mm_shuffle_ps(d, d, 0xAA);
+    const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, _mm_load_ps(t.axisX)), _mm_mul_ps(dy, _mm_load_ps(t.axisY))),
+                                    _mm_mul_ps(dz, _mm_load_ps(t.axisZ)));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), along);
+    const __m128 excess = _mm_max_ps(_mm_sub_ps(magnitude, _mm_load_ps(t.half)), _mm_setzero_ps());
+    sq = _mm_mul_ps(excess, excess);
+    within = inner * inner;
+    beyond = outer * outer;
+  }
+  const float dist2 =
+      (_mm_cvtss_f32(sq) + _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 0x55))) + _mm_cvtss_f32(_mm_movehl_ps(sq, sq));
+  if (dist2 > beyond) return 0;
+  return dist2 <= within && boundsMeet(inner) ? 1 : -1;
+}
+#endif
 
 float Quantile(std::vector<float>& v, float q) {
   if (v.empty()) return 0.0f;
@@ -412,6 +451,21 @@ void PhysicsWorld::PlaceTriggers() {
     trigs_.push_back(Trig{slot, proxies_[slot].seq, layers_[slot], ignores_[slot] != 0, false,
                           Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}});
   }
+  probes_.resize(trigs_.size());
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < trigs_.size(); ++i) {
+    const WorldShape& w = trigShapes_[i];
+    Probe& p = probes_[i];
+    p = Probe{{w.aabbMin.x, w.aabbMin.y, w.aabbMin.z, -kInf},
+              {w.aabbMax.x, w.aabbMax.y, w.aabbMax.z, kInf},
+              {w.center.x, w.center.y, w.center.z, 0.0f},
+              {w.axes[0].x, w.axes[1].x, w.axes[2].x, 0.0f},
+              {w.axes[0].y, w.axes[1].y, w.axes[2].y, 0.0f},
+              {w.axes[0].z, w.axes[1].z, w.axes[2].z, 0.0f},
+              {w.halfExtents.x, w.halfExtents.y, w.halfExtents.z, 0.0f},
+              w.radius,
+              w.kind == ColliderShape::Box};
+  }
 }
 
 void PhysicsWorld::ChooseCellSize() {
@@ -646,14 +700,29 @@ void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
     // Placed once needed, into a shape kept by the world: one on the stack would be cleared
     // for every collider that comes here.
     bool placed = false, finite = false;
-    ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
-      const int known = SphereMeets(p, inner, outer, other);
-      if (known >= 0) return known == 1;
+    auto settle = [&](size_t ti) {
       if (!placed) {
         placed = true;
         finite = PlaceShape(slot, exactScratch_[0]);
       }
-      return finite && ShapesOverlap(exactScratch_[0], other);
+      return finite && ShapesOverlap(exactScratch_[0], trigShapes_[ti]);
+    };
+#if defined(__SSE2__)
+    // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
+    // filter already.
+    if (!ignores_[slot] && trigs_.size() <= 64) {
+      const __m128 at = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+      for (uint64_t bits = candidates; bits; bits &= bits - 1) {
+        const size_t ti = static_cast<size_t>(std::countr_zero(bits));
+        const int known = SphereMeets(at, inner, outer, probes_[ti]);
+        if (known == 1 || (known < 0 && settle(ti))) AddPair(slot, trigs_[ti].slot);
+      }
+      return;
+    }
+#endif
+    ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
+      const int known = SphereMeets(p, inner, outer, other);
+      return known >= 0 ? known == 1 : settle(static_cast<size_t>(&other - trigShapes_.data()));
     });
     return;
   }

@@ -207,6 +207,17 @@ class PhysicsWorld {
   // Per step; kept between steps so that a step allocates nothing.
   std::vector<Trig> trigs_;
   std::vector<WorldShape> trigShapes_;
+  // The same triggers laid out for a round plain collider's test, four lanes at a time
+  // (x, y, z and a lane that never decides anything).
+  struct alignas(16) Probe {
+    float lo[4], hi[4];  // bounds
+    float center[4];
+    float axisX[4], axisY[4], axisZ[4];  // a box's axes by component: lane i is axis i
+    float half[4];                       // a box's half extents along them
+    float radius;                        // a sphere's
+    bool box;
+  };
+  std::vector<Probe> probes_;
   std::vector<float> sizeScratch_;
   std::vector<int32_t> cellScratch_;                        // by slot: see FindPairs
   std::vector<WorldShape> exactScratch_;  // one shape: see TestLazy

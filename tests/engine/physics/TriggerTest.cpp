@@ -375,37 +375,42 @@ TEST_F(TriggerFixture, SettingsChangedAfterRegistrationTakeEffect) {
 }
 
 // The grid must find exactly the pairs a test of every pair finds, whatever the cell size,
-// with colliders much larger and much smaller than a cell.
+// with colliders much larger and much smaller than a cell, and with triggers few enough to
+// have a grid bit each (the round colliders' fast test) or so many that they share bits.
 TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> pos(-30, 30), unit(0, 1), angle(0, 360);
-  std::vector<Collider*> all;
-  for (int i = 0; i < 400; ++i) {
-    GameObject* go = GameObject::Create("c");
-    go->GetTransform().SetPosition({pos(rng), pos(rng) * 0.05f, pos(rng)});
-    go->GetTransform().SetEulerAngles({angle(rng) * 0.1f, angle(rng), 0});
-    const bool trigger = i % 3 == 0;
-    float size = unit(rng) < 0.9f ? 0.2f + unit(rng) : 5 + 25 * unit(rng);  // a few very large ones
-    if (i % 2) {
-      go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 4 * unit(rng)});
-      all.push_back(go->AddComponent<BoxCollider>(glm::vec3(size, 1, size), trigger));
-    } else {
-      all.push_back(go->AddComponent<SphereCollider>(size * 0.5f, trigger));
-    }
-  }
-  for (float cell : {0.0f, 0.05f, 1.0f, 1000.0f}) {
-    world.SetCellSize(cell);
-    app.Frame();
-    size_t expected = 0;
-    for (size_t a = 0; a < all.size(); ++a) {
-      for (size_t b = a + 1; b < all.size(); ++b) {
-        const bool touch = (all[a]->isTrigger || all[b]->isTrigger) && all[a]->Overlaps(*all[b]);
-        expected += touch;
-        ASSERT_EQ(world.IsTouching(*all[a], *all[b]), touch) << "cell " << cell << " pair " << a << "," << b;
+  for (const int triggerEvery : {3, 7}) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-30, 30), unit(0, 1), angle(0, 360);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 400; ++i) {
+      GameObject* go = GameObject::Create("c");
+      go->GetTransform().SetPosition({pos(rng), pos(rng) * 0.05f, pos(rng)});
+      go->GetTransform().SetEulerAngles({angle(rng) * 0.1f, angle(rng), 0});
+      const bool trigger = i % triggerEvery == 0;
+      float size = unit(rng) < 0.9f ? 0.2f + unit(rng) : 5 + 25 * unit(rng);  // a few very large ones
+      if (i % 2) {
+        go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 4 * unit(rng)});
+        all.push_back(go->AddComponent<BoxCollider>(glm::vec3(size, 1, size), trigger));
+      } else {
+        all.push_back(go->AddComponent<SphereCollider>(size * 0.5f, trigger));
       }
     }
-    EXPECT_EQ(world.ContactCount(), expected) << "cell " << cell;
-    EXPECT_GT(expected, 50u);
+    for (float cell : {0.0f, 0.05f, 1.0f, 1000.0f}) {
+      world.SetCellSize(cell);
+      app.Frame();
+      size_t expected = 0;
+      for (size_t a = 0; a < all.size(); ++a) {
+        for (size_t b = a + 1; b < all.size(); ++b) {
+          const bool touch = (all[a]->isTrigger || all[b]->isTrigger) && all[a]->Overlaps(*all[b]);
+          expected += touch;
+          ASSERT_EQ(world.IsTouching(*all[a], *all[b]), touch)
+              << "triggers 1/" << triggerEvery << " cell " << cell << " pair " << a << "," << b;
+        }
+      }
+      EXPECT_EQ(world.ContactCount(), expected) << "cell " << cell;
+      EXPECT_GT(expected, 50u);
+    }
+    app.GetScene().Clear();
   }
 }
 
