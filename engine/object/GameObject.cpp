@@ -41,6 +41,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   raw->transform_ = transform_;
   components_.push_back(std::move(component));
   ++componentsVersion_;
+  if (transform_->poseWorld_) transform_->poseWorld_->ComponentsChanged(*transform_);
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     b->hostActive_ = activeInHierarchy_;
     scene_->RegisterBehaviour(b);
@@ -63,6 +64,7 @@ void GameObject::RemoveComponent(Component* component) {
   if (it != components_.end()) {
     components_.erase(it);
     ++componentsVersion_;
+    if (transform_->poseWorld_) transform_->poseWorld_->ComponentsChanged(*transform_);
   }
 }
 

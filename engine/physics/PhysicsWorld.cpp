@@ -104,6 +104,14 @@ float Quantile(std::vector<float>& v, float q) {
 
 uint8_t LayerIndex(int layer) { return static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0); }
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : exactScratch_(1) { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
@@ -136,11 +144,12 @@ void PhysicsWorld::Register(Collider& c) {
     locals_.emplace_back();
     ignores_.push_back(0);
     nextOnObject_.push_back(kNoSlot);
-    hearing_.emplace_back();
+    hears_.push_back(0);
     listeners_.emplace_back();
   }
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
-  hearing_[slot] = Hearing{&c.GetGameObject()};  // the slot's old list, if any, is not this collider's
+  listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
+  hears_[slot] = 0xFF;
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
@@ -783,6 +792,19 @@ void PhysicsWorld::Drain() {
   if (draining_) return;  // the running drain picks up what was queued
   draining_ = true;
   while (cursor_ < queue_.size()) {
+    // Contacts name colliders all over memory: while one is delivered, those of the events
+    // just ahead are fetched, their slots first, then the colliders the slots name.
+    constexpr size_t kFar = 8, kNear = 4;
+    if (cursor_ + kFar < queue_.size()) {
+      const Event& f = queue_[cursor_ + kFar];
+      Prefetch(&proxies_[f.a]);
+      Prefetch(&proxies_[f.b]);
+    }
+    if (cursor_ + kNear < queue_.size()) {
+      const Event& f = queue_[cursor_ + kNear];
+      Prefetch(proxies_[f.a].collider);
+      Prefetch(proxies_[f.b].collider);
+    }
     const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
     Collider* a;
     Collider* b;
@@ -854,8 +876,11 @@ uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
 }
 
 bool PhysicsWorld::MayHear(uint32_t slot, EventKind kind) const {
-  const Hearing& h = hearing_[slot];
-  return (h.kinds & KindBit(static_cast<uint8_t>(kind))) || h.version != h.object->ComponentsVersion();
+  return hears_[slot] & KindBit(static_cast<uint8_t>(kind));
+}
+
+void PhysicsWorld::ComponentsChanged(const Transform& t) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) hears_[s] = 0xFF;
 }
 
 void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {
@@ -865,22 +890,22 @@ void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, Event
   // Behaviours added by a callback wait for the next event: the list is taken now.
   const uint64_t version = go.ComponentsVersion();
   if (proxies_[slot].collider == &self) {
-    Hearing& h = hearing_[slot];
-    std::vector<Behaviour*>& list = listeners_[slot];
-    if (h.version != version) {
-      h.version = version;
-      h.kinds = 0;
-      list.clear();
+    Listeners& l = listeners_[slot];
+    if (l.version != version) {
+      l.version = version;
+      l.behaviours.clear();
+      uint8_t heard = 0;
       for (const auto& c : go.Components()) {
         if (const uint8_t kinds = Hears(*c, self)) {
-          list.push_back(static_cast<Behaviour*>(c.get()));
-          h.kinds |= kinds;
+          l.behaviours.push_back(static_cast<Behaviour*>(c.get()));
+          heard |= kinds;
         }
       }
+      hears_[slot] = heard;
     }
-    if (!(h.kinds & KindBit(static_cast<uint8_t>(kind)))) return;
+    if (!MayHear(slot, kind)) return;
     // The list stays put while the callbacks run: only this slot's next delivery rebuilds it.
-    Call(go, list.data(), list.size(), version, other, kind);
+    Call(go, l.behaviours.data(), l.behaviours.size(), version, other, kind);
     return;
   }
   // No longer registered (an exit): straight from the object.

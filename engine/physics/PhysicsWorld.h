@@ -120,6 +120,7 @@ class PhysicsWorld {
   // Whether the collider registered at `slot` may have a behaviour that hears `kind`: false
   // only when its object's components are as they were when last listed and none does.
   bool MayHear(uint32_t slot, EventKind kind) const;
+  void ComponentsChanged(const Transform& t);  // pushed by the game object
   void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
             Collider& other, EventKind kind);
   // The kinds of contact call (a bit per EventKind) the component overrides as a
@@ -241,15 +242,16 @@ class PhysicsWorld {
   // Delivery. Which behaviours are on each collider's object, as of a version of its component
   // list, so delivering a contact neither casts nor visits every component every step; and
   // which component types are behaviours that hear contacts.
-  // Most colliders (a swarm's craft) carry no behaviour that overrides a contact call: a
-  // look at `hearing_` skips their side of a contact without visiting their objects.
-  struct Hearing {
-    const GameObject* object = nullptr;
+  struct Listeners {
     uint64_t version = ~uint64_t{0};  // of the object's component list when listed
-    uint8_t kinds = 0;                // a bit per EventKind some listed behaviour overrides
+    std::vector<Behaviour*> behaviours;
   };
-  std::vector<Hearing> hearing_;                   // by slot
-  std::vector<std::vector<Behaviour*>> listeners_;  // by slot: the behaviours that hear any
+  std::vector<Listeners> listeners_;  // by slot
+  // By slot, a bit per EventKind that some listed behaviour overrides; all bits once the
+  // object's components change, until listed again. Most colliders (a swarm's craft) carry
+  // no behaviour that overrides a contact call: one byte skips their side of a contact
+  // without visiting their objects.
+  std::vector<uint8_t> hears_;
   std::vector<Behaviour*> scratchListeners_;
   std::vector<std::pair<const std::type_info*, uint8_t>> listenerTypes_;
 
