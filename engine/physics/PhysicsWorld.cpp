@@ -416,7 +416,7 @@ void PhysicsWorld::Step() {
     BuildGrid();
     FindPairs();
     TestTriggerPairs();
-    std::sort(current_.begin(), current_.end());
+    SortContacts();
   }
 
   // Old and new contacts are both sorted: one merge gives exits, stays and enters in order.
@@ -536,6 +536,7 @@ void PhysicsWorld::BuildGrid() {
     area += (t.bounds.maxX - t.bounds.minX) * (t.bounds.maxZ - t.bounds.minZ);
   }
   gridW_ = gridH_ = 0;
+  if (grid_.empty()) grid_.push_back(0);
   lazyLimit_ = std::numeric_limits<float>::max();  // no grid: every lazy collider tries the big ones
   if (minX > maxX) return;
 
@@ -560,7 +561,7 @@ void PhysicsWorld::BuildGrid() {
   // at most the grid's far corner for one inside it.
   lazyLimit_ = cell - 2.0f * (far + grow) * 1e-5f;
   const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
-  if (grid_.size() < cells) grid_.resize(cells, 0);
+  if (grid_.size() < cells + 1) grid_.resize(cells + 1, 0);  // and the empty cell past the grid
   for (size_t i = 0; i < count; ++i) {
     if (!trigs_[i].big) MarkTrigger(i, uint64_t{1} << (i & 63));
   }
@@ -659,39 +660,79 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
 
 void PhysicsWorld::FindPairs() {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
-  // First where each lazy collider within a cell lies in the grid, without a branch so that
-  // it runs several colliders at a time: -1 for one off the grid, kNotSmall for any other.
+  // Where each lazy collider within a cell lies in the grid: -1 for one off the grid,
+  // kNotSmall for any other.
   constexpr int32_t kNotSmall = -2;
   const float limit = lazyLimit_, minX = gridMinX_, minZ = gridMinZ_, inv = gridInv_;
   const float width = static_cast<float>(gridW_), height = static_cast<float>(gridH_);
   const int32_t w = gridW_;
-  cellScratch_.resize(count);
-  int32_t* cells = cellScratch_.data();
   const Place* places = places_.data();
-  for (uint32_t s = 0; s < count; ++s) {
+  auto cellOf = [&](uint32_t s) {
     const Place& p = places[s];
     const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
     const int32_t small = p.reach <= limit;
     const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < width) & (fz < height);
     const int32_t cell =
         static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
-    cells[s] = inside ? cell : small - 2;
-  }
+    return inside ? cell : small - 2;
+  };
   // Then the cell under each names every trigger that may touch it, and mostly none.
   const uint64_t* grid = grid_.data();
   const uint64_t big = bigBits_;
   const uint8_t* layers = layers_.data();
   lazyScratch_.clear();
-  for (uint32_t s = 0; s < count; ++s) {
-    const int32_t cell = cells[s];
+  auto visit = [&](uint32_t s, int32_t cell) {
     if (cell == kNotSmall) {
       const Mode mode = modes_[s];
       if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(s);
-      continue;
+      return;
     }
     const uint64_t bits = (cell >= 0 ? grid[cell] | big : big) & touches_[layers[s]];
     if (bits) lazyScratch_.push_back({s, bits});
+  };
+  uint32_t s = 0;
+#if defined(__SSE2__)
+  // Four at a time, as cellOf computes each: a place is x, y, z and reach.
+  static_assert(sizeof(Place) == 4 * sizeof(float));
+  const __m128 vMinX = _mm_set1_ps(minX), vMinZ = _mm_set1_ps(minZ), vInv = _mm_set1_ps(inv);
+  const __m128 vLimit = _mm_set1_ps(limit), vWidth = _mm_set1_ps(width), vHeight = _mm_set1_ps(height);
+  const __m128 vW = _mm_set1_ps(static_cast<float>(w)), zero = _mm_setzero_ps();
+  // Lanes off the grid read the cell past it, which is always empty.
+  const __m128i offGrid = _mm_set1_epi32(w * gridH_);
+  alignas(16) int32_t cells[4];
+  for (; s + 4 <= count; s += 4) {
+    __m128 x = _mm_loadu_ps(&places[s].position.x), y = _mm_loadu_ps(&places[s + 1].position.x);
+    __m128 z = _mm_loadu_ps(&places[s + 2].position.x), reach = _mm_loadu_ps(&places[s + 3].position.x);
+    _MM_TRANSPOSE4_PS(x, y, z, reach);
+    const __m128 fx = _mm_mul_ps(_mm_sub_ps(x, vMinX), vInv), fz = _mm_mul_ps(_mm_sub_ps(z, vMinZ), vInv);
+    const __m128 small = _mm_cmple_ps(reach, vLimit);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(small, _mm_cmpge_ps(fx, zero)), _mm_cmpge_ps(fz, zero)),
+                                     _mm_and_ps(_mm_cmplt_ps(fx, vWidth), _mm_cmplt_ps(fz, vHeight)));
+    // Row times width plus column, in floats: exact, the grid having far fewer than 2^24 cells.
+    const __m128 column = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fx, inside)));
+    const __m128 row = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fz, inside)));
+    const __m128i cell = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, vW), column));
+    const __m128i in = _mm_castps_si128(inside);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells),
+                    _mm_or_si128(_mm_and_si128(in, cell), _mm_andnot_si128(in, offGrid)));
+    if (_mm_movemask_ps(small) != 0xF) {  // a trigger or a larger collider among them: rare
+      for (uint32_t i = 0; i < 4; ++i) visit(s + i, cellOf(s + i));
+      continue;
+    }
+    // Without a branch per lane: most name no trigger at all.
+    const uint64_t b0 = (grid[cells[0]] | big) & touches_[layers[s]];
+    const uint64_t b1 = (grid[cells[1]] | big) & touches_[layers[s + 1]];
+    const uint64_t b2 = (grid[cells[2]] | big) & touches_[layers[s + 2]];
+    const uint64_t b3 = (grid[cells[3]] | big) & touches_[layers[s + 3]];
+    if (b0 | b1 | b2 | b3) {
+      if (b0) lazyScratch_.push_back({s, b0});
+      if (b1) lazyScratch_.push_back({s + 1, b1});
+      if (b2) lazyScratch_.push_back({s + 2, b2});
+      if (b3) lazyScratch_.push_back({s + 3, b3});
+    }
   }
+#endif
+  for (; s < count; ++s) visit(s, cellOf(s));
   for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
 }
 
@@ -778,6 +819,32 @@ void PhysicsWorld::TestTriggerPairs() {
     const Trig& q = trigs_[qi];
     const uint64_t bits = (q.big ? allBits_ : CellsUnder(q.bounds) | bigBits_) & touches_[q.layer];
     if (bits) TestCandidates(q.slot, trigShapes_[qi], bits, q.seq);
+  }
+}
+
+void PhysicsWorld::SortContacts() {
+  // Keys are unique and hundreds of them differ in only a few bytes (the trigger's number
+  // and the other's): a radix pass per byte that differs beats comparing.
+  constexpr size_t kFew = 64;
+  if (current_.size() < kFew) {
+    std::sort(current_.begin(), current_.end());
+    return;
+  }
+  uint64_t any = 0, all = ~uint64_t{0};
+  for (const Contact& k : current_) {
+    any |= k.key;
+    all &= k.key;
+  }
+  const uint64_t differ = any ^ all;
+  sortScratch_.resize(current_.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differ >> shift) & 0xFF) == 0) continue;
+    uint32_t at[256] = {};
+    for (const Contact& k : current_) ++at[(k.key >> shift) & 0xFF];
+    uint32_t sum = 0;
+    for (uint32_t& n : at) sum += std::exchange(n, sum);
+    for (const Contact& k : current_) sortScratch_[at[(k.key >> shift) & 0xFF]++] = k;
+    current_.swap(sortScratch_);
   }
 }
 

@@ -184,6 +184,7 @@ class PhysicsWorld {
   void TestTriggerPairs();
   bool PlaceShape(uint32_t slot, WorldShape& out) const;
   void AddPair(uint32_t a, uint32_t b);
+  void SortContacts();  // current_, by key
   bool HasContact(uint64_t key) const;
   void Renumber();
 
@@ -220,7 +221,6 @@ class PhysicsWorld {
   };
   std::vector<Probe> probes_;
   std::vector<float> sizeScratch_;
-  std::vector<int32_t> cellScratch_;                        // by slot: see FindPairs
   std::vector<WorldShape> exactScratch_;  // one shape: see TestLazy
   std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
   uint64_t allBits_ = 0;                                    // a bit for every placed trigger
@@ -257,6 +257,7 @@ class PhysicsWorld {
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> current_;
+  std::vector<Contact> sortScratch_;
   std::vector<Event> queue_;
   size_t cursor_ = 0;
   bool draining_ = false;
