@@ -681,6 +681,7 @@ void PhysicsWorld::FindPairs() {
   const uint64_t big = bigBits_;
   const uint8_t* layers = layers_.data();
   lazyScratch_.clear();
+  exactSlot_ = kNoSlot;
   auto visit = [&](uint32_t s, int32_t cell) {
     if (cell == kNotSmall) {
       const Mode mode = modes_[s];
@@ -736,48 +737,59 @@ void PhysicsWorld::FindPairs() {
   for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
 }
 
+// A sphere round its position: its radius from the kept scale is within rounding of the one
+// its matrix gives, so the spheres just inside and just outside it decide all but a hair's
+// breadth, which the matrix settles.
 void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
-  const float r = radii_[slot];
-  const glm::vec3 p = places_[slot].position;
-  const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
-  // Within the coordinate limit as Finite would find the sphere's bounds.
-  const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
-  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit &&
-      hi.x <= kCoordLimit && hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
-    // A sphere round its position: its radius from the kept scale is within rounding of the
-    // one its matrix gives, so the spheres just inside and just outside it decide all but a
-    // hair's breadth, which the matrix settles.
-    // Placed once needed, into a shape kept by the world: one on the stack would be cleared
-    // for every collider that comes here.
-    bool placed = false, finite = false;
-    auto settle = [&](size_t ti) {
-      if (!placed) {
-        placed = true;
-        finite = PlaceShape(slot, exactScratch_[0]);
-      }
-      return finite && ShapesOverlap(exactScratch_[0], trigShapes_[ti]);
-    };
 #if defined(__SSE2__)
-    // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
-    // filter already.
-    if (!ignores_[slot] && trigs_.size() <= 64) {
-      const __m128 at = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+  // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
+  // filter already: a round collider needs nothing but its place and radius.
+  if (trigs_.size() <= 64 && !ignores_[slot]) {
+    const float r = radii_[slot];
+    const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
+    const __m128 at = _mm_and_ps(_mm_loadu_ps(&places_[slot].position.x),
+                                 _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 o = _mm_set1_ps(outer), limit = _mm_set1_ps(kCoordLimit);
+    // Within the coordinate limit as Finite would find the sphere's bounds.
+    const __m128 within = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(at, o), _mm_sub_ps(_mm_setzero_ps(), limit)),
+                                     _mm_cmple_ps(_mm_add_ps(at, o), limit));
+    if (r >= 0.0f && _mm_movemask_ps(within) == 0xF) {
       for (uint64_t bits = candidates; bits; bits &= bits - 1) {
         const size_t ti = static_cast<size_t>(std::countr_zero(bits));
         const int known = SphereMeets(at, inner, outer, probes_[ti]);
-        if (known == 1 || (known < 0 && settle(ti))) AddPair(slot, trigs_[ti].slot);
+        if (known == 1 || (known < 0 && Settle(slot, ti))) AddPair(slot, trigs_[ti].slot);
       }
       return;
     }
+  }
 #endif
+  TestLazyAnyway(slot, candidates);
+}
+
+void PhysicsWorld::TestLazyAnyway(uint32_t slot, uint64_t candidates) {
+  const float r = radii_[slot];
+  const glm::vec3 p = places_[slot].position;
+  const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
+  const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
+  if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit &&
+      hi.x <= kCoordLimit && hi.y <= kCoordLimit && hi.z <= kCoordLimit) {
     ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
       const int known = SphereMeets(p, inner, outer, other);
-      return known >= 0 ? known == 1 : settle(static_cast<size_t>(&other - trigShapes_.data()));
+      return known >= 0 ? known == 1 : Settle(slot, static_cast<size_t>(&other - trigShapes_.data()));
     });
     return;
   }
   WorldShape w;
   if (PlaceShape(slot, w)) TestCandidates(slot, w, candidates, 0);
+}
+
+bool PhysicsWorld::Settle(uint32_t slot, size_t ti) {
+  // Placed once per step and collider, into a shape kept by the world.
+  if (exactSlot_ != slot) {
+    exactSlot_ = slot;
+    exactFinite_ = PlaceShape(slot, exactScratch_[0]);
+  }
+  return exactFinite_ && ShapesOverlap(exactScratch_[0], trigShapes_[ti]);
 }
 
 void PhysicsWorld::QueryExact(uint32_t slot) {

@@ -176,6 +176,9 @@ class PhysicsWorld {
   void FindPairs();
   void QueryExact(uint32_t slot);
   void TestLazy(uint32_t slot, uint64_t candidates);
+  [[gnu::noinline]] void TestLazyAnyway(uint32_t slot, uint64_t candidates);  // not round, or far out
+  // Whether the collider at `slot`, placed through its transform, meets trigger `ti`.
+  [[gnu::noinline]] bool Settle(uint32_t slot, size_t ti);
   // Pairs `slot` with each trigger named by `candidates`, registered after `afterSeq`, whose
   // layer it touches and whose shape `meets` says it touches.
   template <class Meets>
@@ -221,7 +224,9 @@ class PhysicsWorld {
   };
   std::vector<Probe> probes_;
   std::vector<float> sizeScratch_;
-  std::vector<WorldShape> exactScratch_;  // one shape: see TestLazy
+  std::vector<WorldShape> exactScratch_;  // one shape: see Settle
+  uint32_t exactSlot_ = kNoSlot;          // whose shape it holds this step
+  bool exactFinite_ = false;
   std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
   uint64_t allBits_ = 0;                                    // a bit for every placed trigger
   uint64_t bigBits_ = 0;                                    // those left out of the grid
