@@ -158,12 +158,12 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   // A transform's colliders all live in its scene's world.
-  nextOnObject_[slot] = t.poseWorld_ == this ? t.poseSlot_ : kNoSlot;
+  const Collider& c = *proxies_[slot].collider;
+  poses_[slot] = Pose{t.localScale_, t.parent_ == nullptr, c.IsDestroying(), false};
+  SetNext(slot, t.poseWorld_ == this ? t.poseSlot_ : kNoSlot);
   t.poseWorld_ = this;
   t.poseSlot_ = slot;
-  const Collider& c = *proxies_[slot].collider;
   places_[slot].position = t.localPosition_;
-  poses_[slot] = Pose{t.localScale_, t.parent_ == nullptr, c.IsDestroying()};
   layers_[slot] = LayerIndex(t.GetGameObject().Layer());
   ignores_[slot] = !c.ignored_.empty();
   SettingsChanged(c);
@@ -177,12 +177,17 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
   } else {
     for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
       if (nextOnObject_[s] == slot) {
-        nextOnObject_[s] = nextOnObject_[slot];
+        SetNext(s, nextOnObject_[slot]);
         break;
       }
     }
   }
-  nextOnObject_[slot] = kNoSlot;
+  SetNext(slot, kNoSlot);
+}
+
+void PhysicsWorld::SetNext(uint32_t slot, uint32_t next) {
+  nextOnObject_[slot] = next;
+  poses_[slot].more = next != kNoSlot;
 }
 
 float PhysicsWorld::LocalReach(const Local& l, const glm::vec3& scale) {
@@ -238,12 +243,14 @@ void PhysicsWorld::Refresh(uint32_t slot) {
 void PhysicsWorld::PoseChanged(const Transform& t) {
   // This runs on every move of every collider's object: a plain loop, with the rare change
   // of scale or parent (compared bit for bit) handled after it.
+  // Most objects carry one collider: the pose says so, and the list of the others is not read.
   const bool root = t.parent_ == nullptr;
   bool reshaped = false;
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+  for (uint32_t s = t.poseSlot_; s != kNoSlot;) {
     places_[s].position = t.localPosition_;
     const Pose& p = poses_[s];
     reshaped |= p.root != root || std::memcmp(&p.scale, &t.localScale_, sizeof(glm::vec3)) != 0;
+    s = p.more ? nextOnObject_[s] : kNoSlot;
   }
   if (reshaped) Reshaped(t);
 }

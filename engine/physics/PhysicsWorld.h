@@ -83,6 +83,7 @@ class PhysicsWorld {
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
   void Link(uint32_t slot, Transform& t);
   void Unlink(uint32_t slot, Transform& t);
+  void SetNext(uint32_t slot, uint32_t next);  // nextOnObject_ and the pose's mark
 
   struct Proxy {
     Collider* collider = nullptr;  // null: free slot
@@ -146,6 +147,7 @@ class PhysicsWorld {
     glm::vec3 scale;
     bool root;  // no parent
     bool destroying;
+    bool more;  // another slot of the same transform follows (nextOnObject_)
   };
   struct Local {  // the collider's settings as last pushed
     glm::vec3 center;
