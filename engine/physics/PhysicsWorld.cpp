@@ -665,73 +665,71 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
   return bits;
 }
 
+int32_t PhysicsWorld::CellOf(uint32_t slot) const {
+  const Place& p = places_[slot];
+  const float fx = (p.position.x - gridMinX_) * gridInv_, fz = (p.position.z - gridMinZ_) * gridInv_;
+  const int32_t small = p.reach <= lazyLimit_;
+  const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < static_cast<float>(gridW_)) &
+                         (fz < static_cast<float>(gridH_));
+  const int32_t cell =
+      static_cast<int32_t>(inside ? fz : 0.0f) * gridW_ + static_cast<int32_t>(inside ? fx : 0.0f);
+  return inside ? cell : small - 2;
+}
+
+void PhysicsWorld::Visit(uint32_t slot) {
+  const int32_t cell = CellOf(slot);
+  if (cell == kNotSmall) {
+    const Mode mode = modes_[slot];
+    if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(slot);
+    return;
+  }
+  const uint64_t bits = (cell >= 0 ? grid_[static_cast<size_t>(cell)] | bigBits_ : bigBits_) & touches_[layers_[slot]];
+  if (bits) lazyScratch_.push_back({slot, bits});
+}
+
 void PhysicsWorld::FindPairs() {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
-  // Where each lazy collider within a cell lies in the grid: -1 for one off the grid,
-  // kNotSmall for any other.
-  constexpr int32_t kNotSmall = -2;
-  const float limit = lazyLimit_, minX = gridMinX_, minZ = gridMinZ_, inv = gridInv_;
-  const float width = static_cast<float>(gridW_), height = static_cast<float>(gridH_);
-  const int32_t w = gridW_;
-  const Place* places = places_.data();
-  auto cellOf = [&](uint32_t s) {
-    const Place& p = places[s];
-    const float fx = (p.position.x - minX) * inv, fz = (p.position.z - minZ) * inv;
-    const int32_t small = p.reach <= limit;
-    const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < width) & (fz < height);
-    const int32_t cell =
-        static_cast<int32_t>(inside ? fz : 0.0f) * w + static_cast<int32_t>(inside ? fx : 0.0f);
-    return inside ? cell : small - 2;
-  };
-  // Then the cell under each names every trigger that may touch it, and mostly none.
-  const uint64_t* grid = grid_.data();
-  const uint64_t big = bigBits_;
-  const uint8_t* layers = layers_.data();
   lazyScratch_.clear();
   exactSlot_ = kNoSlot;
-  auto visit = [&](uint32_t s, int32_t cell) {
-    if (cell == kNotSmall) {
-      const Mode mode = modes_[s];
-      if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(s);
-      return;
-    }
-    const uint64_t bits = (cell >= 0 ? grid[cell] | big : big) & touches_[layers[s]];
-    if (bits) lazyScratch_.push_back({s, bits});
-  };
+  // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;
 #if defined(__SSE2__)
-  // Four at a time, as cellOf computes each: a place is x, y, z and reach.
+  // Four at a time, as CellOf finds each: a place is x, y, z and reach.
   static_assert(sizeof(Place) == 4 * sizeof(float));
-  const __m128 vMinX = _mm_set1_ps(minX), vMinZ = _mm_set1_ps(minZ), vInv = _mm_set1_ps(inv);
-  const __m128 vLimit = _mm_set1_ps(limit), vWidth = _mm_set1_ps(width), vHeight = _mm_set1_ps(height);
-  const __m128 vW = _mm_set1_ps(static_cast<float>(w)), zero = _mm_setzero_ps();
+  const __m128 minX = _mm_set1_ps(gridMinX_), minZ = _mm_set1_ps(gridMinZ_), inv = _mm_set1_ps(gridInv_);
+  const __m128 limit = _mm_set1_ps(lazyLimit_), zero = _mm_setzero_ps();
+  const __m128 width = _mm_set1_ps(static_cast<float>(gridW_)), height = _mm_set1_ps(static_cast<float>(gridH_));
   // Lanes off the grid read the cell past it, which is always empty.
-  const __m128i offGrid = _mm_set1_epi32(w * gridH_);
+  const __m128i offGrid = _mm_set1_epi32(gridW_ * gridH_);
+  const float* at = &places_.data()->position.x;
+  const uint64_t* grid = grid_.data();
+  const uint64_t* touches = touches_;
+  const uint8_t* layers = layers_.data();
+  const uint64_t big = bigBits_;
   alignas(16) int32_t cells[4];
-  for (; s + 4 <= count; s += 4) {
-    __m128 x = _mm_loadu_ps(&places[s].position.x), y = _mm_loadu_ps(&places[s + 1].position.x);
-    __m128 z = _mm_loadu_ps(&places[s + 2].position.x), reach = _mm_loadu_ps(&places[s + 3].position.x);
+  for (; s + 4 <= count; s += 4, at += 16, layers += 4) {
+    __m128 x = _mm_loadu_ps(at), y = _mm_loadu_ps(at + 4), z = _mm_loadu_ps(at + 8), reach = _mm_loadu_ps(at + 12);
     _MM_TRANSPOSE4_PS(x, y, z, reach);
-    const __m128 fx = _mm_mul_ps(_mm_sub_ps(x, vMinX), vInv), fz = _mm_mul_ps(_mm_sub_ps(z, vMinZ), vInv);
-    const __m128 small = _mm_cmple_ps(reach, vLimit);
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(small, _mm_cmpge_ps(fx, zero)), _mm_cmpge_ps(fz, zero)),
-                                     _mm_and_ps(_mm_cmplt_ps(fx, vWidth), _mm_cmplt_ps(fz, vHeight)));
+    const __m128 small = _mm_cmple_ps(reach, limit);
+    if (_mm_movemask_ps(small) != 0xF) {  // a trigger or a larger collider among them: rare
+      for (uint32_t i = 0; i < 4; ++i) Visit(s + i);
+      continue;
+    }
+    const __m128 fx = _mm_mul_ps(_mm_sub_ps(x, minX), inv), fz = _mm_mul_ps(_mm_sub_ps(z, minZ), inv);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, zero), _mm_cmpge_ps(fz, zero)),
+                                     _mm_and_ps(_mm_cmplt_ps(fx, width), _mm_cmplt_ps(fz, height)));
     // Row times width plus column, in floats: exact, the grid having far fewer than 2^24 cells.
     const __m128 column = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fx, inside)));
     const __m128 row = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fz, inside)));
-    const __m128i cell = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, vW), column));
+    const __m128i cell = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column));
     const __m128i in = _mm_castps_si128(inside);
     _mm_store_si128(reinterpret_cast<__m128i*>(cells),
                     _mm_or_si128(_mm_and_si128(in, cell), _mm_andnot_si128(in, offGrid)));
-    if (_mm_movemask_ps(small) != 0xF) {  // a trigger or a larger collider among them: rare
-      for (uint32_t i = 0; i < 4; ++i) visit(s + i, cellOf(s + i));
-      continue;
-    }
     // Without a branch per lane: most name no trigger at all.
-    const uint64_t b0 = (grid[cells[0]] | big) & touches_[layers[s]];
-    const uint64_t b1 = (grid[cells[1]] | big) & touches_[layers[s + 1]];
-    const uint64_t b2 = (grid[cells[2]] | big) & touches_[layers[s + 2]];
-    const uint64_t b3 = (grid[cells[3]] | big) & touches_[layers[s + 3]];
+    const uint64_t b0 = (grid[cells[0]] | big) & touches[layers[0]];
+    const uint64_t b1 = (grid[cells[1]] | big) & touches[layers[1]];
+    const uint64_t b2 = (grid[cells[2]] | big) & touches[layers[2]];
+    const uint64_t b3 = (grid[cells[3]] | big) & touches[layers[3]];
     if (b0 | b1 | b2 | b3) {
       if (b0) lazyScratch_.push_back({s, b0});
       if (b1) lazyScratch_.push_back({s + 1, b1});
@@ -740,7 +738,7 @@ void PhysicsWorld::FindPairs() {
     }
   }
 #endif
-  for (; s < count; ++s) visit(s, cellOf(s));
+  for (; s < count; ++s) Visit(s);
   for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
 }
 

@@ -176,6 +176,11 @@ class PhysicsWorld {
   void MarkTrigger(size_t ti, uint64_t bit);
   uint64_t CellsUnder(const Bounds& b) const;
   void FindPairs();
+  // Where a lazy collider no larger than a cell lies in the grid: its cell, -1 off the grid,
+  // kNotSmall for any other collider.
+  static constexpr int32_t kNotSmall = -2;
+  int32_t CellOf(uint32_t slot) const;
+  [[gnu::noinline]] void Visit(uint32_t slot);  // one collider of FindPairs, as the four-wide pass does
   void QueryExact(uint32_t slot);
   void TestLazy(uint32_t slot, uint64_t candidates);
   [[gnu::noinline]] void TestLazyAnyway(uint32_t slot, uint64_t candidates);  // not round, or far out
