@@ -3,6 +3,7 @@
 // or ignoring, and callbacks that change the world while it delivers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -412,6 +413,42 @@ TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
     }
     app.GetScene().Clear();
   }
+}
+
+// Small round colliders are looked up four at a time: rows of them across the cells and
+// past the grid's edges, in shuffled order, nearly a cell in reach, with larger ones among
+// them and a count that leaves a remainder, must meet exactly the triggers they overlap.
+TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatTheyOverlap) {
+  world.SetCellSize(0.5f);
+  GameObject* boxGo = GameObject::Create("box");
+  boxGo->GetTransform().SetEulerAngles({0, 30, 0});
+  auto* box = boxGo->AddComponent<BoxCollider>(glm::vec3(3, 1, 1.5f), true);
+  GameObject* ballGo = GameObject::Create("ball");
+  ballGo->GetTransform().SetPosition({2.5f, 0, 0.5f});
+  auto* ball = ballGo->AddComponent<SphereCollider>(1.0f, true);
+  std::vector<glm::vec3> spots;
+  for (int i = 0; i < 1203; ++i) {
+    const float along = -5.0f + 0.025f * static_cast<float>(i / 3);
+    spots.push_back({along * 1.3f, 0, along * 0.4f + static_cast<float>(i % 3) * 0.5f - 0.5f});
+  }
+  std::shuffle(spots.begin(), spots.end(), std::mt19937(5));
+  std::vector<Collider*> plain;
+  for (size_t i = 0; i < spots.size(); ++i) {
+    GameObject* go = GameObject::Create("p");
+    go->GetTransform().SetPosition(spots[i]);
+    plain.push_back(go->AddComponent<SphereCollider>(i % 97 == 0 ? 2.0f : 0.3f + 0.02f * static_cast<float>(i % 7)));
+  }
+  app.Frame();
+  size_t touching = 0;
+  for (Collider* c : plain) {
+    for (Collider* trig : {static_cast<Collider*>(box), static_cast<Collider*>(ball)}) {
+      const bool want = c->Overlaps(*trig);
+      touching += want;
+      ASSERT_EQ(world.IsTouching(*c, *trig), want);
+    }
+  }
+  EXPECT_GT(touching, 200u);
+  EXPECT_LT(touching, 1500u);
 }
 
 // Plain colliders are first ruled out by a cheap bound around their position; shapes pushed
