@@ -1,24 +1,8 @@
 #include "engine/render/Gradient.h"
 
 #include <algorithm>
-#include <glm/common.hpp>
 
 namespace engine {
-namespace {
-template <class Key, class Value, class Get>
-Value Sample(const std::vector<Key>& keys, float t, Value fallback, Get get) {
-  if (keys.empty()) return fallback;
-  if (t <= keys.front().time) return get(keys.front());
-  for (size_t i = 1; i < keys.size(); ++i) {
-    if (t <= keys[i].time) {
-      float span = keys[i].time - keys[i - 1].time;
-      float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
-      return glm::mix(get(keys[i - 1]), get(keys[i]), f);
-    }
-  }
-  return get(keys.back());
-}
-}  // namespace
 
 Gradient Gradient::Solid(const glm::vec4& c) { return Between(c, c); }
 
@@ -35,12 +19,6 @@ void Gradient::SetKeys(std::vector<ColorKey> colors, std::vector<AlphaKey> alpha
   std::stable_sort(alphas.begin(), alphas.end(), byTime);
   colorKeys = std::move(colors);
   alphaKeys = std::move(alphas);
-}
-
-glm::vec4 Gradient::Evaluate(float t) const {
-  glm::vec3 c = Sample(colorKeys, t, glm::vec3(1), [](const ColorKey& k) { return k.color; });
-  float a = Sample(alphaKeys, t, 1.0f, [](const AlphaKey& k) { return k.alpha; });
-  return glm::vec4(c, a);
 }
 
 }  // namespace engine

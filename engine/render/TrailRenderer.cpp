@@ -4,6 +4,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -27,7 +28,15 @@ void TrailRenderer::Clear() {
 
 void TrailRenderer::RecordAll(Scene& scene) {
   const float now = Time::GameTime();
-  for (const auto& e : RenderList<TrailRenderer>::Live()) {
+  const auto& live = RenderList<TrailRenderer>::Live();
+  // Thousands of trails and their transforms all over the heap: each is asked for ahead,
+  // the trail (flags through its first points) before the transform it points to.
+  constexpr size_t kAhead = 16;
+  constexpr int kTrailLines = static_cast<int>((sizeof(TrailRenderer) + 63) / 64);
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (i + kAhead < live.size()) Prefetch(live[i + kAhead].item, kTrailLines);
+    if (i + kAhead / 2 < live.size()) Prefetch(&live[i + kAhead / 2].item->GetTransform(), 4);
+    const auto& e = live[i];
     // Not started yet: the scene's walk would not have called it either.
     if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
   }
