@@ -223,6 +223,10 @@ void PrefetchComponents(const List& list, size_t i) {
   }
 }
 
+// Whether a live shadow or trail has anything to draw.
+bool Drawn(const BlobShadow& s) { return s.color.w > 0; }
+bool Drawn(const TrailRenderer& t) { return t.time > 0 && t.HasHead(); }
+
 // Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
 bool InCanvas(const MeshRenderer& r) { return r.GetGameObject().GetComponentInParent<Canvas>() != nullptr; }
 
@@ -556,38 +560,27 @@ void GlRenderer::GatherLive(const Scene& scene) {
   l.layers = 0;
   l.fresh = true;
   // The live lists hold only renderers that are active and enabled, with their scene and
-  // layer bit: what is left to check here is whether each has anything to draw.
-  // `probe` names what `wanted` reads, asked for a stretch ahead (the entries are in line,
-  // the renderers all over the heap).
-  auto gather = [&](const auto& live, auto& out, auto&& wanted, auto&& probe) {
-    constexpr size_t kAhead = 16;
+  // layer bit. Whether each has anything to draw is left to the pass that draws it, which
+  // reads the renderer anyway: here only a layer not yet known to have something costs a
+  // look at its renderers (thousands of escorts share one), so the lists are copied without
+  // visiting the heap.
+  auto gather = [&](const auto& live, auto& out, auto&& wanted) {
     out.reserve(live.size());
-    for (size_t i = 0; i < live.size(); ++i) {
-      if (i + kAhead < live.size()) Prefetch(probe(*live[i + kAhead].item));
-      const auto& e = live[i];
-      if (e.scene != &scene || !wanted(*e.item)) continue;
+    for (const auto& e : live) {
+      if (e.scene != &scene) continue;
       out.push_back({e.item, e.layers});
-      l.layers |= e.layers;
+      if ((l.layers & e.layers) != e.layers && wanted(*e.item)) l.layers |= e.layers;
     }
   };
-  gather(
-      RenderList<MeshRenderer>::Live(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; },
-      [](const MeshRenderer& r) { return &r.mesh; });
-  gather(
-      RenderList<BlobShadow>::Live(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; },
-      [](const BlobShadow& s) { return &s.color; });
-  gather(
-      RenderList<TrailRenderer>::Live(), l.trails, [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); },
-      [](const TrailRenderer& t) { return &t.time; });
-  gather(
-      RenderList<ParticleSystem>::Live(), l.particles, [](const ParticleSystem& p) { return !p.Particles().empty(); },
-      [](const ParticleSystem& p) { return &p.Particles(); });
-  gather(
-      RenderList<TextMesh>::Live(), l.texts, [](const TextMesh& t) { return t.IsVisible(); },
-      [](const TextMesh& t) { return &t; });
+  gather(RenderList<MeshRenderer>::Live(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
+  gather(RenderList<BlobShadow>::Live(), l.shadows, [](const BlobShadow& s) { return Drawn(s); });
+  gather(RenderList<TrailRenderer>::Live(), l.trails, [](const TrailRenderer& t) { return Drawn(t); });
+  gather(RenderList<ParticleSystem>::Live(), l.particles,
+         [](const ParticleSystem& p) { return !p.Particles().empty(); });
+  gather(RenderList<TextMesh>::Live(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
   // Canvas models leave the world's list for the screen pass.
   std::erase_if(l.meshes, [&](const Live<MeshRenderer>& m) {
-    if (m.layers != 1u << kUiLayer || !InCanvas(*m.item)) return false;
+    if (m.layers != 1u << kUiLayer || !m.item->mesh || !InCanvas(*m.item)) return false;
     l.canvasMeshes.push_back(m.item);
     return true;
   });
@@ -623,6 +616,7 @@ void GlRenderer::DrawMeshes(const View& view) {
     const Live<MeshRenderer>& live = list[li];
     if (!(live.layers & view.mask)) continue;
     MeshRenderer* r = live.item;
+    if (!r->mesh) continue;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
@@ -783,14 +777,32 @@ uint32_t SortableBits(float f) {
 // on the floor.
 void GlRenderer::DrawShadows(const View& view) {
   shadowVertices_.clear();
-  for (size_t i = 0; i < live_.shadows.size(); ++i) {
-    // Shadows follow their objects in the late update: their world matrices are fresh.
-    PrefetchComponents<0>(live_.shadows, i);
-    const auto& [s, layers] = live_.shadows[i];
-    if (!(layers & view.mask)) continue;
-    const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
-    float r = s->radius * glm::length(glm::vec3(m[0]));
-    float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
+  const auto& list = live_.shadows;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAheadFar < list.size()) Prefetch(list[i + kAheadFar].item, kLinesOf<BlobShadow>);
+    if (i + kAheadNear < list.size()) {
+      const Transform& ahead = list[i + kAheadNear].item->GetTransform();
+      Prefetch(&ahead.LocalPosition());
+      Prefetch(&ahead.LocalScale());
+    }
+    const auto& [s, layers] = list[i];
+    if (!(layers & view.mask) || !Drawn(*s)) continue;
+    // A shadow usually has an object of its own at the top of the scene (it follows its
+    // owner there): then its pose is its world pose and the matrix need not be built. A
+    // unit rotation keeps the length of the x axis, so the scale is the radius's factor.
+    const Transform& t = s->GetTransform();
+    glm::vec3 at;
+    float scale;
+    if (!t.Parent()) {
+      at = t.LocalPosition();
+      scale = std::abs(t.LocalScale().x);
+    } else {
+      const glm::mat4& m = t.LocalToWorldMatrix();
+      at = glm::vec3(m[3]);
+      scale = glm::length(glm::vec3(m[0]));
+    }
+    float r = s->radius * scale;
+    float x = at.x + s->offset.x, y = s->groundHeight, z = at.z + s->offset.y;
     if (!view.frustum.Sees({x, y, z}, r * 1.415f)) continue;
     const uint32_t color = PackColor(s->color);
     for (const auto& c : kBlobCorners) {
@@ -841,7 +853,7 @@ void GlRenderer::AddTrails(const View& view) {
       Prefetch(ahead.colorGradient.alphaKeys.data());
     }
     const auto& [t, layers] = live_.trails[i];
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || !Drawn(*t)) continue;
     pts.clear();
     ages.clear();
     const auto& points = t->Points();
@@ -923,7 +935,7 @@ void GlRenderer::SimplifyTrail(float tolerance) {
 // A system's particles keep their emission order and take the system's place in the order.
 void GlRenderer::AddParticles(const View& view) {
   for (const auto& [ps, layers] : live_.particles) {
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || ps->Particles().empty()) continue;
     glm::vec4 tint = ps->Tint();
     auto first = static_cast<uint32_t>(effectVertices_.size());
     glm::vec3 sum(0);
@@ -955,7 +967,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   AddTrails(view);
   AddParticles(view);
   for (const auto& [t, layers] : live_.texts) {
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || !t->IsVisible()) continue;
     translucent_.push_back(
         {Translucent::Kind::Text, false, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
   }

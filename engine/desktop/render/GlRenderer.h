@@ -112,6 +112,8 @@ class GlRenderer {
   class UiMeshPass;
   // A renderer that is on this frame, with its object's layer bit (all bits when the layer
   // is out of range): gathered once a frame, so each camera filters without visiting objects.
+  // It may have nothing to draw (no mesh, a clear shadow, a trail not started): the passes
+  // check that as they read it.
   template <class T>
   struct Live {
     T* item;
@@ -124,7 +126,7 @@ class GlRenderer {
     std::vector<Live<ParticleSystem>> particles;
     std::vector<Live<TextMesh>> texts;
     std::vector<MeshRenderer*> canvasMeshes;  // on the UI layer under a canvas
-    uint32_t layers = 0;                      // every layer that has something
+    uint32_t layers = 0;                      // every layer with something to draw
     bool fresh = false;                       // gathered by a Render whose overlays have not drawn yet
   };
   void GatherLive(const Scene& scene);
