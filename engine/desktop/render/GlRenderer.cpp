@@ -201,8 +201,11 @@ void Stream(GLuint vao, GLuint vertexBuffer, const V* vertices, size_t vertexCou
 constexpr size_t kAheadFar = 8, kAheadNear = 4;
 template <class T>
 constexpr int kLinesOf = static_cast<int>(std::min<size_t>((sizeof(T) + 63) / 64, 4));
-// A transform's pose, dirty flag, parent and world matrix.
-void PrefetchTransform(const Transform& t) { Prefetch(&t, kLinesOf<Transform>); }
+// A transform's local pose and parent (WorldOf below reads no more of it).
+void PrefetchTransform(const Transform& t) {
+  Prefetch(&t.LocalPosition());
+  Prefetch(&t.LocalScale() + 1);
+}
 // For a list of live renderers (each with an `item`), while working on item i: the
 // component, its transform and `kAncestors` of the transforms above it (a world matrix
 // recomputed this frame reads its parent's), each link half as far ahead as the one it
@@ -221,6 +224,27 @@ void PrefetchComponents(const List& list, size_t i) {
     for (int k = 0; k < level && t; ++k) t = t->Parent();
     if (t) PrefetchTransform(*t);
   }
+}
+
+// The world matrix of `t`. Below a moving object there are often transforms at rest
+// (no offset, turn or scale: an escort's mesh sits two such levels under its craft), whose
+// world is their parent's: the matrix of the first one that is not at rest serves, and
+// for a scene root it is built here from its pose as the transform would build it, so
+// thousands of chains moved every step are read without computing and storing the world
+// matrix of each link (they are worked out on demand if anything asks).
+const glm::mat4& WorldOf(const Transform& t, glm::mat4& scratch) {
+  const Transform* a = &t;
+  auto atRest = [](const Transform& x) {
+    return x.LocalPosition() == glm::vec3(0) && x.LocalRotation() == glm::quat(1, 0, 0, 0) &&
+           x.LocalScale() == glm::vec3(1);
+  };
+  while (a->Parent() && atRest(*a)) a = a->Parent();
+  if (a->Parent()) return a->LocalToWorldMatrix();
+  const glm::mat3 r = glm::mat3_cast(a->LocalRotation());
+  const glm::vec3& s = a->LocalScale();
+  scratch = glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                      glm::vec4(a->LocalPosition(), 1.0f));
+  return scratch;
 }
 
 // Whether a live shadow or trail has anything to draw.
@@ -624,7 +648,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     const uint32_t flags = (unlit ? 1u : 0u) | (transparent ? 2u : 0u);
     Batch* b = &batches_[batchFor(recentFull, r->mesh, flags, emissive)];
     if (!b->mesh) continue;
-    const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+    glm::mat4 pose;
+    const glm::mat4& model = WorldOf(r->GetTransform(), pose);
     const float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
@@ -780,29 +805,15 @@ void GlRenderer::DrawShadows(const View& view) {
   const auto& list = live_.shadows;
   for (size_t i = 0; i < list.size(); ++i) {
     if (i + kAheadFar < list.size()) Prefetch(list[i + kAheadFar].item, kLinesOf<BlobShadow>);
-    if (i + kAheadNear < list.size()) {
-      const Transform& ahead = list[i + kAheadNear].item->GetTransform();
-      Prefetch(&ahead.LocalPosition());
-      Prefetch(&ahead.LocalScale());
-    }
+    if (i + kAheadNear < list.size()) PrefetchTransform(list[i + kAheadNear].item->GetTransform());
     const auto& [s, layers] = list[i];
     if (!(layers & view.mask) || !Drawn(*s)) continue;
-    // A shadow usually has an object of its own at the top of the scene (it follows its
-    // owner there): then its pose is its world pose and the matrix need not be built. A
-    // unit rotation keeps the length of the x axis, so the scale is the radius's factor.
-    const Transform& t = s->GetTransform();
-    glm::vec3 at;
-    float scale;
-    if (!t.Parent()) {
-      at = t.LocalPosition();
-      scale = std::abs(t.LocalScale().x);
-    } else {
-      const glm::mat4& m = t.LocalToWorldMatrix();
-      at = glm::vec3(m[3]);
-      scale = glm::length(glm::vec3(m[0]));
-    }
-    float r = s->radius * scale;
-    float x = at.x + s->offset.x, y = s->groundHeight, z = at.z + s->offset.y;
+    // A shadow usually has an object of its own at the top of the scene, moved there
+    // every frame to follow its owner.
+    glm::mat4 pose;
+    const glm::mat4& m = WorldOf(s->GetTransform(), pose);
+    float r = s->radius * glm::length(glm::vec3(m[0]));
+    float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
     if (!view.frustum.Sees({x, y, z}, r * 1.415f)) continue;
     const uint32_t color = PackColor(s->color);
     for (const auto& c : kBlobCorners) {
@@ -839,8 +850,8 @@ void GlRenderer::AddTrails(const View& view) {
   auto& pts = trailPoints_;
   auto& ages = trailAges_;
   for (size_t i = 0; i < live_.trails.size(); ++i) {
-    // A trail keeps what drawing reads together, from its material through its first
-    // points (see TrailRenderer.h); its gradient keys are heap blocks of their own.
+    // A trail keeps what drawing reads together, from its material through its gradient's
+    // keys to its first points (see TrailRenderer.h); more points lie on the heap.
     if (i + kAheadFar < live_.trails.size()) {
       const TrailRenderer* ahead = live_.trails[i + kAheadFar].item;
       constexpr int kTrailLines = 5;
@@ -849,8 +860,6 @@ void GlRenderer::AddTrails(const View& view) {
     if (i + kAheadNear < live_.trails.size()) {
       const TrailRenderer& ahead = *live_.trails[i + kAheadNear].item;
       if (!ahead.Points().empty()) Prefetch(&ahead.Points().back());
-      Prefetch(ahead.colorGradient.colorKeys.data());
-      Prefetch(ahead.colorGradient.alphaKeys.data());
     }
     const auto& [t, layers] = live_.trails[i];
     if (!(layers & view.mask) || !Drawn(*t)) continue;
