@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/desktop/render/DepthOrder.h"
 #include "engine/desktop/render/FlatShape.h"
 #include "engine/desktop/render/GlUpload.h"
 #include "engine/log/Log.h"
@@ -795,6 +796,7 @@ uint32_t SortableBits(float f) {
   std::memcpy(&u, &f, sizeof u);
   return (u & 0x80000000u) ? ~u : u | 0x80000000u;
 }
+
 }  // namespace
 
 // Shadows lie flat on the ground, so each is one triangle on the xz plane around the point
@@ -856,10 +858,6 @@ void GlRenderer::AddTrails(const View& view) {
       const TrailRenderer* ahead = live_.trails[i + kAheadFar].item;
       constexpr int kTrailLines = 5;
       Prefetch(&ahead->sharedMaterial, kTrailLines);
-    }
-    if (i + kAheadNear < live_.trails.size()) {
-      const TrailRenderer& ahead = *live_.trails[i + kAheadNear].item;
-      if (!ahead.Points().empty()) Prefetch(&ahead.Points().back());
     }
     const auto& [t, layers] = live_.trails[i];
     if (!(layers & view.mask) || !Drawn(*t)) continue;
@@ -996,7 +994,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   order_.clear();
   for (size_t i = 0; i < translucent_.size(); ++i)
     order_.push_back(static_cast<uint64_t>(~SortableBits(translucent_[i].depth)) << 32 | i);
-  std::sort(order_.begin(), order_.end());
+  SortByHighHalf(order_, orderScratch_);
 
   struct Op {
     size_t firstIndex, indexCount;  // a run of the effect buffer, or

@@ -162,7 +162,7 @@ class GlRenderer {
   std::vector<BlobVertex> effectVertices_;
   std::vector<uint32_t> effectIndices_;
   std::vector<Translucent> translucent_;
-  std::vector<uint64_t> order_;
+  std::vector<uint64_t> order_, orderScratch_;
   std::vector<glm::vec3> trailPoints_;
   std::vector<float> trailAges_;
   GLuint instanceBuffer_ = 0;
