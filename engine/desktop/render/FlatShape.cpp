@@ -57,7 +57,9 @@ FlatShape::FlatShape(const Mesh& mesh) {
   faces_ = indices_.size() / 3;
   paddedFaces_ = RoundUp4(faces_);
   for (auto* axis : {&fx_, &fy_, &fz_, &fd_}) axis->assign(paddedFaces_, 0.0f);
+  groups_.assign(faces_, 0);
   for (size_t f = 0; f < faces_; ++f) {
+    for (size_t k = 0; k < 3; ++k) groups_[f] |= uint16_t(1u << (indices_[f * 3 + k] / 4));
     const glm::vec3 &a = mesh.positions[indices_[f * 3]], &b = mesh.positions[indices_[f * 3 + 1]],
                     &c = mesh.positions[indices_[f * 3 + 2]];
     const glm::vec3 n = glm::cross(b - a, c - a);
@@ -100,7 +102,7 @@ void FlatShape::KeepPlain(const float* d, const Look& look, uint8_t* keep) const
 }
 
 #if defined(__SSE2__)
-void FlatShape::LightFour(const float* d, const Look& look, float* lit) const {
+void FlatShape::LightFour(const float* d, const Look& look, uint32_t groups, float* lit) const {
   const __m128 m00 = _mm_set1_ps(d[0]), m01 = _mm_set1_ps(d[1]), m02 = _mm_set1_ps(d[2]), m03 = _mm_set1_ps(d[3]);
   const __m128 m10 = _mm_set1_ps(d[4]), m11 = _mm_set1_ps(d[5]), m12 = _mm_set1_ps(d[6]), m13 = _mm_set1_ps(d[7]);
   const __m128 m20 = _mm_set1_ps(d[8]), m21 = _mm_set1_ps(d[9]), m22 = _mm_set1_ps(d[10]), m23 = _mm_set1_ps(d[11]);
@@ -116,6 +118,7 @@ void FlatShape::LightFour(const float* d, const Look& look, float* lit) const {
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), full), half));
   };
   for (size_t v = 0; v < padded_; v += 4) {
+    if (!(groups >> (v / 4) & 1u)) continue;
     const __m128 x = _mm_loadu_ps(&px_[v]), y = _mm_loadu_ps(&py_[v]), z = _mm_loadu_ps(&pz_[v]);
     __m128 wx = _mm_add_ps(row(m00, m01, m02, x, y, z), m03);
     __m128 wy = _mm_add_ps(row(m10, m11, m12, x, y, z), m13);
@@ -196,8 +199,14 @@ FlatShape::Written FlatShape::Append(const float* instance, const Look& look, ui
   if (paddedFaces_ / 4 <= kMaxKeepBytes) {
     alignas(16) float lit[kMaxVertices * 4];
     uint8_t keep[kMaxKeepBytes];
-    LightFour(instance, look, lit);
     KeepFour(instance, look, keep);
+    // Only the vertices of the faces kept (an outline seen from above keeps its top).
+    uint32_t groups = 0;
+    for (size_t f = 0; f < faces_; ++f) {
+      if (keep[f / 4] >> (f % 4) & 1u) groups |= groups_[f];
+    }
+    if (!groups) return {0, 0};
+    LightFour(instance, look, groups, lit);
     return Emit(lit, keep, firstVertex, out, indices);
   }
 #endif

@@ -60,7 +60,8 @@ class FlatShape {
   void LightPlain(const float* instance, const Look& look, float* lit) const;
   void KeepPlain(const float* instance, const Look& look, uint8_t* keep) const;
 #if defined(__SSE2__)
-  void LightFour(const float* instance, const Look& look, float* lit) const;
+  // LightFour does only the groups of four vertices whose bits are set in `groups`.
+  void LightFour(const float* instance, const Look& look, uint32_t groups, float* lit) const;
   void KeepFour(const float* instance, const Look& look, uint8_t* keep) const;
 #endif
   Written Emit(const float* lit, const uint8_t* keep, uint32_t firstVertex, float* out, uint32_t* indices) const;
@@ -73,6 +74,7 @@ class FlatShape {
   // Each face's (b - a) x (c - a) and its dot with a: the plane it lies in.
   std::vector<float> fx_, fy_, fz_, fd_;
   std::vector<uint32_t> indices_;
+  std::vector<uint16_t> groups_;  // of each face: a bit for each four vertices it uses
 };
 
 }  // namespace engine
