@@ -208,9 +208,8 @@ void PrefetchTransform(const Transform& t) {
   Prefetch(&t.LocalScale() + 1);
 }
 // For a list of live renderers (each with an `item`), while working on item i: the
-// component, its transform and `kAncestors` of the transforms above it (a world matrix
-// recomputed this frame reads its parent's), each link half as far ahead as the one it
-// is reached through.
+// component, its transform and `kAncestors` of the transforms above it (WorldOf climbs
+// through those at rest), each link half as far ahead as the one it is reached through.
 template <int kAncestors, class List>
 void PrefetchComponents(const List& list, size_t i) {
   using T = std::remove_pointer_t<decltype(list[i].item)>;
@@ -796,7 +795,6 @@ uint32_t SortableBits(float f) {
   std::memcpy(&u, &f, sizeof u);
   return (u & 0x80000000u) ? ~u : u | 0x80000000u;
 }
-
 }  // namespace
 
 // Shadows lie flat on the ground, so each is one triangle on the xz plane around the point
