@@ -165,6 +165,10 @@ bool TurnOnThreadedGl() {
   return v == "true" || v == "1" || v == "yes";
 }
 
+// A threaded driver answers a fence only once its thread has emptied the queue, most of a
+// frame's drawing: fenced every few frames, the game waits for it that much less often.
+constexpr int kFramesPerFenceThreaded = 4;
+
 double WallClock() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -275,7 +279,8 @@ bool SdlBackend::Init(std::string* error) {
   stream_ = std::make_unique<gl::StreamBuffer>();
   const char* streamEnv = std::getenv("SKIFFS_GL_STREAM");
   const bool uploads = streamEnv && std::string_view(streamEnv) == "0";
-  stream_->Init(uploads ? gl::StreamBuffer::Mode::Uploads : gl::StreamBuffer::Mode::Persistent);
+  stream_->Init(uploads ? gl::StreamBuffer::Mode::Uploads : gl::StreamBuffer::Mode::Persistent,
+                threadedGl_ ? kFramesPerFenceThreaded : 1);
   renderer_ = std::make_unique<GlRenderer>(*stream_);
   if (!renderer_->Init(error)) return false;
   renderer_->SetFont(UiFont::ResolvePath(options_.fontPath), options_.fontFace);
@@ -519,7 +524,6 @@ void SdlBackend::RemoveOverlay(Overlay* overlay) { std::erase(overlays_, overlay
 
 void SdlBackend::Render(App& app) {
   PresentPending();
-  // Right after the swap the driver's queue is short: the stream's fence costs little here.
   stream_->BeginFrame();
   const glm::ivec4 lb = letterbox_;
   lastDirect_ = directCapable_ && drawable_ == options_.logicalSize && lb == glm::ivec4(0, 0, drawable_);

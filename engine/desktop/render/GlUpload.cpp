@@ -53,23 +53,25 @@ void StreamBuffer::Release() {
   if (!pool_.empty()) glDeleteBuffers(static_cast<GLsizei>(pool_.size()), pool_.data());
   pool_.clear();
   next_ = 0;
-  region_ = 0;
+  frame_ = 0;
+  ringStart_ = 0;
   used_ = 0;
-  started_ = false;
 }
 
 void StreamBuffer::DropFences() {
-  for (GLsync& f : fences_) {
-    if (f) glDeleteSync(f);
-    f = nullptr;
-  }
+  for (Fence& f : fences_) glDeleteSync(f.sync);
+  fences_.clear();
 }
 
-StreamBuffer::Mode StreamBuffer::Init(Mode wanted, size_t regionBytes) {
+StreamBuffer::Mode StreamBuffer::Init(Mode wanted, int framesPerFence, size_t regionBytes) {
   Release();
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
   mode_ = Mode::Uploads;
+  framesPerFence_ = std::max(framesPerFence, 1);
+  // A frame fenced with the K frames after it is waited for K frames later, before any of
+  // the next K frames write: 2K regions keep it from every region they take.
+  regions_ = 2 * framesPerFence_;
   regionBytes_ = Aligned(std::max<size_t>(regionBytes, kAlign));
   if (wanted == Mode::Persistent && CanMapPersistently()) {
     MakeRing(regionBytes_);
@@ -85,7 +87,7 @@ StreamBuffer::Mode StreamBuffer::Init(Mode wanted, size_t regionBytes) {
 
 void StreamBuffer::MakeRing(size_t regionBytes) {
   regionBytes_ = regionBytes;
-  const auto size = static_cast<GLsizeiptr>(regionBytes * kRegions);
+  const auto size = static_cast<GLsizeiptr>(regionBytes * static_cast<size_t>(regions_));
   glGenBuffers(1, &ring_.buffer);
   glBindBuffer(GL_COPY_WRITE_BUFFER, ring_.buffer);
   glBufferStorage(GL_COPY_WRITE_BUFFER, size, nullptr, kMapFlags);
@@ -101,24 +103,31 @@ void StreamBuffer::BeginFrame() {
   // Rings a frame outgrew: the driver keeps their storage for the draws that still use it.
   for (Mapped& r : retired_) glDeleteBuffers(1, &r.buffer);
   retired_.clear();
-  if (started_) {
-    fences_[region_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    region_ = (region_ + 1) % kRegions;
-  }
-  started_ = true;
+  ++frame_;
   used_ = 0;
-  GLsync& f = fences_[region_];
-  if (!f) return;
-  for (int tries = 0; tries < 30; ++tries) {
-    const GLenum r = glClientWaitSync(f, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // 1 s
-    if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) break;
-    if (r == GL_WAIT_FAILED) {
-      Log::Error("renderer: waiting for the driver to finish a frame failed");
-      break;
+  if (frame_ % framesPerFence_ != 0) return;
+  // The fence first: it waits for the driver's thread to take everything queued, after
+  // which the wait for the older fence (long signalled, as a rule) finds the queue empty.
+  fences_.push_back({frame_, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)});
+  // Frames from here to the next fence write regions last written before frame_ - K.
+  const int64_t needed = frame_ - framesPerFence_;
+  while (fences_.size() > 1 && fences_.front().frame <= needed) {
+    const Fence f = fences_.front();
+    fences_.erase(fences_.begin());
+    if (f.frame < needed) {  // covered by a later one
+      glDeleteSync(f.sync);
+      continue;
     }
+    for (int tries = 0; tries < 30; ++tries) {
+      const GLenum r = glClientWaitSync(f.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // 1 s
+      if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) break;
+      if (r == GL_WAIT_FAILED) {
+        Log::Error("renderer: waiting for the driver to finish a frame failed");
+        break;
+      }
+    }
+    glDeleteSync(f.sync);
   }
-  glDeleteSync(f);
-  f = nullptr;
 }
 
 StreamSlice StreamBuffer::Allocate(size_t bytes) {
@@ -144,12 +153,12 @@ StreamSlice StreamBuffer::Allocate(size_t bytes) {
                 " KB; the stream's frame regions grow to " + std::to_string(region >> 10) + " KB");
     }
     retired_.push_back(ring_);
-    DropFences();  // the frames before drew from the old ring only
     MakeRing(region);
-    region_ = 0;
+    ringStart_ = frame_;
     used_ = 0;
   }
-  const StreamSlice s{ring_.buffer, static_cast<size_t>(region_) * regionBytes_ + used_};
+  const auto region = static_cast<size_t>((frame_ - ringStart_) % regions_);
+  const StreamSlice s{ring_.buffer, region * regionBytes_ + used_};
   used_ += size;
   return s;
 }

@@ -1,7 +1,7 @@
 // Per-frame vertex, index and instance data, streamed so that the main thread never waits
 // for a threaded GL driver: a buffer mapped once and written in place, used as a ring of
 // frame regions; a region is reused only after the driver has finished the frame that used it.
-// Both renderers of a context share one; its owner starts each frame right after the swap.
+// Both renderers of a context share one; its owner starts each frame.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,6 @@ class StreamBuffer {
     Persistent,  // one persistently mapped ring (needs buffer storage: GL 4.4 or its extension)
     Uploads,     // fresh storage per piece, filled through the driver's queue in small pieces
   };
-  static constexpr int kRegions = 3;  // the frame being written, the one drawing, the one to show
   static constexpr size_t kDefaultRegionBytes = 4u << 20;
 
   StreamBuffer() = default;
@@ -33,14 +32,17 @@ class StreamBuffer {
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
   // Needs a current context; may be called again to start over. Falls back to uploads when
-  // the context cannot map persistently. Returns the mode it took.
-  Mode Init(Mode wanted, size_t regionBytes = kDefaultRegionBytes);
+  // the context cannot map persistently. A fence goes in every `framesPerFence` frames: with a
+  // threaded driver each fence (and each wait) is a round trip that waits for the driver's
+  // thread to empty its queue, so there it pays to fence every few frames (the ring then
+  // holds twice as many). Returns the mode it took.
+  Mode Init(Mode wanted, int framesPerFence = 1, size_t regionBytes = kDefaultRegionBytes);
   Mode GetMode() const { return mode_; }
   size_t RegionBytes() const { return regionBytes_; }
+  int Regions() const { return regions_; }
 
-  // Starts a frame: fences the one before and, when the region it takes was last used by a
-  // frame the driver may still read, waits for that one. Call it where the driver has little
-  // queued (right after the swap): with a threaded driver a fence is a round trip to its thread.
+  // Starts a frame. Every few frames it fences the frames before and waits until the driver
+  // has finished the ones whose regions the next few frames take (fenced as long ago).
   void BeginFrame();
 
   // Room for `bytes` of this frame's data, aligned for any vertex attribute or index type.
@@ -59,19 +61,25 @@ class StreamBuffer {
     GLuint buffer;
     uint8_t* memory;
   };
+  struct Fence {
+    int64_t frame;  // set as this frame began: every frame before it is done once it signals
+    GLsync sync;
+  };
   void Release();
   void MakeRing(size_t regionBytes);
   void DropFences();
 
   Mode mode_ = Mode::Uploads;
   size_t regionBytes_ = 0;
+  int framesPerFence_ = 1;
+  int regions_ = 2;
   // Persistent: the ring, and rings outgrown this frame (still written, deleted next frame).
   Mapped ring_{0, nullptr};
   std::vector<Mapped> retired_;
-  GLsync fences_[kRegions] = {};
-  int region_ = 0;
-  size_t used_ = 0;
-  bool started_ = false;
+  std::vector<Fence> fences_;  // oldest first
+  int64_t frame_ = 0;          // frames begun (0: what comes before the first)
+  int64_t ringStart_ = 0;      // the frame that took the ring's first region
+  size_t used_ = 0;            // of this frame's region
   bool grewLogged_ = false;
   // Uploads: one buffer per piece of a frame, reused the next frame with fresh storage.
   std::vector<GLuint> pool_;

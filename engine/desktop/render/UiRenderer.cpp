@@ -58,7 +58,7 @@ glm::vec2 ToPixels(const glm::mat4& viewProj, const glm::ivec4& viewport, const 
 
 }  // namespace
 
-UiRenderer::UiRenderer(gl::StreamBuffer& stream) : stream_(stream) {}
+UiRenderer::UiRenderer(gl::StreamBuffer& stream) : stream_(stream) { atlas_.SetStream(&stream); }
 
 UiRenderer::~UiRenderer() {
   if (!ready_) return;
