@@ -307,7 +307,8 @@ bool SdlBackend::Init(std::string* error) {
   Log::Info(std::string("desktop: ") + VideoDriver() + " window, " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            (stream_->GetMode() == gl::StreamBuffer::Mode::Persistent ? ", frame data mapped" : ", frame data uploaded"));
+            (stream_->GetMode() == gl::StreamBuffer::Mode::Persistent ? ", frame data mapped"
+                                                                      : ", frame data uploaded"));
   return true;
 }
 

@@ -281,7 +281,8 @@ struct GlRenderer::View {
   float ScaleDepth(const glm::vec3& p) const { return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f); }
 };
 
-GlRenderer::GlRenderer(gl::StreamBuffer& stream) : stream_(stream), uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
+GlRenderer::GlRenderer(gl::StreamBuffer& stream)
+    : stream_(stream), uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
 Overlay* GlRenderer::UiMeshes() { return uiMeshes_.get(); }
 
 GlRenderer::~GlRenderer() {
@@ -612,7 +613,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     auto& b = batches_[i];
     instanceOffsets_[i] = offset;
     if (b.instances.empty() || b.flat) continue;
-    stream_.Write(instanceSlice_, offset * sizeof(float), b.instances.data(), b.instances.size() * sizeof(float));
+    stream_.Write(instanceSlice_, offset * sizeof(float), b.instances.data(),
+                  b.instances.size() * sizeof(float));
     offset += b.instances.size();
   }
 
@@ -636,9 +638,11 @@ void GlRenderer::DrawMeshes(const View& view) {
     colorProgram_.Use();
     glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glBindVertexArray(flatVao_);
-    const size_t indexStart = gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
-                                                 FlatAttributes, flatIndices_.data(), flatIndices_.size());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, gl::At(indexStart));
+    const size_t indexStart =
+        gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
+                           FlatAttributes, flatIndices_.data(), flatIndices_.size());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT,
+                   gl::At(indexStart));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(flatIndices_.size() / 3);
   }
@@ -660,7 +664,8 @@ void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) 
   auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
   for (GLuint a = 0; a < kInstanceAttributes; ++a) {
     size_t floatOffset = instanceOffsets_[batch] + instance * kInstanceFloats + a * 4;
-    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, gl::At(instanceSlice_.offset + floatOffset * sizeof(float)));
+    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          gl::At(instanceSlice_.offset + floatOffset * sizeof(float)));
   }
 }
 
@@ -773,7 +778,8 @@ void GlRenderer::DrawShadows(const View& view) {
   if (shadowVertices_.empty()) return;
   const size_t count = shadowVertices_.size() / 3;
   glBindVertexArray(shadowVao_);
-  gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex), BlobAttributes);
+  gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
+                     BlobAttributes);
   blobProgram_.Use();
   glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   // Over the opaque scene, under everything that blends; shadows do not hide each other.
@@ -987,8 +993,9 @@ void GlRenderer::DrawTranslucent(const View& view) {
   size_t indexStart = 0;
   if (!effectIndices_.empty()) {
     glBindVertexArray(effectVao_);
-    indexStart = gl::StreamVertices(stream_, effectVertices_.data(), effectVertices_.size() * sizeof(BlobVertex),
-                                    BlobAttributes, effectIndices_.data(), effectIndices_.size());
+    indexStart =
+        gl::StreamVertices(stream_, effectVertices_.data(), effectVertices_.size() * sizeof(BlobVertex),
+                           BlobAttributes, effectIndices_.data(), effectIndices_.size());
   }
   for (const Op& op : ops) {
     if (!op.single) {

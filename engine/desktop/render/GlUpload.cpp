@@ -172,15 +172,16 @@ void StreamBuffer::Write(const StreamSlice& slice, size_t at, const void* data, 
   }
   uint8_t* memory = ring_.memory;
   if (slice.buffer != ring_.buffer) {
-    auto it = std::find_if(retired_.begin(), retired_.end(), [&](const Mapped& m) { return m.buffer == slice.buffer; });
+    auto it = std::find_if(retired_.begin(), retired_.end(),
+                           [&](const Mapped& m) { return m.buffer == slice.buffer; });
     if (it == retired_.end()) return;  // a slice of an earlier frame: its region is not ours to write
     memory = it->memory;
   }
   std::memcpy(memory + slice.offset + at, data, bytes);
 }
 
-size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes, void (*attributes)(size_t base),
-                      const uint32_t* indices, size_t indexCount) {
+size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes,
+                      void (*attributes)(size_t base), const uint32_t* indices, size_t indexCount) {
   const StreamSlice v = stream.Push(vertices, vertexBytes);
   glBindBuffer(GL_ARRAY_BUFFER, v.buffer);
   attributes(v.offset);

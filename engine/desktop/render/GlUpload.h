@@ -89,8 +89,9 @@ class StreamBuffer {
 // Points the current vertex array at `vertexBytes` of this frame's vertices (`attributes`
 // sets the attribute pointers from a byte offset into the bound array buffer) and, when
 // there are any, at `indexCount` indices; returns the byte offset of the first index.
-size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes, void (*attributes)(size_t base),
-                      const uint32_t* indices = nullptr, size_t indexCount = 0);
+size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes,
+                      void (*attributes)(size_t base), const uint32_t* indices = nullptr,
+                      size_t indexCount = 0);
 
 // A byte offset as GL takes it for attribute pointers and index offsets.
 inline const void* At(size_t offset) { return reinterpret_cast<const void*>(offset); }

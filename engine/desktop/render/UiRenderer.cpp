@@ -79,7 +79,8 @@ bool UiRenderer::Init(std::string* error) {
 void UiRenderer::Attributes(size_t base) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), gl::At(base));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), gl::At(base + offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), gl::At(base + offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        gl::At(base + offsetof(Vertex, color)));
 }
 
 void UiRenderer::SetFont(const std::string& path, int face) {

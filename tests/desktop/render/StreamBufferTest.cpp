@@ -34,7 +34,8 @@ std::vector<uint8_t> Pattern(int frame, int piece, size_t size) {
 std::vector<uint8_t> ReadBack(const StreamSlice& s, size_t size) {
   std::vector<uint8_t> v(size);
   glBindBuffer(GL_COPY_READ_BUFFER, s.buffer);
-  glGetBufferSubData(GL_COPY_READ_BUFFER, static_cast<GLintptr>(s.offset), static_cast<GLsizeiptr>(size), v.data());
+  glGetBufferSubData(GL_COPY_READ_BUFFER, static_cast<GLintptr>(s.offset), static_cast<GLsizeiptr>(size),
+                     v.data());
   glBindBuffer(GL_COPY_READ_BUFFER, 0);
   return v;
 }
@@ -62,7 +63,8 @@ TEST_F(Stream, AFrameDataStaysIntactWhileTheFramesAfterItWriteAndWhenItOutgrowsI
     for (int f = 1; f <= kFrames; ++f) {
       stream.BeginFrame();
       // Frame 2 needs four times its region: it moves on to a larger ring half way.
-      const std::vector<size_t> sizes = f == 2 ? std::vector<size_t>{200, 300, 500} : std::vector<size_t>{100, 60};
+      const std::vector<size_t> sizes =
+          f == 2 ? std::vector<size_t>{200, 300, 500} : std::vector<size_t>{100, 60};
       const size_t first = pieces.size();
       for (size_t i = 0; i < sizes.size(); ++i) {
         std::vector<uint8_t> bytes = Pattern(f, static_cast<int>(i), sizes[i]);
@@ -122,7 +124,8 @@ TEST_F(Stream, FramesOutgrowingATinyRegionDrawWhatUploadsDraw) {
   ASSERT_EQ(mapped.size(), uploaded.size());
   size_t differing = 0, drawn = 0;
   for (size_t i = 0; i < mapped.size(); i += 4) {
-    if (mapped[i] != uploaded[i] || mapped[i + 1] != uploaded[i + 1] || mapped[i + 2] != uploaded[i + 2]) ++differing;
+    if (mapped[i] != uploaded[i] || mapped[i + 1] != uploaded[i + 1] || mapped[i + 2] != uploaded[i + 2])
+      ++differing;
     if (mapped[i] > 120) ++drawn;  // a craft or the ball, not the grey ground
   }
   EXPECT_GT(drawn, 20000u);
