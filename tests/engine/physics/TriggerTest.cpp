@@ -61,6 +61,18 @@ struct TriggerFixture : ::testing::Test {
     app.Frame();
     return j.lines;
   }
+  // A box trigger turned about the vertical and a ball trigger beside it.
+  struct BoxAndBall {
+    BoxCollider* box;
+    SphereCollider* ball;
+  };
+  BoxAndBall MakeBoxAndBall(float yaw, glm::vec3 boxSize, glm::vec3 ballAt, float ballRadius) {
+    GameObject* boxGo = GameObject::Create("box");
+    boxGo->GetTransform().SetEulerAngles({0, yaw, 0});
+    GameObject* ballGo = GameObject::Create("ball");
+    ballGo->GetTransform().SetPosition(ballAt);
+    return {boxGo->AddComponent<BoxCollider>(boxSize, true), ballGo->AddComponent<SphereCollider>(ballRadius, true)};
+  }
 };
 
 TEST_F(TriggerFixture, EnterThenStayThenExitOnBothObjectsInRegistrationOrder) {
@@ -420,12 +432,7 @@ TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
 // them and a count that leaves a remainder, must meet exactly the triggers they overlap.
 TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatTheyOverlap) {
   world.SetCellSize(0.5f);
-  GameObject* boxGo = GameObject::Create("box");
-  boxGo->GetTransform().SetEulerAngles({0, 30, 0});
-  auto* box = boxGo->AddComponent<BoxCollider>(glm::vec3(3, 1, 1.5f), true);
-  GameObject* ballGo = GameObject::Create("ball");
-  ballGo->GetTransform().SetPosition({2.5f, 0, 0.5f});
-  auto* ball = ballGo->AddComponent<SphereCollider>(1.0f, true);
+  const auto [box, ball] = MakeBoxAndBall(30, {3, 1, 1.5f}, {2.5f, 0, 0.5f}, 1.0f);
   std::vector<glm::vec3> spots;
   for (int i = 0; i < 1203; ++i) {
     const float along = -5.0f + 0.025f * static_cast<float>(i / 3);
@@ -457,14 +464,9 @@ TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatThey
 TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
-  GameObject* boxGo = GameObject::Create("box");
-  boxGo->GetTransform().SetEulerAngles({0, 37, 0});
-  auto* box = boxGo->AddComponent<BoxCollider>(glm::vec3(20, 2, 6), true);
-  GameObject* ballGo = GameObject::Create("ball");
-  ballGo->GetTransform().SetPosition({30, 0, 0});
-  auto* ball = ballGo->AddComponent<SphereCollider>(4.0f, true);
+  const auto [box, ball] = MakeBoxAndBall(37, {20, 2, 6}, {30, 0, 0}, 4.0f);
   world.IgnoreLayerCollision(3, 4);
-  ballGo->SetLayer(4);
+  ball->GetGameObject().SetLayer(4);
   std::vector<Collider*> plain;
   for (int i = 0; i < 300; ++i) {
     GameObject* go = GameObject::Create("p");
