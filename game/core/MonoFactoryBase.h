@@ -66,12 +66,14 @@ class MonoFactoryBase {
     return obj;
   }
 
+  // Gives `obj` back to the pool of `path`. An object not handed out (given back already)
+  // is left alone: pooled twice, it would later go to two owners at once.
   void Recycle(const std::string& path, T* obj) {
     if (!obj) return;
+    const engine::ObjectHandle handle = obj->Handle();
+    if (!Unlist(ObjectList, handle)) return;
+    Unlist(ActiveList, handle);
     m_PoolManager.Add(path, Item(obj));
-    Item ref(obj);
-    std::erase(ObjectList, ref);
-    std::erase(ActiveList, ref);
     if (!obj->IsDestroying()) obj->GetGameObject().SetActive(false);
   }
 
@@ -89,6 +91,16 @@ class MonoFactoryBase {
   std::vector<Item> ActiveList;
 
  private:
+  // Drops the one entry naming `handle` (a live object is listed once), comparing handles
+  // only: these lists hold every escort, shadow and skin of a full arena.
+  static bool Unlist(std::vector<Item>& list, const engine::ObjectHandle& handle) {
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&handle](const Item& item) { return item.Handle() == handle; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+  }
+
   // An idle object destroyed behind the pool's back reads empty: skip it and take the next.
   T* Take(const std::string& path) {
     for (;;) {

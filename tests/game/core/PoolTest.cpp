@@ -153,6 +153,23 @@ TEST_F(Factory, IdleObjectDestroyedElsewhereIsSkipped) {
   EXPECT_TRUE(b->GetGameObject().ActiveSelf());
 }
 
+// Given back twice (two hits on one bullet in one step), an object is still pooled once:
+// the next two spawns are two objects, and only the one handed out is listed.
+TEST_F(Factory, GivingBackTwiceDoesNotHandTheObjectOutTwice) {
+  MonoFactoryBase<Bullet> f;
+  Bullet* a = f.SpawnObject("Test/Bullet", true);
+  Bullet* kept = f.SpawnObject("Test/Bullet", true);
+  f.Recycle("Test/Bullet", a);
+  f.Recycle("Test/Bullet", a);
+  EXPECT_EQ(f.ObjectList.size(), 1u);
+  Bullet* first = f.SpawnObject("Test/Bullet", true);
+  Bullet* second = f.SpawnObject("Test/Bullet", true);
+  EXPECT_EQ(first, a);
+  EXPECT_NE(second, a);
+  EXPECT_NE(second, kept);
+  EXPECT_EQ(f.ActiveList.size(), 3u);
+}
+
 struct Mgr : TarvoBasic::Common::MonoSingletion<Mgr> {
   static inline int inits = 0;
   void Init() override { ++inits; }
