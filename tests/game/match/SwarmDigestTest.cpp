@@ -58,5 +58,27 @@ TEST_F(SwarmDigest, PosesAfter210StepsAreBitForBitTheSame) {
   EXPECT_EQ(fold.h, 5619366325578691439ull);
 }
 
+// Coins on the ground spin and falling ones land: their poses after 210 steps.
+TEST_F(SwarmDigest, FoodPosesAfter210StepsAreBitForBitTheSame) {
+  std::vector<FoodBase*> food;
+  for (int i = 0; i < 12; ++i) {
+    const float x = static_cast<float>(i) * 3.0f - 18.0f;
+    food.push_back(factory->CreatFood({x, 2.0f, 5.0f}, {x + 1.0f, 0.0f, 6.0f}));
+  }
+  Fold fold;
+  for (int step = 0; step < 210; ++step) {
+    app.Frame();
+    if (step % 70 == 0) food[static_cast<size_t>(step / 70)]->GetTransform().Rotate({0, 20.0f, 0});
+  }
+  for (FoodBase* f : food) {
+    for (const engine::Transform* t : {&f->GetTransform(), f->GetTransform().GetChild(0)}) {
+      fold.Add(t->Position());
+      fold.Add(t->Rotation());
+      fold.Add(t->LossyScale());
+    }
+  }
+  EXPECT_EQ(fold.h, 7615884600368335300ull);
+}
+
 }  // namespace
 }  // namespace test
