@@ -4,8 +4,8 @@
 // Awake, FixedUpdate and LateUpdate overrides must run these base versions.
 //
 // The escorts are laid out in world space without parenting: each step the lead computes
-// every escort's pose over its own list and writes root transforms, so no parent chain is
-// walked and no matrix of the swarm is recomputed by the lead.
+// every escort's pose over flat arrays of its own and moves their colliders; the escorts'
+// root transforms take their poses from those arrays only when something reads them.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
