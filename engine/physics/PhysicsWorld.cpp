@@ -120,7 +120,10 @@ PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
     if (!p.collider) continue;
     p.collider->world_ = nullptr;
-    if (p.transform->poseWorld_ == this) p.transform->poseWorld_ = nullptr;
+    if (p.transform->poseWorld_ == this) {
+      p.transform->poseWorld_ = nullptr;
+      p.transform->PhysicsLinkChanged();
+    }
   }
 }
 
@@ -167,6 +170,7 @@ void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   layers_[slot] = LayerIndex(t.GetGameObject().Layer());
   ignores_[slot] = !c.ignored_.empty();
   SettingsChanged(c);
+  t.PhysicsLinkChanged();
 }
 
 void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
@@ -183,6 +187,7 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
     }
   }
   SetNext(slot, kNoSlot);
+  t.PhysicsLinkChanged();
 }
 
 void PhysicsWorld::SetNext(uint32_t slot, uint32_t next) {
