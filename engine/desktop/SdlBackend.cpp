@@ -165,6 +165,10 @@ bool TurnOnThreadedGl() {
   return v == "true" || v == "1" || v == "yes";
 }
 
+// A threaded driver answers a fence only once its thread has emptied the queue, most of a
+// frame's drawing: fenced every few frames, the game waits for it that much less often.
+constexpr int kFramesPerFenceThreaded = 4;
+
 double WallClock() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -270,10 +274,17 @@ bool SdlBackend::Init(std::string* error) {
     return false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  renderer_ = std::make_unique<GlRenderer>();
+  // Mapped in place, the frame's data never waits in the threaded driver's queue; uploads
+  // (SKIFFS_GL_STREAM=0, or a context without buffer storage) go through it in small pieces.
+  stream_ = std::make_unique<gl::StreamBuffer>();
+  const char* streamEnv = std::getenv("SKIFFS_GL_STREAM");
+  const bool uploads = streamEnv && std::string_view(streamEnv) == "0";
+  stream_->Init(uploads ? gl::StreamBuffer::Mode::Uploads : gl::StreamBuffer::Mode::Persistent,
+                threadedGl_ ? kFramesPerFenceThreaded : 1);
+  renderer_ = std::make_unique<GlRenderer>(*stream_);
   if (!renderer_->Init(error)) return false;
   renderer_->SetFont(UiFont::ResolvePath(options_.fontPath), options_.fontFace);
-  ui_ = std::make_unique<UiRenderer>();
+  ui_ = std::make_unique<UiRenderer>(*stream_);
   if (!ui_->Init(error)) return false;
   ui_->SetFont(options_.fontPath, options_.fontFace);
   AddOverlay(ui_.get());
@@ -295,7 +306,9 @@ bool SdlBackend::Init(std::string* error) {
   start_ = WallClock();
   Log::Info(std::string("desktop: ") + VideoDriver() + " window, " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            (stream_->GetMode() == gl::StreamBuffer::Mode::Persistent ? ", frame data mapped"
+                                                                      : ", frame data uploaded"));
   return true;
 }
 
@@ -310,6 +323,7 @@ SdlBackend::~SdlBackend() {
     imgui_.reset();  // their GL objects go while the context lives
     ui_.reset();
     renderer_.reset();
+    stream_.reset();
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
     glDeleteFramebuffers(1, &fbo_);
@@ -511,6 +525,7 @@ void SdlBackend::RemoveOverlay(Overlay* overlay) { std::erase(overlays_, overlay
 
 void SdlBackend::Render(App& app) {
   PresentPending();
+  stream_->BeginFrame();
   const glm::ivec4 lb = letterbox_;
   lastDirect_ = directCapable_ && drawable_ == options_.logicalSize && lb == glm::ivec4(0, 0, drawable_);
   glBindFramebuffer(GL_FRAMEBUFFER, lastDirect_ ? 0 : fbo_);

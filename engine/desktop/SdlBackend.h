@@ -67,6 +67,8 @@ class SdlBackend : public AppBackend {
   std::vector<uint8_t> ReadPixels() const;
 
   GlRenderer& Renderer() { return *renderer_; }
+  // Where both renderers stream each frame's vertices; Init it again to change how.
+  gl::StreamBuffer& Stream() { return *stream_; }
   // The UI canvases' renderer, the first overlay.
   UiRenderer& Ui() { return *ui_; }
   // Sees every SDL event before the game does, after the developer GUI (ImGuiLayer) has
@@ -108,6 +110,8 @@ class SdlBackend : public AppBackend {
   bool lastDirect_ = false;  // the last frame was drawn into the window's own framebuffer
   bool threadedGl_ = false;
   bool swapPending_ = false;  // the last frame is drawn (or drawing) but not yet shown
+  // Per-frame GL data of both renderers; a frame starts right after the swap.
+  std::unique_ptr<gl::StreamBuffer> stream_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ImGuiLayer> imgui_;

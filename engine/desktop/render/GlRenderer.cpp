@@ -175,16 +175,6 @@ struct Frustum {
   }
 };
 
-// Binds `vao` and replaces its vertex and index buffers with this frame's data.
-template <class V>
-void Stream(GLuint vao, GLuint vertexBuffer, const V* vertices, size_t vertexCount, const uint32_t* indices,
-            size_t indexCount) {
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  gl::Upload(GL_ARRAY_BUFFER, vertexCount * sizeof(V), vertices);
-  gl::Upload(GL_ELEMENT_ARRAY_BUFFER, indexCount * sizeof(uint32_t), indices);
-}
-
 // Renderers, their transforms and trails' points lie all over the heap, and the per-frame
 // passes below touch thousands of them in a row: waiting on memory for each in turn costs
 // more than the work. So each pass asks for the items a few places ahead - first the
@@ -291,38 +281,50 @@ struct GlRenderer::View {
   float ScaleDepth(const glm::vec3& p) const { return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f); }
 };
 
-GlRenderer::GlRenderer() : uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
+GlRenderer::GlRenderer(gl::StreamBuffer& stream)
+    : stream_(stream), uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
 Overlay* GlRenderer::UiMeshes() { return uiMeshes_.get(); }
 
 GlRenderer::~GlRenderer() {
   texts_.clear();
   meshes_.clear();
-  GLuint buffers[] = {instanceBuffer_,  effectBuffer_, effectIndexBuffer_, textBuffer_,
-                      flatBuffer_, flatIndexBuffer_, shadowBuffer_};
   GLuint vaos[] = {effectVao_, textVao_, flatVao_, shadowVao_};
-  if (ready_) {
-    glDeleteBuffers(7, buffers);
-    glDeleteVertexArrays(4, vaos);
-  }
+  if (ready_) glDeleteVertexArrays(4, vaos);
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
 
 namespace {
-void BlobAttributes() {
+// The streamed vertex formats, read from `base` on in the bound array buffer: each frame's
+// data lies somewhere else in the stream, so the draws point their attributes at it.
+void BlobAttributes(size_t base) {
   using V = struct {
     float pos[3];
     int8_t corner[2];
     uint8_t inner, pad;
     uint32_t color;
   };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_BYTE, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, corner)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, inner)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), gl::At(base));
+  glVertexAttribPointer(1, 2, GL_BYTE, GL_FALSE, sizeof(V), gl::At(base + offsetof(V, corner)));
+  glVertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), gl::At(base + offsetof(V, inner)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), gl::At(base + offsetof(V, color)));
+}
+// Flattened meshes: a position and a packed colour.
+void FlatAttributes(size_t base) {
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), gl::At(base));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float), gl::At(base + 3 * sizeof(float)));
+}
+// 3D texts: a position and a texture coordinate.
+void TextAttributes(size_t base) {
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), gl::At(base));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), gl::At(base + 3 * sizeof(float)));
+}
+// A vertex array whose first `attributes` arrays are on; the draws set where they read.
+GLuint StreamedVao(GLuint attributes) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  for (GLuint a = 0; a < attributes; ++a) glEnableVertexAttribArray(a);
+  return vao;
 }
 }  // namespace
 
@@ -332,43 +334,11 @@ bool GlRenderer::Init(std::string* error) {
       !textProgram_.Build(kTextVs, kTextFs, error) || !blobProgram_.Build(kBlobVs, kBlobFs, error)) {
     return false;
   }
-  glGenBuffers(1, &instanceBuffer_);
-
-  glGenVertexArrays(1, &flatVao_);
-  glGenBuffers(1, &flatBuffer_);
-  glGenBuffers(1, &flatIndexBuffer_);
-  glBindVertexArray(flatVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, flatBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIndexBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-
+  flatVao_ = StreamedVao(2);
   // Shadows are plain triangles; the effect buffer mixes trails and particles by index.
-  for (auto [vao, vbo, ibo] : {std::tuple<GLuint*, GLuint*, GLuint*>{&shadowVao_, &shadowBuffer_, nullptr},
-                               std::tuple<GLuint*, GLuint*, GLuint*>{&effectVao_, &effectBuffer_, &effectIndexBuffer_}}) {
-    glGenVertexArrays(1, vao);
-    glGenBuffers(1, vbo);
-    glBindVertexArray(*vao);
-    glBindBuffer(GL_ARRAY_BUFFER, *vbo);
-    if (ibo) {
-      glGenBuffers(1, ibo);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
-    }
-    BlobAttributes();
-  }
-
-  glGenVertexArrays(1, &textVao_);
-  glGenBuffers(1, &textBuffer_);
-  glBindVertexArray(textVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, textBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
+  shadowVao_ = StreamedVao(4);
+  effectVao_ = StreamedVao(4);
+  textVao_ = StreamedVao(2);
   glBindVertexArray(0);
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
@@ -517,7 +487,6 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   } else {
     glDisableVertexAttribArray(2);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -637,18 +606,15 @@ void GlRenderer::DrawMeshes(const View& view) {
     b.flat = b.mesh && !b.instances.empty() && !b.transparent && UseFlat(b);
     if (!b.flat) total += b.instances.size();
   }
-  if (total > 0) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(float)), nullptr, GL_STREAM_DRAW);
-  }
+  if (total > 0) instanceSlice_ = stream_.Allocate(total * sizeof(float));
   instanceOffsets_.assign(batches_.size(), 0);
   size_t offset = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
     instanceOffsets_[i] = offset;
     if (b.instances.empty() || b.flat) continue;
-    gl::UploadRange(GL_ARRAY_BUFFER, offset * sizeof(float), b.instances.size() * sizeof(float),
-                    b.instances.data());
+    stream_.Write(instanceSlice_, offset * sizeof(float), b.instances.data(),
+                  b.instances.size() * sizeof(float));
     offset += b.instances.size();
   }
 
@@ -671,9 +637,12 @@ void GlRenderer::DrawMeshes(const View& view) {
   if (!flatIndices_.empty()) {
     colorProgram_.Use();
     glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    Stream(flatVao_, flatBuffer_, flatVertices_.data(), flatVertices_.size(), flatIndices_.data(),
-           flatIndices_.size());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(flatVao_);
+    const size_t indexStart =
+        gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
+                           FlatAttributes, flatIndices_.data(), flatIndices_.size());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT,
+                   gl::At(indexStart));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(flatIndices_.size() / 3);
   }
@@ -690,12 +659,13 @@ void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) 
   glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
   glBindVertexArray(b.mesh->vao);
   // The attribute pointers read the buffer bound now, and a flattened batch binds its own.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceSlice_.buffer);
   if (!b.mesh->hasColors) glVertexAttrib4f(2, 1, 1, 1, 1);
   auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
   for (GLuint a = 0; a < kInstanceAttributes; ++a) {
     size_t floatOffset = instanceOffsets_[batch] + instance * kInstanceFloats + a * 4;
-    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(floatOffset * sizeof(float)));
+    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          gl::At(instanceSlice_.offset + floatOffset * sizeof(float)));
   }
 }
 
@@ -808,8 +778,8 @@ void GlRenderer::DrawShadows(const View& view) {
   if (shadowVertices_.empty()) return;
   const size_t count = shadowVertices_.size() / 3;
   glBindVertexArray(shadowVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  gl::Upload(GL_ARRAY_BUFFER, shadowVertices_.size() * sizeof(BlobVertex), shadowVertices_.data());
+  gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
+                     BlobAttributes);
   blobProgram_.Use();
   glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   // Over the opaque scene, under everything that blends; shadows do not hide each other.
@@ -1020,16 +990,20 @@ void GlRenderer::DrawTranslucent(const View& view) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!effectIndices_.empty())
-    Stream(effectVao_, effectBuffer_, effectVertices_.data(), effectVertices_.size(), effectIndices_.data(),
-           effectIndices_.size());
+  size_t indexStart = 0;
+  if (!effectIndices_.empty()) {
+    glBindVertexArray(effectVao_);
+    indexStart =
+        gl::StreamVertices(stream_, effectVertices_.data(), effectVertices_.size() * sizeof(BlobVertex),
+                           BlobAttributes, effectIndices_.data(), effectIndices_.size());
+  }
   for (const Op& op : ops) {
     if (!op.single) {
       blobProgram_.Use();
       glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
       glBindVertexArray(effectVao_);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(op.firstIndex * sizeof(uint32_t)));
+                     gl::At(indexStart + op.firstIndex * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += static_cast<int>(op.indexCount / 3);
     } else if (op.single->kind == Translucent::Kind::Text) {
@@ -1115,9 +1089,8 @@ void GlRenderer::DrawText(const View& view, const void* textMesh) {
   glUniform4fv(textProgram_.Uniform("uColor"), 1, glm::value_ptr(t.color));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(textVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, textBuffer_);
+  gl::StreamVertices(stream_, quad, sizeof quad, TextAttributes);
   glBindTexture(GL_TEXTURE_2D, tex->texture);
-  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++stats_.drawCalls;
   stats_.triangles += 2;

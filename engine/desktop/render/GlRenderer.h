@@ -20,6 +20,7 @@
 
 #include "engine/desktop/render/Gl.h"
 #include "engine/desktop/render/GlProgram.h"
+#include "engine/desktop/render/GlUpload.h"
 #include "engine/desktop/render/Overlay.h"
 #include "engine/object/Object.h"
 #include "engine/render/Mesh.h"
@@ -37,7 +38,8 @@ class TrailRenderer;
 
 class GlRenderer {
  public:
-  GlRenderer();
+  // Per-frame data goes through `stream`, which the owner starts each frame.
+  explicit GlRenderer(gl::StreamBuffer& stream);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -151,22 +153,23 @@ class GlRenderer {
   TextTexture* TextFor(const std::string& text);
   void ForgetUnusedMeshes();
 
+  gl::StreamBuffer& stream_;
   bool ready_ = false;
   bool flatSmallBatches_ = true;
   gl::Program meshProgram_, colorProgram_, textProgram_, blobProgram_;
-  GLuint shadowVao_ = 0, shadowBuffer_ = 0;
+  GLuint shadowVao_ = 0;
   std::vector<BlobVertex> shadowVertices_;
-  GLuint effectVao_ = 0, effectBuffer_ = 0, effectIndexBuffer_ = 0;
+  GLuint effectVao_ = 0;
   std::vector<BlobVertex> effectVertices_;
   std::vector<uint32_t> effectIndices_;
   std::vector<Translucent> translucent_;
   std::vector<uint64_t> order_;
   std::vector<glm::vec3> trailPoints_;
   std::vector<float> trailAges_;
-  GLuint instanceBuffer_ = 0;
+  gl::StreamSlice instanceSlice_;  // this view's instances of every instanced batch
   std::vector<size_t> instanceOffsets_;
-  GLuint textVao_ = 0, textBuffer_ = 0;
-  GLuint flatVao_ = 0, flatBuffer_ = 0, flatIndexBuffer_ = 0;
+  GLuint textVao_ = 0;
+  GLuint flatVao_ = 0;
   std::vector<float> flatVertices_;
   std::vector<uint32_t> flatIndices_;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;

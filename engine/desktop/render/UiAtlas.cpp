@@ -75,7 +75,14 @@ UiAtlasRegion UiAtlas::Add(const uint8_t* rgba, int width, int height, int strid
   glBindTexture(GL_TEXTURE_2D, page.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  if (stream_) {
+    const gl::StreamSlice s = stream_->Push(staging_.data(), staging_.size());
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s.buffer);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, gl::At(s.offset));
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
   const float inv = 1.0f / static_cast<float>(page.size);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/desktop/render/Gl.h"
+#include "engine/desktop/render/GlUpload.h"
 
 namespace engine {
 
@@ -39,6 +40,9 @@ class UiAtlas {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   // Drops every page; regions handed out before are stale.
   void Clear();
+  // Pictures then reach their page through this frame's stream: the copy from the program's
+  // memory would stop the caller until a threaded driver has caught up.
+  void SetStream(gl::StreamBuffer* stream) { stream_ = stream; }
 
  private:
   struct Page {
@@ -51,6 +55,7 @@ class UiAtlas {
   std::vector<Page> pages_;
   UiAtlasRegion white_;
   std::vector<uint8_t> staging_;
+  gl::StreamBuffer* stream_ = nullptr;
 };
 
 }  // namespace engine

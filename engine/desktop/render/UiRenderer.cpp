@@ -58,34 +58,29 @@ glm::vec2 ToPixels(const glm::mat4& viewProj, const glm::ivec4& viewport, const 
 
 }  // namespace
 
-UiRenderer::UiRenderer() = default;
+UiRenderer::UiRenderer(gl::StreamBuffer& stream) : stream_(stream) { atlas_.SetStream(&stream); }
 
 UiRenderer::~UiRenderer() {
   if (!ready_) return;
-  glDeleteBuffers(1, &vbo_);
-  glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
 }
 
 bool UiRenderer::Init(std::string* error) {
   if (!program_.Build(kUiVs, kUiFs, error)) return false;
   glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ibo_);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
   glBindVertexArray(0);
   ready_ = true;
   return true;
+}
+
+// Each frame's vertices lie somewhere else in the stream: the draw points the attributes there.
+void UiRenderer::Attributes(size_t base) {
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), gl::At(base));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), gl::At(base + offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        gl::At(base + offsetof(Vertex, color)));
 }
 
 void UiRenderer::SetFont(const std::string& path, int face) {
@@ -330,7 +325,6 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     glUniform1i(program_.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -352,10 +346,10 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     if (hooked) bind();
   };
   bind();
-  if (!indices_.empty()) {
-    gl::Upload(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data());
-    gl::Upload(GL_ELEMENT_ARRAY_BUFFER, indices_.size() * sizeof(uint32_t), indices_.data());
-  }
+  size_t indexStart = 0;
+  if (!indices_.empty())
+    indexStart = gl::StreamVertices(stream_, vertices_.data(), vertices_.size() * sizeof(Vertex), Attributes,
+                                    indices_.data(), indices_.size());
   for (const DrawRun& run : runs_) {
     if (run.indexCount == 0) continue;
     finish(static_cast<size_t>(run.layer));
@@ -369,7 +363,7 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     glScissor(s.x, s.y, s.z, s.w);
     glBindTexture(GL_TEXTURE_2D, atlas_.Texture(run.page));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(run.firstIndex * sizeof(uint32_t)));
+                   gl::At(indexStart + run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;
   }
   finish(layers.size());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/desktop/render/GlProgram.h"
+#include "engine/desktop/render/GlUpload.h"
 #include "engine/desktop/render/Overlay.h"
 #include "engine/desktop/render/UiAtlas.h"
 #include "engine/desktop/render/UiFont.h"
@@ -30,7 +31,8 @@ struct UiDrawItem;
 
 class UiRenderer : public Overlay {
  public:
-  UiRenderer();
+  // Each frame's vertices go through `stream`, which the owner starts each frame.
+  explicit UiRenderer(gl::StreamBuffer& stream);
   ~UiRenderer() override;
 
   // False with a reason when the shaders do not build.
@@ -86,10 +88,12 @@ class UiRenderer : public Overlay {
   void AddText(const UiDrawItem& item, int layer, const LayerView& view, bool clipped,
                const glm::ivec4& scissor);
   void Quad(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, const UiAtlasRegion& r, uint32_t color);
+  static void Attributes(size_t base);
 
+  gl::StreamBuffer& stream_;
   bool ready_ = false;
   gl::Program program_;
-  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLuint vao_ = 0;
   UiAtlas atlas_;
   UiFont font_;
   std::unordered_map<std::string, UiAtlasRegion> files_;  // by texture path; invalid: unreadable
