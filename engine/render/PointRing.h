@@ -103,12 +103,14 @@ class PointRing {
     first_ = 0;
   }
 
-  T inline_[kInline];
-  std::unique_ptr<T[]> heap_;
+  // Where the values are and how many, then the first of them: a reader of a short ring
+  // touches one or two cache lines.
   T* data_ = inline_;
   uint32_t first_ = 0;
   uint32_t size_ = 0;
   uint32_t capacity_ = kInline;
+  T inline_[kInline];
+  std::unique_ptr<T[]> heap_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -27,7 +28,21 @@ void TrailRenderer::Clear() {
 
 void TrailRenderer::RecordAll(Scene& scene) {
   const float now = Time::GameTime();
-  for (const auto& e : RenderList<TrailRenderer>::Live()) {
+  const auto& live = RenderList<TrailRenderer>::Live();
+  // Thousands of trails and their transforms all over the heap: each is asked for ahead,
+  // the lines of the trail Record reads (its flags, then its settings through its first
+  // points) before the transform it points to (whose pose gives the position of a root).
+  // Only those: the core has few misses in flight, and spares spent on lines nobody
+  // reads leave the next trails waiting.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (i + kAhead < live.size()) {
+      const TrailRenderer* ahead = live[i + kAhead].item;
+      Prefetch(ahead);
+      Prefetch(&ahead->time, 4);
+    }
+    if (i + kAhead / 2 < live.size()) Prefetch(&live[i + kAhead / 2].item->GetTransform().LocalPosition());
+    const auto& e = live[i];
     // Not started yet: the scene's walk would not have called it either.
     if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
   }

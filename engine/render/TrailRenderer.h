@@ -24,11 +24,12 @@ class TrailRenderer : public Renderer {
     float time;  // game time it was recorded
   };
 
-  float time = 0.5f;  // seconds a point lives; 0 draws nothing
+  // What drawing a trail reads lies together, from the material through the first points.
+  Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
+  float time = 0.5f;       // seconds a point lives; 0 draws nothing
   float startWidth = 0.2f;
   float endWidth = 0.0f;
   float minVertexDistance = 0.1f;
-  Gradient colorGradient;  // 0 = head, 1 = oldest end; tinted by the material's colour
   bool emitting = true;
   static constexpr size_t kMaxPoints = 64;
   // Oldest first; an escort's few points stay inside the trail itself.
@@ -51,12 +52,12 @@ class TrailRenderer : public Renderer {
  private:
   friend class RenderList<TrailRenderer>;
   void OnLiveStateChanged() override { LiveList<TrailRenderer>::Refresh(this, liveSlot_); }
-  int32_t renderSlot_ = -1;
-  int32_t liveSlot_ = -1;
   void Record(float now);
-  PointList points_;
   glm::vec3 head_{0};
   bool hasHead_ = false;
+  PointList points_;
+  int32_t renderSlot_ = -1;
+  int32_t liveSlot_ = -1;
 };
 
 }  // namespace engine

@@ -8,11 +8,16 @@
 #include <ctime>
 #include <limits>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/desktop/render/DepthOrder.h"
+#include "engine/desktop/render/FlatShape.h"
 #include "engine/desktop/render/GlUpload.h"
 #include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
@@ -22,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Prefetch.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -126,11 +132,6 @@ constexpr int kInstanceAttributes = 4;
 // One light from above and a little behind; the shader and the flat path light alike.
 const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
 constexpr float kAmbient = 0.5f, kDiffuse = 0.6f;
-float Lambert(const glm::vec3& normal, const glm::vec3& toLight) {
-  float len = glm::length(normal);
-  float d = len > 0 ? glm::dot(normal, toLight) / len : 0.0f;
-  return kAmbient + kDiffuse * std::max(d, 0.0f);
-}
 
 // A blob is one triangle around its round spot (software GL pays per triangle, and the
 // fragments outside the spot are dropped anyway): corners in 1/32 of the radius, an
@@ -147,14 +148,23 @@ constexpr float kTrailTolerancePx = 0.5f;
 constexpr float kTrailThinEndPx = 1.0f;
 
 constexpr int kTextRasterPx = 48;
-constexpr size_t kFlatMaxVertices = 64;
+constexpr size_t kFlatMaxVertices = FlatShape::kMaxVertices;
 constexpr size_t kFlatMinInstances = 8;
 constexpr size_t kMaxCachedTexts = 256;
 
-uint32_t PackColor(const glm::vec4& color) {
+// RGBA8 of a colour, clamped and rounded (every blob and trail vertex packs one).
+inline uint32_t PackColor(const glm::vec4& color) {
+#if defined(__SSE2__)
+  const __m128 c = _mm_add_ps(
+      _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&color.x), _mm_setzero_ps()), _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)),
+      _mm_set1_ps(0.5f));
+  const __m128i i = _mm_packs_epi32(_mm_cvttps_epi32(c), _mm_setzero_si128());
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+#else
   glm::vec4 c = glm::clamp(color, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
   return static_cast<uint32_t>(c.x) | static_cast<uint32_t>(c.y) << 8 | static_cast<uint32_t>(c.z) << 16 |
          static_cast<uint32_t>(c.w) << 24;
+#endif
 }
 
 // The six planes of a view-projection's clip volume, normalised, facing inwards.
@@ -180,32 +190,57 @@ struct Frustum {
 // passes below touch thousands of them in a row: waiting on memory for each in turn costs
 // more than the work. So each pass asks for the items a few places ahead - first the
 // component, then (once that has arrived) what it points to - while it works on this one.
-constexpr size_t kAheadFar = 8, kAheadNear = 4, kAheadNext = 2;
-void Prefetch(const void* p, int lines = 1) {
-  const char* c = static_cast<const char*>(p);
-  for (int l = 0; l < lines; ++l) {
-#if defined(__x86_64__) || defined(__i386__)
-    // As an instruction of its own: the optimiser drops __builtin_prefetch here once inlined.
-    asm volatile("prefetcht0 %0" : : "m"(c[64 * l]));
-#else
-    __builtin_prefetch(c + 64 * l);
-#endif
-  }
-}
+constexpr size_t kAheadFar = 8, kAheadNear = 4;
 template <class T>
 constexpr int kLinesOf = static_cast<int>(std::min<size_t>((sizeof(T) + 63) / 64, 4));
-// A transform's pose, dirty flag, parent and world matrix.
-void PrefetchTransform(const Transform& t) { Prefetch(&t, kLinesOf<Transform>); }
-// For a list of live renderers (each with an `item`), while working on item i.
-template <class List>
+// A transform's local pose and parent (WorldOf below reads no more of it).
+void PrefetchTransform(const Transform& t) {
+  Prefetch(&t.LocalPosition());
+  Prefetch(&t.LocalScale() + 1);
+}
+// For a list of live renderers (each with an `item`), while working on item i: the
+// component, its transform and `kAncestors` of the transforms above it (WorldOf climbs
+// through those at rest), each link half as far ahead as the one it is reached through.
+template <int kAncestors, class List>
 void PrefetchComponents(const List& list, size_t i) {
   using T = std::remove_pointer_t<decltype(list[i].item)>;
-  if (i + kAheadFar < list.size()) Prefetch(list[i + kAheadFar].item, kLinesOf<T>);
-  if (i + kAheadNear < list.size()) PrefetchTransform(list[i + kAheadNear].item->GetTransform());
-  if (i + kAheadNext < list.size()) {
-    if (const Transform* parent = list[i + kAheadNext].item->GetTransform().Parent()) PrefetchTransform(*parent);
+  constexpr size_t kFirst = size_t{8} << kAncestors;
+  const size_t n = list.size();
+  if (i + kFirst < n) Prefetch(list[i + kFirst].item, kLinesOf<T>);
+  if (i + kFirst / 2 < n) PrefetchTransform(list[i + kFirst / 2].item->GetTransform());
+  size_t ahead = kFirst / 4;
+  for (int level = 1; level <= kAncestors; ++level, ahead /= 2) {
+    if (i + ahead >= n) continue;
+    const Transform* t = &list[i + ahead].item->GetTransform();
+    for (int k = 0; k < level && t; ++k) t = t->Parent();
+    if (t) PrefetchTransform(*t);
   }
 }
+
+// The world matrix of `t`. Below a moving object there are often transforms at rest
+// (no offset, turn or scale: an escort's mesh sits two such levels under its craft), whose
+// world is their parent's: the matrix of the first one that is not at rest serves, and
+// for a scene root it is built here from its pose as the transform would build it, so
+// thousands of chains moved every step are read without computing and storing the world
+// matrix of each link (they are worked out on demand if anything asks).
+const glm::mat4& WorldOf(const Transform& t, glm::mat4& scratch) {
+  const Transform* a = &t;
+  auto atRest = [](const Transform& x) {
+    return x.LocalPosition() == glm::vec3(0) && x.LocalRotation() == glm::quat(1, 0, 0, 0) &&
+           x.LocalScale() == glm::vec3(1);
+  };
+  while (a->Parent() && atRest(*a)) a = a->Parent();
+  if (a->Parent()) return a->LocalToWorldMatrix();
+  const glm::mat3 r = glm::mat3_cast(a->LocalRotation());
+  const glm::vec3& s = a->LocalScale();
+  scratch = glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                      glm::vec4(a->LocalPosition(), 1.0f));
+  return scratch;
+}
+
+// Whether a live shadow or trail has anything to draw.
+bool Drawn(const BlobShadow& s) { return s.color.w > 0; }
+bool Drawn(const TrailRenderer& t) { return t.time > 0 && t.HasHead(); }
 
 // Meshes in a canvas on the UI layer belong to their screen, not to the world's cameras.
 bool InCanvas(const MeshRenderer& r) { return r.GetGameObject().GetComponentInParent<Canvas>() != nullptr; }
@@ -221,6 +256,7 @@ struct GlRenderer::GpuMesh {
   float radius = 0;  // of the sphere around the mesh's origin that holds it
   glm::vec3 lo{0}, hi{0};  // the box around its vertices
   bool hasColors = false;
+  std::unique_ptr<FlatShape> flat;  // small enough to flatten
   ~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vertices) glDeleteBuffers(1, &vertices);
@@ -507,6 +543,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     g.radius = std::max(g.radius, glm::length(p));
     g.lo = glm::min(g.lo, p), g.hi = glm::max(g.hi, p);
   }
+  g.flat = g.vertexCount <= kFlatMaxVertices ? std::make_unique<FlatShape>(*mesh) : nullptr;
   glBindVertexArray(0);
   return slot.get();
 }
@@ -525,25 +562,27 @@ void GlRenderer::GatherLive(const Scene& scene) {
   l.layers = 0;
   l.fresh = true;
   // The live lists hold only renderers that are active and enabled, with their scene and
-  // layer bit: what is left to check here is whether each has anything to draw.
+  // layer bit. Whether each has anything to draw is left to the pass that draws it, which
+  // reads the renderer anyway: here only a layer not yet known to have something costs a
+  // look at its renderers (thousands of escorts share one), so the lists are copied without
+  // visiting the heap.
   auto gather = [&](const auto& live, auto& out, auto&& wanted) {
     out.reserve(live.size());
     for (const auto& e : live) {
-      if (e.scene != &scene || !wanted(*e.item)) continue;
+      if (e.scene != &scene) continue;
       out.push_back({e.item, e.layers});
-      l.layers |= e.layers;
+      if ((l.layers & e.layers) != e.layers && wanted(*e.item)) l.layers |= e.layers;
     }
   };
   gather(RenderList<MeshRenderer>::Live(), l.meshes, [](const MeshRenderer& r) { return r.mesh != nullptr; });
-  gather(RenderList<BlobShadow>::Live(), l.shadows, [](const BlobShadow& s) { return s.color.w > 0; });
-  gather(RenderList<TrailRenderer>::Live(), l.trails,
-         [](const TrailRenderer& t) { return t.time > 0 && t.HasHead(); });
+  gather(RenderList<BlobShadow>::Live(), l.shadows, [](const BlobShadow& s) { return Drawn(s); });
+  gather(RenderList<TrailRenderer>::Live(), l.trails, [](const TrailRenderer& t) { return Drawn(t); });
   gather(RenderList<ParticleSystem>::Live(), l.particles,
          [](const ParticleSystem& p) { return !p.Particles().empty(); });
   gather(RenderList<TextMesh>::Live(), l.texts, [](const TextMesh& t) { return t.IsVisible(); });
   // Canvas models leave the world's list for the screen pass.
   std::erase_if(l.meshes, [&](const Live<MeshRenderer>& m) {
-    if (m.layers != 1u << kUiLayer || !InCanvas(*m.item)) return false;
+    if (m.layers != 1u << kUiLayer || !m.item->mesh || !InCanvas(*m.item)) return false;
     l.canvasMeshes.push_back(m.item);
     return true;
   });
@@ -575,10 +614,11 @@ void GlRenderer::DrawMeshes(const View& view) {
   };
   const auto& list = view.ui ? uiList_ : live_.meshes;
   for (size_t li = 0; li < list.size(); ++li) {
-    PrefetchComponents(list, li);
+    PrefetchComponents<2>(list, li);
     const Live<MeshRenderer>& live = list[li];
     if (!(live.layers & view.mask)) continue;
     MeshRenderer* r = live.item;
+    if (!r->mesh) continue;
     const Material* m = r->sharedMaterial.get();
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
@@ -586,7 +626,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     const uint32_t flags = (unlit ? 1u : 0u) | (transparent ? 2u : 0u);
     Batch* b = &batches_[batchFor(recentFull, r->mesh, flags, emissive)];
     if (!b->mesh) continue;
-    const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+    glm::mat4 pose;
+    const glm::mat4& model = WorldOf(r->GetTransform(), pose);
     const float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
@@ -705,7 +746,7 @@ void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instanc
 }
 
 bool GlRenderer::UseFlat(const Batch& b) const {
-  return flatSmallBatches_ && b.mesh->vertexCount <= kFlatMaxVertices &&
+  return flatSmallBatches_ && b.mesh->flat &&
          b.instances.size() / kInstanceFloats >= kFlatMinInstances;
 }
 
@@ -715,56 +756,26 @@ bool GlRenderer::UseFlat(const Batch& b) const {
 // colours for them all. Triangles facing away are dropped here too: software GL pays for
 // every one it is sent, culled or not, and only the vertices of the triangles kept go out.
 void GlRenderer::AddFlat(const View& view, const Batch& b) {
-  const Mesh* mesh = b.mesh->source.lock().get();
-  if (!mesh) return;
+  const FlatShape& shape = *b.mesh->flat;
   const size_t n = b.instances.size() / kInstanceFloats;
-  const size_t verts = mesh->positions.size();
-  const size_t tris = mesh->indices.size() / 3;
+  static_assert(sizeof(FlatShape::Vertex) == 4 * sizeof(float) && kInstanceFloats == FlatShape::kInstanceFloats);
   const size_t vertexStart = flatVertices_.size(), indexStart = flatIndices_.size();
-  flatVertices_.resize(vertexStart + n * verts * 4);
-  flatIndices_.resize(indexStart + n * mesh->indices.size());
+  flatVertices_.resize(vertexStart + n * shape.VertexCount() * 4);
+  flatIndices_.resize(indexStart + n * shape.IndexCount());
   float* out = flatVertices_.data() + vertexStart;
   uint32_t* idx = flatIndices_.data() + indexStart;
   auto emitted = static_cast<uint32_t>(vertexStart / 4);
-  const glm::vec3 toLight = -kLightDir;
-  const glm::vec3 eye(view.eye4);
-  const float eyeW = view.eye4.w;
-  std::array<glm::vec3, kFlatMaxVertices> world;
-  std::array<uint32_t, kFlatMaxVertices> slot;
+  FlatShape::Look look;
+  look.eye = view.eye4;
+  look.toLight = -kLightDir;
+  look.ambient = kAmbient, look.diffuse = kDiffuse;
+  look.unlit = b.unlit;
+  look.emission = b.emission;
   for (size_t i = 0; i < n; ++i) {
-    const float* d = &b.instances[i * kInstanceFloats];
-    for (size_t v = 0; v < verts; ++v) {
-      const glm::vec3& p = mesh->positions[v];
-      for (int r = 0; r < 3; ++r) world[v][r] = d[r * 4] * p.x + d[r * 4 + 1] * p.y + d[r * 4 + 2] * p.z + d[r * 4 + 3];
-      slot[v] = ~0u;
-    }
-    const glm::vec4 c(d[12], d[13], d[14], d[15]);
-    for (size_t t = 0; t < tris; ++t) {
-      const uint32_t* tri = &mesh->indices[t * 3];
-      const glm::vec3 &a = world[tri[0]], &bv = world[tri[1]], &cv = world[tri[2]];
-      // Counter-clockwise seen from outside: the eye (or, looking along a direction, the
-      // way back) must lie on the side the face looks to.
-      if (glm::dot(glm::cross(bv - a, cv - a), eye - a * eyeW) <= 0) continue;
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t v = tri[k];
-        if (slot[v] == ~0u) {
-          slot[v] = emitted++;
-          const glm::vec3& nm = mesh->normals[v];
-          glm::vec3 normal;
-          for (int r = 0; r < 3; ++r) normal[r] = d[r * 4] * nm.x + d[r * 4 + 1] * nm.y + d[r * 4 + 2] * nm.z;
-          const glm::vec4 vc = mesh->colors.empty() ? c : c * mesh->colors[v];
-          glm::vec3 rgb = b.unlit ? glm::vec3(vc) : glm::vec3(vc) * Lambert(normal, toLight);
-          rgb += b.emission;
-          std::memcpy(out, &world[v], 3 * sizeof(float));
-          uint8_t* packed = reinterpret_cast<uint8_t*>(out + 3);
-          for (int ch = 0; ch < 3; ++ch)
-            packed[ch] = static_cast<uint8_t>(std::clamp(rgb[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
-          packed[3] = static_cast<uint8_t>(std::clamp(vc.w, 0.0f, 1.0f) * 255.0f + 0.5f);
-          out += 4;
-        }
-        *idx++ = slot[v];
-      }
-    }
+    const FlatShape::Written w = shape.Append(&b.instances[i * kInstanceFloats], look, emitted, out, idx);
+    emitted += static_cast<uint32_t>(w.vertices);
+    out += 4 * w.vertices;
+    idx += w.indices;
   }
   flatVertices_.resize(static_cast<size_t>(out - flatVertices_.data()));
   flatIndices_.resize(static_cast<size_t>(idx - flatIndices_.data()));
@@ -784,11 +795,16 @@ uint32_t SortableBits(float f) {
 // on the floor.
 void GlRenderer::GatherShadows(const View& view) {
   shadowVertices_.clear();
-  for (size_t i = 0; i < live_.shadows.size(); ++i) {
-    PrefetchComponents(live_.shadows, i);
-    const auto& [s, layers] = live_.shadows[i];
-    if (!(layers & view.mask)) continue;
-    const glm::mat4& m = s->GetTransform().LocalToWorldMatrix();
+  const auto& list = live_.shadows;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAheadFar < list.size()) Prefetch(list[i + kAheadFar].item, kLinesOf<BlobShadow>);
+    if (i + kAheadNear < list.size()) PrefetchTransform(list[i + kAheadNear].item->GetTransform());
+    const auto& [s, layers] = list[i];
+    if (!(layers & view.mask) || !Drawn(*s)) continue;
+    // A shadow usually has an object of its own at the top of the scene, moved there
+    // every frame to follow its owner.
+    glm::mat4 pose;
+    const glm::mat4& m = WorldOf(s->GetTransform(), pose);
     float r = s->radius * glm::length(glm::vec3(m[0]));
     float x = m[3].x + s->offset.x, y = s->groundHeight, z = m[3].z + s->offset.y;
     if (!view.frustum.Sees({x, y, z}, r * 1.415f)) continue;
@@ -868,21 +884,15 @@ void GlRenderer::AddTrails(const View& view) {
   auto& pts = trailPoints_;
   auto& ages = trailAges_;
   for (size_t i = 0; i < live_.trails.size(); ++i) {
-    // A trail's points and gradient keys are heap blocks of their own.
+    // A trail keeps what drawing reads together, from its material through its gradient's
+    // keys to its first points (see TrailRenderer.h); more points lie on the heap.
     if (i + kAheadFar < live_.trails.size()) {
       const TrailRenderer* ahead = live_.trails[i + kAheadFar].item;
-      Prefetch(&ahead->Points());
-      Prefetch(&ahead->colorGradient);
-      Prefetch(&ahead->sharedMaterial);
-    }
-    if (i + kAheadNear < live_.trails.size()) {
-      const TrailRenderer& ahead = *live_.trails[i + kAheadNear].item;
-      if (!ahead.Points().empty()) Prefetch(&ahead.Points().back());
-      Prefetch(ahead.colorGradient.colorKeys.data());
-      Prefetch(ahead.colorGradient.alphaKeys.data());
+      constexpr int kTrailLines = 5;
+      Prefetch(&ahead->sharedMaterial, kTrailLines);
     }
     const auto& [t, layers] = live_.trails[i];
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || !Drawn(*t)) continue;
     pts.clear();
     ages.clear();
     const auto& points = t->Points();
@@ -964,7 +974,7 @@ void GlRenderer::SimplifyTrail(float tolerance) {
 // A system's particles keep their emission order and take the system's place in the order.
 void GlRenderer::AddParticles(const View& view) {
   for (const auto& [ps, layers] : live_.particles) {
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || ps->Particles().empty()) continue;
     glm::vec4 tint = ps->Tint();
     auto first = static_cast<uint32_t>(effectVertices_.size());
     glm::vec3 sum(0);
@@ -996,7 +1006,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   AddTrails(view);
   AddParticles(view);
   for (const auto& [t, layers] : live_.texts) {
-    if (!(layers & view.mask)) continue;
+    if (!(layers & view.mask) || !t->IsVisible()) continue;
     translucent_.push_back(
         {Translucent::Kind::Text, false, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
   }
@@ -1016,7 +1026,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   order_.clear();
   for (size_t i = 0; i < translucent_.size(); ++i)
     order_.push_back(static_cast<uint64_t>(~SortableBits(translucent_[i].depth)) << 32 | i);
-  std::sort(order_.begin(), order_.end());
+  SortByHighHalf(order_, orderScratch_);
 
   struct Op {
     size_t firstIndex, indexCount;  // a run of the effect buffer, or

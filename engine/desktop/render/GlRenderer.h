@@ -115,6 +115,8 @@ class GlRenderer {
   class UiMeshPass;
   // A renderer that is on this frame, with its object's layer bit (all bits when the layer
   // is out of range): gathered once a frame, so each camera filters without visiting objects.
+  // It may have nothing to draw (no mesh, a clear shadow, a trail not started): the passes
+  // check that as they read it.
   template <class T>
   struct Live {
     T* item;
@@ -127,7 +129,7 @@ class GlRenderer {
     std::vector<Live<ParticleSystem>> particles;
     std::vector<Live<TextMesh>> texts;
     std::vector<MeshRenderer*> canvasMeshes;  // on the UI layer under a canvas
-    uint32_t layers = 0;                      // every layer that has something
+    uint32_t layers = 0;                      // every layer with something to draw
     bool fresh = false;                       // gathered by a Render whose overlays have not drawn yet
   };
   void GatherLive(const Scene& scene);
@@ -169,7 +171,7 @@ class GlRenderer {
   std::vector<BlobVertex> effectVertices_;
   std::vector<uint32_t> effectIndices_;
   std::vector<Translucent> translucent_;
-  std::vector<uint64_t> order_;
+  std::vector<uint64_t> order_, orderScratch_;
   std::vector<glm::vec3> trailPoints_;
   std::vector<float> trailAges_;
   gl::StreamSlice instanceSlice_;  // this view's instances of every instanced batch

@@ -132,6 +132,44 @@ TEST_F(OffscreenRender, ScreenshotOfASmallSceneIsAPortraitPngWithTheMeshesInPlac
   if (!std::getenv("SKIFFS_KEEP_SHOTS")) std::filesystem::remove(path);
 }
 
+// An escort's mesh sits under transforms at rest below the object that moves every step;
+// the mesh follows each move, and a transform with a pose of its own in the chain counts.
+TEST_F(OffscreenRender, MeshesFollowTheirObjectsThroughTransformsAtRest) {
+  TopCamera({0, 0, 0, 1});
+  auto red = engine::Material::Create({1, 0, 0, 1});
+  auto green = engine::Material::Create({0, 1, 0, 1});
+  GameObject* craft = GameObject::Create("Craft");
+  craft->GetTransform().SetLocalScale(glm::vec3(0.6f));
+  GameObject* model = GameObject::Create("Model", &craft->GetTransform());
+  GameObject::Create("Skin", &model->GetTransform())->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), red);
+  GameObject* holder = GameObject::Create("Holder");
+  holder->GetTransform().SetPosition({0, 0, -2});
+  holder->GetTransform().SetLocalScale(glm::vec3(2));
+  GameObject* offset = GameObject::Create("Offset", &holder->GetTransform());
+  offset->GetTransform().SetLocalPosition({1.5f, 0, 0});
+  offset->GetTransform().SetLocalScale(glm::vec3(0.3f));
+  GameObject::Create("Mesh", &offset->GetTransform())->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), green);
+
+  constexpr int kPx = 110;  // pixels per unit on the ground
+  struct Step {
+    glm::vec3 at;
+    float yaw;
+  };
+  glm::ivec2 last(-1);
+  for (const Step& step : {Step{{2, 0, 0}, 0}, Step{{-2, 0, 1}, 45}, Step{{-1, 0, -1}, 90}}) {
+    craft->GetTransform().SetLocalPositionAndRotation(step.at, glm::quat(glm::radians(glm::vec3(0, step.yaw, 0))));
+    app_->Frame();
+    const auto pixels = backend_->ReadPixels();
+    const glm::ivec2 px(360 + int(step.at.x * kPx), 640 - int(step.at.z * kPx));
+    EXPECT_GT(At(pixels, px.x, px.y).r, 150) << "craft at " << step.at.x << ", " << step.at.z;
+    if (last.x >= 0) {
+      EXPECT_LT(At(pixels, last.x, last.y).r, 60) << "left behind";
+    }
+    last = px;
+    EXPECT_GT(At(pixels, 360 + 3 * kPx, 640 + 2 * kPx).g, 150);  // holder + its scale x the offset
+  }
+}
+
 TEST_F(OffscreenRender, ThousandsOfInstancesGoOutInOneDrawPerMeshAndState) {
   TopCamera();
   auto mesh = engine::Meshes::Craft();

@@ -38,6 +38,25 @@ TEST(Gradient, InterpolatesColourAndAlphaKeysSeparatelyAndHoldsTheEnds) {
   EXPECT_EQ(empty.Evaluate(0.3f), glm::vec4(1));
 }
 
+TEST(Gradient, KeepsManyKeysThroughCopiesAndChanges) {
+  engine::Gradient g;
+  g.SetKeys({{glm::vec3(0, 0, 1), 1.0f}, {glm::vec3(1, 0, 0), 0.0f}, {glm::vec3(0, 1, 0), 0.5f}},
+            {{1, 0}, {0, 1}, {0.5f, 0.25f}});
+  const engine::Gradient copy = g;
+  g.SetKeys({{glm::vec3(1), 0}}, {{1, 0}});  // back to fewer keys
+  EXPECT_EQ(g.Evaluate(0.75f), glm::vec4(1));
+  struct Case {
+    float t;
+    glm::vec4 want;
+  } cases[] = {{0, {1, 0, 0, 1}}, {0.25f, {0.5f, 0.5f, 0, 0.5f}}, {0.75f, {0, 0.5f, 0.5f, 1.0f / 6}}, {1, {0, 0, 1, 0}}};
+  for (const Case& c : cases) {
+    glm::vec4 got = copy.Evaluate(c.t);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.want[i], 1e-5f) << "t=" << c.t << " channel " << i;
+  }
+  EXPECT_EQ(copy.ColorKeys().size(), 3u);
+  EXPECT_EQ(copy.AlphaKeys()[1].time, 0.25f);
+}
+
 TEST_F(RenderComponents, TrailKeepsPointsForItsTimeAndForgetsThemOnClear) {
   GameObject* go = GameObject::Create("Trail");
   auto* trail = go->AddComponent<engine::TrailRenderer>();
