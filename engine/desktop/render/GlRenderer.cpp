@@ -6,7 +6,6 @@
 #include <array>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -254,7 +253,6 @@ struct GlRenderer::GpuMesh {
   GLsizei indexCount = 0;
   size_t vertexCount = 0;
   float radius = 0;  // of the sphere around the mesh's origin that holds it
-  glm::vec3 lo{0}, hi{0};  // the box around its vertices
   bool hasColors = false;
   std::unique_ptr<FlatShape> flat;  // small enough to flatten
   ~GpuMesh() {
@@ -269,7 +267,6 @@ struct GlRenderer::Batch {
   bool unlit = false;
   bool transparent = false;
   bool flat = false;  // this frame's instances go into the flattened draw
-  bool floor = false;  // opaque, and wholly under every shadow of this view
   glm::vec3 emission{0};
   std::vector<float> instances;
 };
@@ -472,17 +469,15 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
   const double t0 = ThreadCpuMs();
-  GatherShadows(view);
+  DrawMeshes(view);
   const double t1 = ThreadCpuMs();
-  DrawMeshes(view);  // with the shadows, when they can go straight onto the floor
+  DrawShadows(view);
   const double t2 = ThreadCpuMs();
-  if (shadowsPending_) DrawShadows(view, true);
-  const double t3 = ThreadCpuMs();
   DrawTranslucent(view);
-  const double t4 = ThreadCpuMs();
-  stats_.meshCpuMs += t2 - t1;
-  stats_.shadowCpuMs += (t1 - t0) + (t3 - t2);
-  stats_.translucentCpuMs += t4 - t3;
+  const double t3 = ThreadCpuMs();
+  stats_.meshCpuMs += t1 - t0;
+  stats_.shadowCpuMs += t2 - t1;
+  stats_.translucentCpuMs += t3 - t2;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -538,11 +533,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.vertexCount = mesh->positions.size();
   g.radius = 0;
-  g.lo = g.hi = mesh->positions.front();
-  for (const glm::vec3& p : mesh->positions) {
-    g.radius = std::max(g.radius, glm::length(p));
-    g.lo = glm::min(g.lo, p), g.hi = glm::max(g.hi, p);
-  }
+  for (const glm::vec3& p : mesh->positions) g.radius = std::max(g.radius, glm::length(p));
   g.flat = g.vertexCount <= kFlatMaxVertices ? std::make_unique<FlatShape>(*mesh) : nullptr;
   glBindVertexArray(0);
   return slot.get();
@@ -670,23 +661,6 @@ void GlRenderer::DrawMeshes(const View& view) {
 
   flatVertices_.clear();
   flatIndices_.clear();
-  auto drawInstanced = [&](size_t i, GLsizei count) {
-    BindMeshBatch(view, i, 0);
-    glDrawElementsInstanced(GL_TRIANGLES, batches_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-    ++stats_.drawCalls;
-    stats_.triangles += count * (batches_[i].mesh->indexCount / 3);
-  };
-  // The floor, then the shadows onto it with no depth test (software GL pays for the test on
-  // every shadow pixel), then the rest over them: the same picture as shadows drawn last.
-  const bool floorFirst = !view.ui && shadowsPending_ && FloorUnderShadows(view);
-  for (size_t i = 0; floorFirst && i < batches_.size(); ++i) {
-    const Batch& b = batches_[i];
-    if (b.floor) drawInstanced(i, static_cast<GLsizei>(b.instances.size() / kInstanceFloats));
-  }
-  if (floorFirst) {
-    DrawShadows(view, false);
-    stats_.shadowsOnFloor = true;
-  }
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
     if (b.instances.empty() || !b.mesh || b.transparent) continue;
@@ -696,7 +670,10 @@ void GlRenderer::DrawMeshes(const View& view) {
       AddFlat(view, b);
       continue;
     }
-    if (!(floorFirst && b.floor)) drawInstanced(i, count);
+    BindMeshBatch(view, i, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats_.drawCalls;
+    stats_.triangles += count * (b.mesh->indexCount / 3);
   }
   if (!flatIndices_.empty()) {
     colorProgram_.Use();
@@ -793,7 +770,7 @@ uint32_t SortableBits(float f) {
 // Shadows lie flat on the ground, so each is one triangle on the xz plane around the point
 // under its object. They are drawn before anything translucent and unsorted: they all lie
 // on the floor.
-void GlRenderer::GatherShadows(const View& view) {
+void GlRenderer::DrawShadows(const View& view) {
   shadowVertices_.clear();
   const auto& list = live_.shadows;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -814,14 +791,8 @@ void GlRenderer::GatherShadows(const View& view) {
       shadowVertices_.push_back({{x + cx * r, y, z + cz * r}, {c[0], c[1]}, kShadowInner, 0, color});
     }
   }
-  shadowsPending_ = !shadowVertices_.empty();
-}
-
-// Shadows hide behind what stands in front of them; straight onto the floor nothing can.
-void GlRenderer::DrawShadows(const View& view, bool depthTest) {
-  shadowsPending_ = false;
+  if (shadowVertices_.empty()) return;
   const size_t count = shadowVertices_.size() / 3;
-  if (!depthTest) glDisable(GL_DEPTH_TEST);
   glBindVertexArray(shadowVao_);
   gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
                      BlobAttributes);
@@ -836,45 +807,10 @@ void GlRenderer::DrawShadows(const View& view, bool depthTest) {
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   ++stats_.drawCalls;
   stats_.shadows += static_cast<int>(count);
   stats_.triangles += static_cast<int>(count);
-}
-
-// Marks the opaque batches that lie wholly under every shadow (the floor) and tells whether
-// drawing them, then the shadows with no depth test, then the rest gives the picture the
-// depth test would: the view looks down onto the shadows, nothing lies under a shadow but
-// the floor, and everything else opaque lies wholly above every shadow, so a shadow is never
-// in front of it and the floor is never in front of a shadow.
-bool GlRenderer::FloorUnderShadows(const View& view) {
-  float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
-  for (const BlobVertex& v : shadowVertices_) {
-    lowest = std::min(lowest, v.pos[1]);
-    highest = std::max(highest, v.pos[1]);
-  }
-  if (view.ortho ? view.forward.y >= 0 : view.eye.y <= highest) return false;
-  bool floor = false;
-  for (Batch& b : batches_) {
-    b.floor = false;
-    if (b.instances.empty() || !b.mesh || b.transparent) continue;
-    // Each instance's height range: its box's centre and half extent through the y row.
-    const glm::vec3 c = (b.mesh->lo + b.mesh->hi) * 0.5f, e = (b.mesh->hi - b.mesh->lo) * 0.5f;
-    float bottom = std::numeric_limits<float>::max(), top = std::numeric_limits<float>::lowest();
-    for (size_t i = 0; i < b.instances.size(); i += kInstanceFloats) {
-      const float* y = &b.instances[i + 4];
-      const float mid = y[0] * c.x + y[1] * c.y + y[2] * c.z + y[3];
-      const float half = std::abs(y[0]) * e.x + std::abs(y[1]) * e.y + std::abs(y[2]) * e.z;
-      bottom = std::min(bottom, mid - half), top = std::max(top, mid + half);
-    }
-    if (!b.flat && top <= lowest) {
-      b.floor = floor = true;
-    } else if (bottom <= highest) {
-      return false;
-    }
-  }
-  return floor;
 }
 
 // Each trail is a strip of two vertices per point (head first, then newest to oldest),

@@ -62,7 +62,6 @@ class GlRenderer {
     int shadows = 0;
     int uiMeshInstances = 0;  // drawn with their canvas
     int triangles = 0;        // sent to GL (software GL pays for each, visible or not)
-    bool shadowsOnFloor = false;  // drawn straight onto the floor, before the other opaque meshes
     // This thread's CPU time of the opaque meshes, the shadows and everything translucent.
     double meshCpuMs = 0, shadowCpuMs = 0, translucentCpuMs = 0;
   };
@@ -139,11 +138,7 @@ class GlRenderer {
   struct View;
   // Fills the batches with every visible mesh of the view and draws the opaque ones.
   void DrawMeshes(const View& view);
-  // Shadows are gathered before the opaque meshes are drawn, so they can go straight onto
-  // the floor when FloorUnderShadows() holds (no depth test), or after every opaque mesh.
-  void GatherShadows(const View& view);
-  void DrawShadows(const View& view, bool depthTest);
-  bool FloorUnderShadows(const View& view);
+  void DrawShadows(const View& view);
   void DrawTranslucent(const View& view);
   void AddTrails(const View& view);
   void SimplifyTrail(float tolerance);
@@ -166,7 +161,6 @@ class GlRenderer {
   gl::Program meshProgram_, colorProgram_, textProgram_, blobProgram_;
   GLuint shadowVao_ = 0;
   std::vector<BlobVertex> shadowVertices_;
-  bool shadowsPending_ = false;  // gathered for this view, not drawn yet
   GLuint effectVao_ = 0;
   std::vector<BlobVertex> effectVertices_;
   std::vector<uint32_t> effectIndices_;

@@ -364,51 +364,6 @@ TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {
   EXPECT_NEAR(At(backend_->ReadPixels(), 360, 640).r, outside.r, 2);
 }
 
-// Shadows go straight onto the floor (before the other opaque meshes, with no depth test)
-// only while that gives the same picture: what stands above them still covers them, and an
-// opaque mesh among the shadows' heights brings back the depth-tested order, so a shadow
-// above it still darkens it.
-TEST_F(OffscreenRender, ShadowsGoUnderWhatStandsAboveThemAndOverWhatLiesBelow) {
-  TopCamera({0, 0, 0, 1});
-  auto unlit = [](glm::vec4 color) {
-    auto m = engine::Material::Create(color);
-    m->unlit = true;
-    return m;
-  };
-  Place(engine::Meshes::Disc(32), unlit({0.8f, 0.8f, 0.8f, 1}), {0, -0.05f, 0}, 12);
-  Place(engine::Meshes::Box(), unlit({1, 0, 0, 1}), {0, 1, 0}, 0.5f);
-  auto shadow = [](glm::vec3 caster, float ground) {
-    GameObject* go = GameObject::Create("Caster");
-    go->GetTransform().SetPosition(caster);
-    auto* s = go->AddComponent<engine::BlobShadow>();
-    s->radius = 1.0f;
-    s->groundHeight = ground;
-    s->color = {0, 0, 0, 0.6f};
-  };
-  shadow({0, 1, 0}, 0);
-  app_->Frame();
-  EXPECT_TRUE(backend_->Renderer().LastStats().shadowsOnFloor);
-  auto px = backend_->ReadPixels();
-  const Rgba box = At(px, 360, 640), shaded = At(px, 360 + 55, 640), floor = At(px, 360 + 250, 640);
-  EXPECT_GT(box.r, 240);  // the box covers its shadow
-  EXPECT_LT(box.g, 15);
-  EXPECT_LT(shaded.r, floor.r - 40);
-  EXPECT_GT(floor.r, 190);
-
-  // A green plate half a unit up, under a shadow lying at height 1.
-  GameObject* plate = GameObject::Create("Plate");
-  plate->GetTransform().SetPosition({-2, 0.5f, 0});
-  plate->GetTransform().SetLocalScale({1.5f, 0.1f, 1.5f});
-  plate->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), unlit({0, 1, 0, 1}));
-  shadow({-2, 3, 0}, 1);
-  app_->Frame();
-  EXPECT_FALSE(backend_->Renderer().LastStats().shadowsOnFloor);
-  px = backend_->ReadPixels();
-  EXPECT_LT(At(px, 360 - 244, 640).g, 150);  // darkened from 255 by the shadow above it
-  EXPECT_GT(At(px, 360, 640).r, 240);
-  EXPECT_LT(At(px, 360 + 55, 640).r, floor.r - 40);
-}
-
 TEST_F(OffscreenRender, WhatLiesOutsideTheViewIsSkippedAndWhatReachesIntoItIsNot) {
   TopCamera({0, 0, 0, 1});  // sees about x in -3.2..3.2 and z in -5.7..5.7 at the ground
   auto mat = engine::Material::Create({1, 1, 1, 1});
