@@ -90,6 +90,8 @@ class Ref {
   }
   bool operator==(const T* other) const { return Get() == other; }
   void Reset() { handle_ = {}; }
+  // What it names, for code that compares many references against one object.
+  const ObjectHandle& Handle() const { return handle_; }
 
  private:
   ObjectHandle handle_;

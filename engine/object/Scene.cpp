@@ -139,9 +139,18 @@ void Scene::ForEachBehaviour(uint8_t call, F&& f) {
   // Behaviours added during the walk have not started yet and are skipped by the callers.
   ++walking_;
   const size_t count = behaviours_.size();
-  // Read from a packed array, eight at a time: most behaviours want no call and are never visited.
+  // Read from a packed array, 32 and then eight at a time: most behaviours want no call and
+  // are never visited (a full arena has tens of thousands, a dozen of them stepped).
   const uint64_t wanted = 0x0101010101010101ull * call;
   for (size_t i = 0; i < count; ++i) {
+    if ((i & 31) == 0 && i + 32 <= count) {
+      uint64_t calls[4];
+      std::memcpy(calls, loopCalls_.data() + i, sizeof calls);
+      if (!((calls[0] | calls[1] | calls[2] | calls[3]) & wanted)) {
+        i += 31;
+        continue;
+      }
+    }
     if ((i & 7) == 0 && i + 8 <= count) {
       uint64_t calls;
       std::memcpy(&calls, loopCalls_.data() + i, sizeof calls);

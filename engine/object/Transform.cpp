@@ -120,6 +120,43 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::SyncFeeds() const {
+  Transform* fed = const_cast<Transform*>(fedBy_);
+  if (fed->parent_) fed->parent_->Fresh();  // a feed further up comes first
+  if (fed->feedVersion_ != fed->feed_->version_) fed->Pull();
+}
+
+void Transform::Pull() {
+  feedVersion_ = feed_->version_;
+  feed_->ReadPose(feedIndex_, localPosition_, localRotation_);
+  // As MarkDirty, without the push to the physics world: the feed moves the colliders itself.
+  if (dirty_) return;
+  dirty_ = true;
+  if (hasChangeHook_) OnTransformChanged();
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetPoseFeed(PoseFeed* feed, uint32_t index) {
+  if (feed == feed_ && index == feedIndex_) return;
+  Fresh();  // what the old feed gave last is the pose kept
+  feed_ = feed;
+  feedIndex_ = index;
+  if (feed_) {
+    feedVersion_ = feed_->version_;
+    Wrote();
+    PhysicsLinkChanged();
+  }
+  RelinkFeeds();
+}
+
+void Transform::RelinkFeeds() {
+  const Transform* by = feed_ ? this : parent_ ? parent_->fedBy_ : nullptr;
+  if (by == fedBy_) return;  // the subtree below is linked as before
+  fedBy_ = by;
+  underFeed_ = by != nullptr;
+  for (Transform* c : children_) c->RelinkFeeds();
+}
+
 void Transform::UpdateWorld() const {
   // T * R * S written out: the rotation's columns scaled, the position as the last column.
   const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -136,27 +173,34 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  Fresh();
   localPosition_ = p;
   MarkDirty();
+  Wrote();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
+  Fresh();
   localRotation_ = Unit(q);
   MarkDirty();
+  Wrote();
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  Fresh();
   localPosition_ = p;
   localRotation_ = Unit(q);
   MarkDirty();
+  Wrote();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+  Fresh();
   localScale_ = s;
   MarkDirty();
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(LocalRotation()); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
@@ -169,6 +213,7 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::Position() const {
+  Fresh();
   if (!parent_) return localPosition_;
   return glm::vec3(LocalToWorldMatrix()[3]);
 }
@@ -182,6 +227,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::Rotation() const {
+  Fresh();
   if (!parent_) return localRotation_;
   // While dirty, the value the update would cache, without computing the matrix: a child
   // turned every step (a spinning coin) is read and written without its matrix.
@@ -202,10 +248,12 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetLocalPositionAndRotation(p, q);
     return;
   }
+  Fresh();
   const glm::mat4& parentWorld = parent_->LocalToWorldMatrix();
   localPosition_ = InverseAffinePoint(parentWorld, p);
   localRotation_ = Unit(glm::inverse(parent_->worldRotation_) * q);
   MarkDirty();
+  Wrote();
 }
 
 glm::vec3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
@@ -247,7 +295,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
   glm::quat r = math::Euler(eulerDegrees);
   if (space == Space::Self) {
-    SetLocalRotation(localRotation_ * r);
+    SetLocalRotation(LocalRotation() * r);
   } else {
     SetRotation(r * Rotation());
   }
@@ -256,7 +304,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   glm::quat r = math::AngleAxis(degrees, axis);
   if (space == Space::Self) {
-    SetLocalRotation(localRotation_ * r);
+    SetLocalRotation(LocalRotation() * r);
   } else {
     SetRotation(r * Rotation());
   }
@@ -277,6 +325,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
   if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  Fresh();
   glm::vec3 worldPos{};
   glm::quat worldRot{};
   glm::vec3 worldScale{};
@@ -297,7 +346,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                             parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                             parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
   }
+  RelinkFeeds();
   MarkDirty();
+  Wrote();
   GetGameObject().RefreshActivity();
 }
 

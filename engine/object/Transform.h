@@ -3,6 +3,8 @@
 // and a dirty parent implies dirty children, so marking stops at the first dirty node.
 // Angles are degrees; yaw 0 faces +z and yaw 90 faces +x. Every change of the local pose
 // (or of the parent) is also pushed to the physics world holding this object's colliders.
+// A transform may take its local pose from a PoseFeed: a mover's own arrays, copied in only
+// when something reads the transform.
 #pragma once
 
 #include <cmath>
@@ -23,6 +25,30 @@ class PhysicsWorld;
 
 enum class Space { Self, World };
 
+// Local poses that a mover keeps in arrays of its own (thousands stepped at a time) instead
+// of writing every transform every step. Advance() after a step puts every fed transform
+// behind; the transform copies its pose in on its next read, and a pose written into it
+// from outside is handed back to the feed at once. The feed also learns where the
+// transform's colliders sit in the physics world, so it can move them without the transform.
+// A feed must be detached from its transforms (SetPoseFeed(nullptr, 0)) before it goes.
+class PoseFeed {
+ public:
+  virtual ~PoseFeed() = default;
+  uint32_t Version() const { return version_; }
+
+ protected:
+  // Every fed pose may have changed.
+  void Advance() { ++version_; }
+
+ private:
+  friend class Transform;
+  virtual void ReadPose(uint32_t index, glm::vec3& position, glm::quat& rotation) const = 0;
+  virtual void PoseWritten(uint32_t index, const glm::vec3& position, const glm::quat& rotation) = 0;
+  // The transform's colliders now start at `slot` of `world` (null: it has none there).
+  virtual void PhysicsLinked(uint32_t index, PhysicsWorld* world, uint32_t slot) = 0;
+  uint32_t version_ = 1;
+};
+
 // Laid out so that what a per-step mover touches (local pose, scale, parent, dirty and
 // physics links: bytes 48..111) fills one cache line when the transform starts 16 bytes
 // before a line boundary, as the slab allocator below places plain transforms.
@@ -38,9 +64,15 @@ class Transform : public Component {
   static void operator delete(void* p, std::size_t size);
 
   // Local pose, relative to the parent.
-  const glm::vec3& LocalPosition() const { return localPosition_; }
+  const glm::vec3& LocalPosition() const {
+    Fresh();
+    return localPosition_;
+  }
   void SetLocalPosition(const glm::vec3& p);
-  const glm::quat& LocalRotation() const { return localRotation_; }
+  const glm::quat& LocalRotation() const {
+    Fresh();
+    return localRotation_;
+  }
   void SetLocalRotation(const glm::quat& q);
   // The rotation a transform stores for `q`: callers mostly pass rotations that are unit
   // already (composed or read from another transform), which keep their value.
@@ -54,9 +86,11 @@ class Transform : public Component {
   // The same for a rotation already as stored (UnitRotation applied), as a mover that keeps
   // its poses in its own arrays has it.
   void SetLocalPose(const glm::vec3& p, const glm::quat& storedRotation) {
+    Fresh();
     localPosition_ = p;
     localRotation_ = storedRotation;
     MarkDirty();
+    Wrote();
   }
   const glm::vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const glm::vec3& s);
@@ -79,6 +113,7 @@ class Transform : public Component {
   void SetForward(const glm::vec3& direction);
 
   const glm::mat4& LocalToWorldMatrix() const {
+    Fresh();
     if (dirty_) UpdateWorld();
     return world_;
   }
@@ -112,6 +147,11 @@ class Transform : public Component {
   bool IsChildOf(const Transform* ancestor) const;
   Transform* Root();
 
+  // Takes the local pose from entry `index` of `feed` from now on; null gives the transform
+  // its own pose again, the one it last had from the feed.
+  void SetPoseFeed(PoseFeed* feed, uint32_t index);
+  PoseFeed* GetPoseFeed() const { return feed_; }
+
  protected:
   // Called when the world pose of this transform may have changed, for subclasses that ask
   // for it with ListenForChanges() in their constructor: marking the many plain transforms
@@ -125,6 +165,24 @@ class Transform : public Component {
   friend class Scene;
   friend class PhysicsWorld;
   void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
+
+  // Brings this transform and its ancestors up to date with their feeds before a read or a
+  // write; a plain transform pays one test of a flag on its hot line.
+  void Fresh() const {
+    if (underFeed_) SyncFeeds();
+  }
+  void SyncFeeds() const;
+  void Pull();
+  // The local pose changed from outside the feed: hand it back.
+  void Wrote() {
+    if (feed_) feed_->PoseWritten(feedIndex_, localPosition_, localRotation_);
+  }
+  // Recomputes fedBy_ over this subtree after a change of parent or of feed.
+  void RelinkFeeds();
+  // Called by the physics world when this transform's link there changed.
+  void PhysicsLinkChanged() {
+    if (feed_) feed_->PhysicsLinked(feedIndex_, poseWorld_, poseSlot_);
+  }
 
   // Bytes 48..111: everything a mover's write touches.
   glm::vec3 localPosition_{0.0f};
@@ -140,10 +198,16 @@ class Transform : public Component {
 
   mutable bool dirty_ = true;
   bool hasChangeHook_ = false;
+  bool underFeed_ = false;  // this transform or an ancestor has a feed
   std::vector<Transform*> children_;
 
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+
+  PoseFeed* feed_ = nullptr;
+  const Transform* fedBy_ = nullptr;  // the nearest of this and its ancestors with a feed
+  uint32_t feedIndex_ = 0;
+  uint32_t feedVersion_ = 0;  // the feed's version last copied in
 };
 
 }  // namespace engine

@@ -74,7 +74,10 @@ PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
     if (!p.collider) continue;
     p.collider->world_ = nullptr;
-    if (p.transform->poseWorld_ == this) p.transform->poseWorld_ = nullptr;
+    if (p.transform->poseWorld_ == this) {
+      p.transform->poseWorld_ = nullptr;
+      p.transform->PhysicsLinkChanged();
+    }
   }
 }
 
@@ -119,6 +122,7 @@ void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   layers_[slot] = LayerIndex(t.GetGameObject().Layer());
   ignores_[slot] = !c.ignored_.empty();
   SettingsChanged(c);
+  t.PhysicsLinkChanged();
 }
 
 void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
@@ -135,6 +139,7 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
     }
   }
   nextOnObject_[slot] = kNoSlot;
+  t.PhysicsLinkChanged();
 }
 
 float PhysicsWorld::LocalReach(const Local& l, const glm::vec3& scale) {

@@ -65,6 +65,13 @@ class PhysicsWorld {
   // Whether the two are in contact as of the last step.
   bool IsTouching(const Collider& a, const Collider& b) const;
 
+  // Moves the colliders of the transform linked at `slot` (as PoseFeed::PhysicsLinked gives
+  // it) to local position `p`, as setting that transform's position would: for a pose feed,
+  // whose transforms are not written each step.
+  void MoveLinked(uint32_t slot, const glm::vec3& p) {
+    for (uint32_t s = slot; s != kNoSlot; s = nextOnObject_[s]) places_[s].position = p;
+  }
+
  private:
   friend class Collider;
   friend class Transform;

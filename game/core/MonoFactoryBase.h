@@ -2,13 +2,16 @@
 // object of that key (or instantiates its object template), recycling gives it back (an
 // object beyond 1000 idle ones of a key is destroyed). ObjectList and ActiveList name the
 // objects handed out and not yet given back; entries read empty once their object is gone.
-// Discarding the factory destroys its idle objects.
+// Discarding the factory destroys its idle objects. A factory made with ListOrder::Any
+// gives back in constant time (the last entry takes the freed place), for objects counted by
+// the thousand whose list order nobody reads.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <glm/vec3.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Templates.h"
@@ -22,13 +25,16 @@ concept PooledResource = std::derived_from<T, engine::Component> && requires(T& 
   t.ResPath = std::string();
 };
 
+enum class ListOrder { Kept, Any };
+
 template <PooledResource T>
 class MonoFactoryBase {
  public:
   using Item = engine::Ref<T>;
 
-  MonoFactoryBase()
-      : m_PoolManager([this](const std::string& key, auto cb) { ObjectCreatFunc(key, std::move(cb)); },
+  explicit MonoFactoryBase(ListOrder order = ListOrder::Kept)
+      : order_(order),
+        m_PoolManager([this](const std::string& key, auto cb) { ObjectCreatFunc(key, std::move(cb)); },
                       [this](const std::string& key, Item obj) { ObjectDestroyFunc(key, obj); }) {
     m_PoolManager.SetMaxLimit(1000);
   }
@@ -53,6 +59,7 @@ class MonoFactoryBase {
     if (!obj) return nullptr;
     obj->ResPath = path;
     obj->GetGameObject().SetActive(active);
+    if (order_ == ListOrder::Any) at_[obj->Handle().index] = ObjectList.size();
     ObjectList.push_back(Item(obj));
     ActiveList.push_back(Item(obj));
     return obj;
@@ -66,12 +73,18 @@ class MonoFactoryBase {
     return obj;
   }
 
+  // Gives `obj` back to the pool of `path`. An object not handed out (given back already)
+  // is left alone: pooled twice, it would later go to two owners at once.
   void Recycle(const std::string& path, T* obj) {
     if (!obj) return;
+    const engine::ObjectHandle handle = obj->Handle();
+    if (order_ == ListOrder::Any) {
+      if (!UnlistAt(handle)) return;
+    } else {
+      if (!Unlist(ObjectList, handle)) return;
+      Unlist(ActiveList, handle);
+    }
     m_PoolManager.Add(path, Item(obj));
-    Item ref(obj);
-    std::erase(ObjectList, ref);
-    std::erase(ActiveList, ref);
     if (!obj->IsDestroying()) obj->GetGameObject().SetActive(false);
   }
 
@@ -83,12 +96,43 @@ class MonoFactoryBase {
       if (T* t = item.Get()) engine::Destroy(&t->GetGameObject());
     }
     ObjectList.clear();
+    at_.clear();
   }
 
   std::vector<Item> ObjectList;
   std::vector<Item> ActiveList;
 
  private:
+  // Drops the one entry naming `handle` (a live object is listed once), comparing handles
+  // only: these lists hold every escort, shadow and skin of a full arena.
+  static bool Unlist(std::vector<Item>& list, const engine::ObjectHandle& handle) {
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&handle](const Item& item) { return item.Handle() == handle; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+  }
+
+  // The same for ListOrder::Any, where both lists hold the same objects in the same order.
+  bool UnlistAt(const engine::ObjectHandle& handle) {
+    const auto it = at_.find(handle.index);
+    if (it == at_.end()) return false;
+    const size_t i = it->second;
+    at_.erase(it);
+    if (i >= ObjectList.size() || ObjectList[i].Handle() != handle) return false;
+    const size_t last = ObjectList.size() - 1;
+    if (i != last) {
+      ObjectList[i] = ObjectList[last];
+      ActiveList[i] = ActiveList[last];
+      // An entry left by an object destroyed elsewhere may share its slot with a live one.
+      if (auto moved = at_.find(ObjectList[i].Handle().index); moved != at_.end() && moved->second == last)
+        moved->second = i;
+    }
+    ObjectList.pop_back();
+    ActiveList.pop_back();
+    return true;
+  }
+
   // An idle object destroyed behind the pool's back reads empty: skip it and take the next.
   T* Take(const std::string& path) {
     for (;;) {
@@ -99,5 +143,7 @@ class MonoFactoryBase {
     }
   }
 
+  ListOrder order_;
+  std::unordered_map<uint32_t, size_t> at_;  // ListOrder::Any: list position by registry slot
   TarvoBasic::Common::PoolManager<std::string, Item> m_PoolManager;
 };

@@ -13,11 +13,24 @@ namespace {
 FactoryMgr* g_current = nullptr;
 constexpr float kDeathFoodInterval = 0.02f;
 
+// Items this far ahead of the one being stepped have their objects fetched, and half as far
+// their transforms: hundreds of items spread over the heap, each a few dependent loads.
+constexpr size_t kFetchAhead = 8;
+
 // Advances each live item once; an item that leaves the list during its own step does
 // not make the walk skip the one behind it.
 template <class T>
 void StepLive(std::vector<engine::Ref<T>>& list) {
   for (size_t i = 0; i < list.size();) {
+    if (i + kFetchAhead < list.size()) {
+      if (const T* far = list[i + kFetchAhead].Get()) {
+        for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(far) + 64 * line);
+      }
+    }
+    if (i + kFetchAhead / 2 < list.size()) {
+      if (const T* near = list[i + kFetchAhead / 2].Get())
+        __builtin_prefetch(reinterpret_cast<const char*>(&near->GetTransform()) + 48, 1);
+    }
     engine::Ref<T> ref = list[i];
     if (T* item = ref.Get()) item->ResFixedUpdate();
     if (i < list.size() && list[i] == ref) ++i;

@@ -23,12 +23,14 @@ class FactoryMgr {
   static constexpr const char* FoodPath = "Game/Food/FoodBase";
   static constexpr const char* BoomEffPath = "Game/Bullet/BoomEff";
 
+  // Food and bullets are stepped (and food searched) in spawning order; the rest, thousands
+  // of them at full load, are given back in constant time.
   MonoFactoryBase<BulletBase> BulletBaseFactory;
-  MonoFactoryBase<SkiffChild> SkiffChildFactory;
+  MonoFactoryBase<SkiffChild> SkiffChildFactory{ListOrder::Any};
   MonoFactoryBase<FoodBase> FoodFactory;
-  MonoFactoryBase<ParsystemRes> ParsystemResFactory;
-  MonoFactoryBase<ShadowBase> ShadowResFactory;
-  MonoFactoryBase<SkinBase> SkinResFactory;
+  MonoFactoryBase<ParsystemRes> ParsystemResFactory{ListOrder::Any};
+  MonoFactoryBase<ShadowBase> ShadowResFactory{ListOrder::Any};
+  MonoFactoryBase<SkinBase> SkinResFactory{ListOrder::Any};
   std::vector<engine::Ref<SkiffBase>> skiffPoolList;
   int deadBotCount = 0;
   float airDeadFoodRadius = 5.0f;

@@ -35,6 +35,8 @@ void FoodBase::Awake() {
     FoodOnGroundScaleCurve = c->FoodOnGroundScaleCurve;
   }
   RememberDefaultLooks();
+  engine::Transform& tr = GetTransform();
+  spinner_ = tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr;
 }
 
 void FoodBase::Init(const glm::vec3& onGroundPos) {
@@ -72,7 +74,7 @@ void FoodBase::ResFixedUpdate() {
       if (timerLerp > kLandedAt) foodStatus = FoodStatus::OnGround;
       break;
     case FoodStatus::OnGround:
-      if (tr.ChildCount() > 0) {
+      if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) {
         // Rotate(up, degrees, World) with the turn made once per step length, not per coin.
         static float spinDegrees = std::numeric_limits<float>::quiet_NaN();
         static glm::quat spin{1.0f, 0.0f, 0.0f, 0.0f};
@@ -81,8 +83,10 @@ void FoodBase::ResFixedUpdate() {
           spin = engine::math::AngleAxis(degrees, glm::vec3(0, 1, 0));
           spinDegrees = degrees;
         }
-        engine::Transform& coin = *tr.GetChild(0);
-        coin.SetRotation(spin * coin.Rotation());
+        // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the
+        // same products in the same order.
+        const glm::quat parent = coin->Parent()->Rotation();
+        coin->SetLocalRotation(glm::inverse(parent) * (spin * (parent * coin->LocalRotation())));
       }
       break;
     case FoodStatus::OnEating: {

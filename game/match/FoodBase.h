@@ -58,4 +58,8 @@ class FoodBase : public ResMonoBase {
   void GiveBack();
   void RememberDefaultLooks();
   void ResetGlowScale();
+
+  // The first child, which spins while the coin lies on the ground: part of this object's
+  // own tree, found once.
+  engine::Transform* spinner_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "match/SkiffBase.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -42,18 +41,6 @@ constexpr float kNameFontSize = 2.8f;
 engine::Transform* FirstChild(const engine::Component& c) {
   engine::Transform& t = c.GetTransform();
   return t.ChildCount() > 0 ? t.GetChild(0) : nullptr;
-}
-
-uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-// Escorts this far ahead of the one being stepped have their transforms fetched.
-constexpr size_t kPrefetchAhead = 16;
-
-// The bytes of a transform that the step reads and writes (its local pose up to the dirty
-// flag): one cache line for a slab-placed transform, at most two otherwise.
-void Prefetch(const engine::Transform* t) {
-  __builtin_prefetch(reinterpret_cast<const char*>(t) + 48, 1);
-  __builtin_prefetch(reinterpret_cast<const char*>(t) + 109, 1);
 }
 
 }  // namespace
@@ -121,34 +108,68 @@ void SkiffBase::SetCircleRadius(float rad) {
 }
 
 void SkiffBase::OnDestroy() {
-  // Escorts outlive nothing of ours: they only point back at us.
+  // Escorts outlive nothing of ours: they only point back at us, and keep their last pose.
   for (SkiffChild* child : skiffChildrenList) {
     if (child) child->skiffBase = nullptr;
   }
+  for (size_t i = childTransforms_.size(); i-- > 0;) escortPoses_.Erase(i, *childTransforms_[i]);
   skiffChildrenList.clear();
   childTransforms_.clear();
-  escortPoses_.Clear();
 }
 
-void SkiffBase::EscortPoses::Reserve(size_t n) {
+void SkiffBase::EscortFeed::Reserve(size_t n) {
   for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->reserve(n);
+  for (std::vector<uint32_t>* v : {&links, &cellOf_, &posOf_, &freeCells_}) v->reserve(n);
 }
 
-void SkiffBase::EscortPoses::Resize(size_t n) {
-  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->resize(n);
-}
-
-void SkiffBase::EscortPoses::Push(const engine::Transform& t) {
+void SkiffBase::EscortFeed::Push(engine::Transform& t) {
   const glm::vec3& p = t.LocalPosition();
   const glm::quat& q = t.LocalRotation();
   px.push_back(p.x), py.push_back(p.y), pz.push_back(p.z);
   qx.push_back(q.x), qy.push_back(q.y), qz.push_back(q.z), qw.push_back(q.w);
+  links.push_back(kNoLink);
+  uint32_t cell;
+  if (!freeCells_.empty()) {
+    cell = freeCells_.back();
+    freeCells_.pop_back();
+  } else {
+    cell = static_cast<uint32_t>(posOf_.size());
+    posOf_.push_back(0);
+  }
+  posOf_[cell] = static_cast<uint32_t>(cellOf_.size());
+  cellOf_.push_back(cell);
+  t.SetPoseFeed(this, cell);
 }
 
-void SkiffBase::EscortPoses::Erase(size_t i) {
-  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) {
-    if (i < v->size()) v->erase(v->begin() + static_cast<std::ptrdiff_t>(i));
-  }
+void SkiffBase::EscortFeed::Erase(size_t i, engine::Transform& t) {
+  if (i >= cellOf_.size()) return;
+  t.SetPoseFeed(nullptr, 0);
+  const auto at = static_cast<std::ptrdiff_t>(i);
+  for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->erase(v->begin() + at);
+  links.erase(links.begin() + at);
+  freeCells_.push_back(cellOf_[i]);
+  cellOf_.erase(cellOf_.begin() + at);
+  for (size_t j = i; j < cellOf_.size(); ++j) posOf_[cellOf_[j]] = static_cast<uint32_t>(j);
+}
+
+void SkiffBase::EscortFeed::ReadPose(uint32_t cell, glm::vec3& p, glm::quat& q) const {
+  const size_t i = posOf_[cell];
+  p = glm::vec3(px[i], py[i], pz[i]);
+  q = glm::quat(qw[i], qx[i], qy[i], qz[i]);
+}
+
+void SkiffBase::EscortFeed::PoseWritten(uint32_t cell, const glm::vec3& p, const glm::quat& q) {
+  const size_t i = posOf_[cell];
+  px[i] = p.x, py[i] = p.y, pz[i] = p.z;
+  qx[i] = q.x, qy[i] = q.y, qz[i] = q.z, qw[i] = q.w;
+}
+
+void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) {
+  const size_t i = posOf_[cell];
+  links[i] = w ? slot : kNoLink;
+  if (!w) return;
+  world = w;
+  w->MoveLinked(slot, glm::vec3(px[i], py[i], pz[i]));
 }
 
 // ---------------------------------------------------------------- motion
@@ -193,35 +214,20 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   f.follow = math::Clamp01(dt * childSpeed);
   const glm::vec3 side = right * (std::cos(t) * densityFatorX);
 
-  const size_t n = std::min(childTransforms_.size(), trianglePointList.size());
+  const size_t n = std::min(escortPoses_.px.size(), trianglePointList.size());
   if (slotX_.size() != trianglePointList.size()) {
     slotX_.clear(), slotY_.clear(), slotZ_.clear();
     for (const glm::vec3& slot : trianglePointList)
       slotX_.push_back(slot.x), slotY_.push_back(slot.y), slotZ_.push_back(slot.z);
   }
-  EscortPoses& e = escortPoses_;
-  if (e.px.size() != childTransforms_.size()) e.Resize(childTransforms_.size());
+  EscortFeed& e = escortPoses_;
   const formation::Poses poses{e.px.data(), e.py.data(), e.pz.data(), e.qx.data(),
                                e.qy.data(), e.qz.data(), e.qw.data()};
   const formation::Slots slots{slotX_.data(), slotY_.data(), slotZ_.data()};
-  engine::Transform* const* transforms = childTransforms_.data();
-
-  // Escorts are roots: local is world.
-  const auto takeOver = [&](size_t i) {
-    const glm::vec3& lp = transforms[i]->LocalPosition();
-    const glm::quat& lq = transforms[i]->LocalRotation();
-    const uint32_t moved = (Bits(lp.x) ^ Bits(poses.px[i])) | (Bits(lp.y) ^ Bits(poses.py[i])) |
-                           (Bits(lp.z) ^ Bits(poses.pz[i])) | (Bits(lq.x) ^ Bits(poses.qx[i])) |
-                           (Bits(lq.y) ^ Bits(poses.qy[i])) | (Bits(lq.z) ^ Bits(poses.qz[i])) |
-                           (Bits(lq.w) ^ Bits(poses.qw[i]));
-    if (moved) {
-      poses.px[i] = lp.x, poses.py[i] = lp.y, poses.pz[i] = lp.z;
-      poses.qx[i] = lq.x, poses.qy[i] = lq.y, poses.qz[i] = lq.z, poses.qw[i] = lq.w;
-    }
-  };
-  const auto write = [&](size_t i) {
-    transforms[i]->SetLocalPose(glm::vec3(poses.px[i], poses.py[i], poses.pz[i]),
-                                glm::quat(poses.qw[i], poses.qx[i], poses.qy[i], poses.qz[i]));
+  const uint32_t* links = e.links.data();
+  engine::PhysicsWorld* const world = e.world;
+  const auto move = [&](size_t i) {
+    if (links[i] != EscortFeed::kNoLink) world->MoveLinked(links[i], glm::vec3(poses.px[i], poses.py[i], poses.pz[i]));
   };
 
   formation::Wave wave(t);
@@ -229,20 +235,18 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   for (; i + 4 <= n; i += 4) {
     float w[4];
     for (size_t l = 0; l < 4; ++l) {
-      if (i + l + kPrefetchAhead < n) Prefetch(transforms[i + l + kPrefetchAhead]);
-      takeOver(i + l);
       w[l] = wave.Value();
       if (play) wave.Advance();
     }
     formation::StepFour(f, slots, w, side, poses, i);
-    for (size_t l = 0; l < 4; ++l) write(i + l);
+    for (size_t l = 0; l < 4; ++l) move(i + l);
   }
   for (; i < n; ++i) {
-    takeOver(i);
     formation::StepOne(f, slots, wave.Value(), side, poses, i);
-    write(i);
+    move(i);
     if (play) wave.Advance();
   }
+  e.Stepped();
   // The scratch values keep what the last escort used, as a new escort starts from them.
   orginChild = f.origin - tr.Position() + side + f.upY * wave.Value() - f.fwdZ * wave.Value();
   if (n) {
@@ -402,8 +406,8 @@ void SkiffBase::RemoveSkiffChild(SkiffChild* child, bool recount) {
   auto it = std::find(skiffChildrenList.begin(), skiffChildrenList.end(), child);
   if (it == skiffChildrenList.end()) return;
   const auto index = it - skiffChildrenList.begin();
+  escortPoses_.Erase(static_cast<size_t>(index), *childTransforms_[static_cast<size_t>(index)]);
   childTransforms_.erase(childTransforms_.begin() + index);
-  escortPoses_.Erase(static_cast<size_t>(index));
   skiffChildrenList.erase(it);
   if (!recount) return;
   OnSkiffChildCountChange();

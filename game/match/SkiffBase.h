@@ -4,8 +4,8 @@
 // Awake, FixedUpdate and LateUpdate overrides must run these base versions.
 //
 // The escorts are laid out in world space without parenting: each step the lead computes
-// every escort's pose over its own list and writes root transforms, so no parent chain is
-// walked and no matrix of the swarm is recomputed by the lead.
+// every escort's pose over flat arrays of its own and moves their colliders; the escorts'
+// root transforms take their poses from those arrays only when something reads them.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -18,6 +18,7 @@
 #include "config/ShopSkillConfig.h"
 #include "config/SkiffConfig.h"
 #include "engine/object/Component.h"
+#include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "match/SkiffTypes.h"
 
@@ -142,19 +143,35 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   // parents. Remembered per collider, so a contact that lasts costs no component search.
   ICanBeShooted* FindShooted(engine::Collider& collider);
 
-  // The escorts' transforms in list order, so the formation step reaches each escort's
-  // pose in one hop instead of three.
+  // The escorts' transforms in list order.
   std::vector<engine::Transform*> childTransforms_;
-  // The escorts' poses in list order as flat arrays, stepped four at a time and then written
-  // to the transforms. A pose set on an escort's transform from outside is taken over at the
-  // start of the next step, so the transforms stay what the formation reads.
-  struct EscortPoses {
+  // The escorts' poses in list order as flat arrays, stepped four at a time. The escorts'
+  // transforms read their poses from here when something asks (a pose set on one from
+  // outside comes back here at once), and each escort's collider is moved from here, so
+  // the step itself touches no transform.
+  class EscortFeed final : public engine::PoseFeed {
+   public:
+    static constexpr uint32_t kNoLink = 0xFFFFFFFFu;
     std::vector<float> px, py, pz, qx, qy, qz, qw;
+    std::vector<uint32_t> links;             // the physics slot of each escort's colliders
+    engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world
+
     void Reserve(size_t n);
-    void Resize(size_t n);
-    void Push(const engine::Transform& t);
-    void Erase(size_t i);
-    void Clear() { Resize(0); }
+    // Adds `t` at the end of the list with its pose and feeds it from there.
+    void Push(engine::Transform& t);
+    // Gives escort `i` (transform `t`) its own pose again, the latest, and drops it; the ones
+    // behind move up.
+    void Erase(size_t i, engine::Transform& t);
+    void Stepped() { Advance(); }
+
+   private:
+    void ReadPose(uint32_t cell, glm::vec3& p, glm::quat& q) const override;
+    void PoseWritten(uint32_t cell, const glm::vec3& p, const glm::quat& q) override;
+    void PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) override;
+    // A transform keeps its feed index (cell) while the escorts behind it move up.
+    std::vector<uint32_t> cellOf_;  // list position -> cell
+    std::vector<uint32_t> posOf_;   // cell -> list position
+    std::vector<uint32_t> freeCells_;
   } escortPoses_;
   std::vector<float> slotX_, slotY_, slotZ_;  // trianglePointList, by axis
 };

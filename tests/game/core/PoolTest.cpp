@@ -153,6 +153,37 @@ TEST_F(Factory, IdleObjectDestroyedElsewhereIsSkipped) {
   EXPECT_TRUE(b->GetGameObject().ActiveSelf());
 }
 
+// Given back twice (two hits on one bullet in one step), an object is still pooled once:
+// the next two spawns are two objects, and only those handed out are listed, in either
+// list order. An entry left by an object destroyed elsewhere does not confuse the lists.
+TEST_F(Factory, GivingBackTwiceDoesNotHandTheObjectOutTwice) {
+  for (ListOrder order : {ListOrder::Kept, ListOrder::Any}) {
+    MonoFactoryBase<Bullet> f(order);
+    std::vector<Bullet*> out;
+    for (int i = 0; i < 5; ++i) out.push_back(f.SpawnObject("Test/Bullet", true));
+    engine::DestroyImmediate(&out[4]->GetGameObject());  // its entry now reads empty
+    Bullet* a = out[1];
+    f.Recycle("Test/Bullet", a);
+    f.Recycle("Test/Bullet", a);
+    ASSERT_EQ(f.ObjectList.size(), 4u);
+    const auto listed = [&f](const Bullet* b) {
+      return std::count_if(f.ActiveList.begin(), f.ActiveList.end(), [b](auto& r) { return r.Get() == b; });
+    };
+    for (Bullet* b : {out[0], out[2], out[3]}) EXPECT_EQ(listed(b), 1);
+    Bullet* first = f.SpawnObject("Test/Bullet", true);
+    Bullet* second = f.SpawnObject("Test/Bullet", true);
+    EXPECT_EQ(first, a);
+    EXPECT_NE(second, a);
+    EXPECT_EQ(f.ActiveList.size(), 6u);
+    for (Bullet* b : {out[0], out[2], out[3], first, second}) {
+      f.Recycle("Test/Bullet", b);
+      EXPECT_EQ(listed(b), 0);
+    }
+    EXPECT_EQ(f.ActiveList.size(), 1u);  // the destroyed one's empty entry
+    EXPECT_EQ(f.ObjectList.size(), 1u);
+  }
+}
+
 struct Mgr : TarvoBasic::Common::MonoSingletion<Mgr> {
   static inline int inits = 0;
   void Init() override { ++inits; }
