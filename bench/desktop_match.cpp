@@ -13,6 +13,7 @@
 //   frame_cpu  main-thread CPU time of the whole frame
 //   world_cpu  the part of render_cpu that draws the 3D world: opaque meshes (mesh_cpu),
 //              blob shadows (shadow_cpu) and trails, particles and texts (transl_cpu)
+//   raster_cpu CPU time of the software rasteriser's worker threads (llvmpipe-N)
 //   tris_avg   triangles sent to GL a frame (software GL pays for each on that thread)
 // N is 300 (a typical match) and 1128 (full load). Run it under `taskset -c 0,1` as well:
 // llvmpipe's rasteriser threads follow the cores it may use.
@@ -20,7 +21,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "config/MainConfig.h"
 #include "content/Content.h"
@@ -52,6 +56,20 @@ double ProcessCpu() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+// CPU seconds the software rasteriser's worker threads (llvmpipe-N) have run so far: where
+// most of the frame's CPU goes on few cores, and what fewer pixels and triangles save.
+double RasterCpu() {
+  double sum = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (!(comm >> name) || name.rfind("llvmpipe", 0) != 0) continue;
+    std::ifstream stat(task.path() / "schedstat");
+    double ns = 0;
+    if (stat >> ns) sum += ns * 1e-9;
+  }
+  return sum;
 }
 double Wall() {
   timespec ts{};
@@ -149,6 +167,7 @@ void BM_GameFrame(benchmark::State& state) {
   double renderWall = 0, renderCpu = 0, frameCpu = 0, processCpu = 0;
   double meshCpu = 0, shadowCpu = 0, translucentCpu = 0;
   double triangles = 0;
+  const double raster0 = RasterCpu();
   for (auto _ : state) {
     double cpu = ThreadCpu(), all = ProcessCpu();
     g.app->Frame();
@@ -163,7 +182,9 @@ void BM_GameFrame(benchmark::State& state) {
     translucentCpu += frame.translucentCpuMs;
     triangles += frame.triangles;
   }
+  const double rasterCpu = RasterCpu() - raster0;
   const auto n = static_cast<double>(state.iterations());
+  state.counters["raster_cpu"] = rasterCpu / n * 1e3;
   state.counters["gl_thread"] = g.backend->ThreadedGl() ? 1 : 0;
   state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
   state.counters["render_ms"] = renderWall / n * 1e3;
