@@ -93,6 +93,9 @@ class Transform : public Component {
     Wrote();
   }
   const glm::vec3& LocalScale() const { return localScale_; }
+  // Where the fields a mover touches start, for code that asks for them ahead of use:
+  // unlike the accessors it brings nothing up to date with a pose feed.
+  const void* HotFields() const { return &localPosition_; }
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);

@@ -194,7 +194,7 @@ template <class T>
 constexpr int kLinesOf = static_cast<int>(std::min<size_t>((sizeof(T) + 63) / 64, 4));
 // A transform's local pose and parent (WorldOf below reads no more of it).
 void PrefetchTransform(const Transform& t) {
-  Prefetch(&t.LocalPosition());
+  Prefetch(t.HotFields());
   Prefetch(&t.LocalScale() + 1);
 }
 // For a list of live renderers (each with an `item`), while working on item i: the
