@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/core/RadixSort.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 
@@ -847,27 +848,7 @@ void PhysicsWorld::TestTriggerPairs() {
 void PhysicsWorld::SortContacts() {
   // Keys are unique and hundreds of them differ in only a few bytes (the trigger's number
   // and the other's): a radix pass per byte that differs beats comparing.
-  constexpr size_t kFew = 64;
-  if (current_.size() < kFew) {
-    std::sort(current_.begin(), current_.end());
-    return;
-  }
-  uint64_t any = 0, all = ~uint64_t{0};
-  for (const Contact& k : current_) {
-    any |= k.key;
-    all &= k.key;
-  }
-  const uint64_t differ = any ^ all;
-  sortScratch_.resize(current_.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differ >> shift) & 0xFF) == 0) continue;
-    uint32_t at[256] = {};
-    for (const Contact& k : current_) ++at[(k.key >> shift) & 0xFF];
-    uint32_t sum = 0;
-    for (uint32_t& n : at) sum += std::exchange(n, sum);
-    for (const Contact& k : current_) sortScratch_[at[(k.key >> shift) & 0xFF]++] = k;
-    current_.swap(sortScratch_);
-  }
+  RadixSort(current_, sortScratch_, [](const Contact& k) { return k.key; });
 }
 
 void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
