@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -10,10 +11,10 @@
 
 namespace engine {
 
-// Sorts `items` stably by the bits of `keyOf(item)` from `fromBit` up, a byte per pass, skipping
-// the bytes in which every key agrees. `scratch` is memory reused from call to call. Short lists
-// are sorted by comparing the same bits.
-template <class T, class KeyOf>
+// Sorts `items` stably by the bits of `keyOf(item)` from `fromBit` up, `kDigitBits` per pass,
+// skipping the digits in which every key agrees. `scratch` is memory reused from call to call.
+// Short lists are sorted by comparing the same bits.
+template <int kDigitBits = 8, class T, class KeyOf>
 void RadixSort(std::vector<T>& items, std::vector<T>& scratch, KeyOf keyOf, int fromBit = 0) {
   constexpr size_t kFew = 64;
   if (items.size() < kFew) {
@@ -28,13 +29,14 @@ void RadixSort(std::vector<T>& items, std::vector<T>& scratch, KeyOf keyOf, int 
   }
   const uint64_t differ = any ^ all;
   scratch.resize(items.size());
-  for (int shift = fromBit; shift < 64; shift += 8) {
-    if (((differ >> shift) & 0xFF) == 0) continue;
-    uint32_t at[256] = {};
-    for (const T& item : items) ++at[(keyOf(item) >> shift) & 0xFF];
+  constexpr uint64_t kMask = (uint64_t{1} << kDigitBits) - 1;
+  for (int shift = fromBit; shift < 64; shift += kDigitBits) {
+    if (((differ >> shift) & kMask) == 0) continue;
+    std::array<uint32_t, kMask + 1> at{};
+    for (const T& item : items) ++at[(keyOf(item) >> shift) & kMask];
     uint32_t sum = 0;
     for (uint32_t& n : at) sum += std::exchange(n, sum);
-    for (const T& item : items) scratch[at[(keyOf(item) >> shift) & 0xFF]++] = item;
+    for (const T& item : items) scratch[at[(keyOf(item) >> shift) & kMask]++] = item;
     items.swap(scratch);
   }
 }
