@@ -60,41 +60,6 @@ int SphereMeets(const glm::vec3& p, float inner, float outer, const WorldShape& 
   return dist2 <= within && boundsMeet(inner) ? 1 : -1;
 }
 
-#if defined(__SSE2__)
-// SphereMeets on a trigger's probe, four lanes at a time, in the same order of operations,
-// so that it decides exactly as the plain one would. `p` holds the position, lane 3 zero.
-template <class Probe>
-int SphereMeets(__m128 p, float inner, float outer, const Probe& t) {
-  const __m128 lo = _mm_load_ps(t.lo), hi = _mm_load_ps(t.hi);
-  auto boundsMeet = [&](float r) {
-    const __m128 v = _mm_set1_ps(r);
-    return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(_mm_add_ps(p, v), lo), _mm_cmplt_ps(hi, _mm_sub_ps(p, v)))) == 0;
-  };
-  if (!boundsMeet(outer)) return 0;
-  const __m128 d = _mm_sub_ps(p, _mm_load_ps(t.center));
-  __m128 sq;
-  float within, beyond;
-  if (!t.box) {
-    sq = _mm_mul_ps(d, d);
-    within = (inner + t.radius) * (inner + t.radius);
-    beyond = (outer + t.radius) * (outer + t.radius);
-  } else {
-    // Lane i: the distance along axis i, then how far past the face it lies (0 inside).
-    const __m128 dx = _mm_shuffle_ps(d, d, 0x00), dy = _mm_shuffle_ps(d, d, 0x55), dz = _mm_shuffle_ps(d, d, 0xAA);
-    const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, _mm_load_ps(t.axisX)), _mm_mul_ps(dy, _mm_load_ps(t.axisY))),
-                                    _mm_mul_ps(dz, _mm_load_ps(t.axisZ)));
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), along);
-    const __m128 excess = _mm_max_ps(_mm_sub_ps(magnitude, _mm_load_ps(t.half)), _mm_setzero_ps());
-    sq = _mm_mul_ps(excess, excess);
-    within = inner * inner;
-    beyond = outer * outer;
-  }
-  const float dist2 =
-      (_mm_cvtss_f32(sq) + _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 0x55))) + _mm_cvtss_f32(_mm_movehl_ps(sq, sq));
-  if (dist2 > beyond) return 0;
-  return dist2 <= within && boundsMeet(inner) ? 1 : -1;
-}
-#endif
 
 float Quantile(std::vector<float>& v, float q) {
   if (v.empty()) return 0.0f;
@@ -150,7 +115,9 @@ void PhysicsWorld::Register(Collider& c) {
     nextOnObject_.push_back(kNoSlot);
     hears_.push_back(0);
     listeners_.emplace_back();
+    seqs_.push_back(0);
   }
+  seqs_[slot] = nextSeq_;
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
   listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
   hears_[slot] = 0xFF;
@@ -321,6 +288,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   }
   Unlink(slot, *proxies_[slot].transform);
   proxies_[slot] = Proxy{};
+  seqs_[slot] = 0;
   Refresh(slot);
   freeSlots_.push_back(slot);
   --live_;
@@ -413,7 +381,7 @@ void PhysicsWorld::Renumber() {
   std::sort(order.begin(), order.end(),
             [this](uint32_t x, uint32_t y) { return proxies_[x].seq < proxies_[y].seq; });
   nextSeq_ = 1;
-  for (uint32_t s : order) proxies_[s].seq = nextSeq_++;
+  for (uint32_t s : order) seqs_[s] = proxies_[s].seq = nextSeq_++;
   for (Contact& k : contacts_) k.key = PairKey(proxies_[k.a].seq, proxies_[k.b].seq);
 }
 
@@ -507,10 +475,16 @@ void PhysicsWorld::ChooseCellSize() {
 }
 
 void PhysicsWorld::BuildGrid() {
-  for (size_t i = 0; i + 1 < gridSpans_.size(); i += 2)
-    std::fill(grid_.begin() + gridSpans_[i], grid_.begin() + gridSpans_[i + 1], uint64_t{0});
+  for (size_t i = 0; i + 1 < gridSpans_.size(); i += 2) {
+    if (narrowGrid_) {
+      std::fill(grid32_.begin() + gridSpans_[i], grid32_.begin() + gridSpans_[i + 1], uint32_t{0});
+    } else {
+      std::fill(grid_.begin() + gridSpans_[i], grid_.begin() + gridSpans_[i + 1], uint64_t{0});
+    }
+  }
   gridSpans_.clear();
   const size_t count = trigs_.size();
+  narrowGrid_ = count <= 32;
   allBits_ = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
 
   // Which triggers each layer may touch.
@@ -550,6 +524,7 @@ void PhysicsWorld::BuildGrid() {
   }
   gridW_ = gridH_ = 0;
   if (grid_.empty()) grid_.push_back(0);
+  if (grid32_.empty()) grid32_.push_back(0);
   lazyLimit_ = std::numeric_limits<float>::max();  // no grid: every lazy collider tries the big ones
   if (minX > maxX) return;
 
@@ -574,7 +549,9 @@ void PhysicsWorld::BuildGrid() {
   // at most the grid's far corner for one inside it.
   lazyLimit_ = cell - 2.0f * (far + grow) * 1e-5f;
   const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
-  if (grid_.size() < cells + 1) grid_.resize(cells + 1, 0);  // and the empty cell past the grid
+  // And the empty cell past the grid.
+  if (narrowGrid_ && grid32_.size() < cells + 1) grid32_.resize(cells + 1, 0);
+  if (!narrowGrid_ && grid_.size() < cells + 1) grid_.resize(cells + 1, 0);
   for (size_t i = 0; i < count; ++i) {
     if (!trigs_[i].big) MarkTrigger(i, uint64_t{1} << (i & 63));
   }
@@ -593,7 +570,12 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
   auto mark = [&](int32_t z, int32_t x0, int32_t x1) {
     const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
                    end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
-    for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
+    if (narrowGrid_) {
+      const uint32_t narrow = static_cast<uint32_t>(bit);
+      for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;
+    } else {
+      for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
+    }
     gridSpans_.push_back(first);
     gridSpans_.push_back(end);
   };
@@ -613,7 +595,9 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
     cx[i] = c.x;
     cz[i] = c.z;
   }
-  // The edges that cross rows, each from its lower end; the level ones end at corners.
+  // The edges that cross rows, each from its lower end; the level ones end at corners. A box
+  // turned about the vertical alone has its top edges right above its bottom ones: each
+  // outline edge is kept once.
   struct Edge {
     float z0, z1, x0, slope;
   };
@@ -624,29 +608,50 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
       const int j = i | (1 << axis);
       if (j == i || cz[i] == cz[j]) continue;  // each edge once, from its lower corner
       const int lower = cz[i] < cz[j] ? i : j, upper = lower == i ? j : i;
-      edges[edgeCount++] =
-          Edge{cz[lower], cz[upper], cx[lower], (cx[upper] - cx[lower]) / (cz[upper] - cz[lower])};
+      const Edge e{cz[lower], cz[upper], cx[lower], (cx[upper] - cx[lower]) / (cz[upper] - cz[lower])};
+      if (std::none_of(edges, edges + edgeCount, [&](const Edge& o) {
+            return o.z0 == e.z0 && o.z1 == e.z1 && o.x0 == e.x0 && o.slope == e.slope;
+          }))
+        edges[edgeCount++] = e;
     }
   }
-  for (int32_t z = z0; z <= z1; ++z) {
-    const float lo = gridMinZ_ + static_cast<float>(z) * cell - grow;
-    const float hi = gridMinZ_ + static_cast<float>(z + 1) * cell + grow;
-    float spanLo = std::numeric_limits<float>::max(), spanHi = std::numeric_limits<float>::lowest();
-    for (int i = 0; i < 8; ++i) {
-      if (cz[i] >= lo && cz[i] <= hi) {
-        spanLo = std::min(spanLo, cx[i]);
-        spanHi = std::max(spanHi, cx[i]);
+  // Each corner and edge visits only the rows whose band (widened by `grow`) it may reach,
+  // a row or two more for the rounding; the band test itself decides as before.
+  const int32_t rows = z1 - z0 + 1;
+  rowSpans_.resize(2 * static_cast<size_t>(rows));
+  float* spanLo = rowSpans_.data();
+  float* spanHi = spanLo + rows;
+  std::fill(spanLo, spanHi, std::numeric_limits<float>::max());
+  std::fill(spanHi, spanHi + rows, std::numeric_limits<float>::lowest());
+  auto bandLo = [&](int32_t z) { return gridMinZ_ + static_cast<float>(z) * cell - grow; };
+  auto bandHi = [&](int32_t z) { return gridMinZ_ + static_cast<float>(z + 1) * cell + grow; };
+  auto rowsNear = [&](float from, float to, auto&& visit) {
+    const float last = static_cast<float>(z1), first = static_cast<float>(z0);
+    const int32_t a = static_cast<int32_t>(std::clamp((from - grow - gridMinZ_) * gridInv_ - 2.0f, first, last));
+    const int32_t b = static_cast<int32_t>(std::clamp((to + grow - gridMinZ_) * gridInv_ + 2.0f, first, last));
+    for (int32_t z = a; z <= b; ++z) visit(z, z - z0);
+  };
+  for (int i = 0; i < 8; ++i) {
+    rowsNear(cz[i], cz[i], [&](int32_t z, int32_t r) {
+      if (cz[i] >= bandLo(z) && cz[i] <= bandHi(z)) {
+        spanLo[r] = std::min(spanLo[r], cx[i]);
+        spanHi[r] = std::max(spanHi[r], cx[i]);
       }
-    }
-    for (int k = 0; k < edgeCount; ++k) {
-      const Edge& e = edges[k];
-      const float from = std::max(e.z0, lo), to = std::min(e.z1, hi);
-      if (from > to) continue;
+    });
+  }
+  for (int k = 0; k < edgeCount; ++k) {
+    const Edge& e = edges[k];
+    rowsNear(e.z0, e.z1, [&](int32_t z, int32_t r) {
+      const float from = std::max(e.z0, bandLo(z)), to = std::min(e.z1, bandHi(z));
+      if (from > to) return;
       const float xa = e.x0 + (from - e.z0) * e.slope, xb = e.x0 + (to - e.z0) * e.slope;
-      spanLo = std::min({spanLo, xa, xb});
-      spanHi = std::max({spanHi, xa, xb});
-    }
-    if (spanLo <= spanHi) mark(z, column(spanLo - grow), column(spanHi + grow));
+      spanLo[r] = std::min({spanLo[r], xa, xb});
+      spanHi[r] = std::max({spanHi[r], xa, xb});
+    });
+  }
+  for (int32_t z = z0; z <= z1; ++z) {
+    const int32_t r = z - z0;
+    if (spanLo[r] <= spanHi[r]) mark(z, column(spanLo[r] - grow), column(spanHi[r] + grow));
   }
 }
 
@@ -664,9 +669,9 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
   // Too many cells to visit: any trigger may be there.
   if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kWideCells) return allBits_;
   uint64_t bits = 0;
-  const uint64_t* cells = grid_.data() + static_cast<size_t>(z0) * static_cast<size_t>(gridW_);
-  for (int32_t z = z0; z <= z1; ++z, cells += gridW_) {
-    for (int32_t x = x0; x <= x1; ++x) bits |= cells[x];
+  for (int32_t z = z0; z <= z1; ++z) {
+    const size_t row = static_cast<size_t>(z) * static_cast<size_t>(gridW_);
+    for (int32_t x = x0; x <= x1; ++x) bits |= GridCell(row + static_cast<size_t>(x));
   }
   return bits;
 }
@@ -689,14 +694,38 @@ void PhysicsWorld::Visit(uint32_t slot) {
     if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(slot);
     return;
   }
-  const uint64_t bits = (cell >= 0 ? grid_[static_cast<size_t>(cell)] | bigBits_ : bigBits_) & touches_[layers_[slot]];
-  if (bits) lazyScratch_.push_back({slot, bits});
+  const uint64_t bits = (cell >= 0 ? GridCell(static_cast<size_t>(cell)) | bigBits_ : bigBits_) & touches_[layers_[slot]];
+  if (bits) lazyScratch_[lazyCount_++] = {slot, bits};
 }
 
 void PhysicsWorld::FindPairs() {
-  const uint32_t count = static_cast<uint32_t>(proxies_.size());
-  lazyScratch_.clear();
+  // Each collider writes its entry whether or not it has candidates: the list spans the slots.
+  if (lazyScratch_.size() < proxies_.size()) lazyScratch_.resize(proxies_.size());
+  lazyCount_ = 0;
   exactSlot_ = kNoSlot;
+  if (narrowGrid_) {
+    ScanLazy(grid32_.data());
+  } else {
+    ScanLazy(grid_.data());
+  }
+  buckets_.resize(std::max(buckets_.size(), trigs_.size()));
+  for (auto& b : buckets_) b.clear();
+  for (size_t i = 0; i < lazyCount_; ++i) TestLazy(lazyScratch_[i].first, lazyScratch_[i].second);
+#if defined(__SSE2__)
+  // The contacts are written four at a time, a few past the last one kept.
+  size_t waiting = 0;
+  for (size_t ti = 0; ti < trigs_.size(); ++ti) waiting += buckets_[ti].size();
+  if (waiting == 0) return;
+  if (pairScratch_.size() < waiting + 4) pairScratch_.resize(waiting + 4);
+  Contact* out = pairScratch_.data();
+  for (size_t ti = 0; ti < trigs_.size(); ++ti) TestBucket(ti, out);
+  current_.insert(current_.end(), pairScratch_.data(), out);
+#endif
+}
+
+template <class Cell>
+void PhysicsWorld::ScanLazy(const Cell* grid) {
+  const uint32_t count = static_cast<uint32_t>(proxies_.size());
   // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;
 #if defined(__SSE2__)
@@ -708,17 +737,20 @@ void PhysicsWorld::FindPairs() {
   // Lanes off the grid read the cell past it, which is always empty.
   const __m128i offGrid = _mm_set1_epi32(gridW_ * gridH_);
   const float* at = &places_.data()->position.x;
-  const uint64_t* grid = grid_.data();
   const uint64_t* touches = touches_;
   const uint8_t* layers = layers_.data();
   const uint64_t big = bigBits_;
+  std::pair<uint32_t, uint64_t>* out = lazyScratch_.data();
+  size_t n = lazyCount_;
   alignas(16) int32_t cells[4];
   for (; s + 4 <= count; s += 4, at += 16, layers += 4) {
     __m128 x = _mm_loadu_ps(at), y = _mm_loadu_ps(at + 4), z = _mm_loadu_ps(at + 8), reach = _mm_loadu_ps(at + 12);
     _MM_TRANSPOSE4_PS(x, y, z, reach);
     const __m128 small = _mm_cmple_ps(reach, limit);
     if (_mm_movemask_ps(small) != 0xF) {  // a trigger or a larger collider among them: rare
+      lazyCount_ = n;
       for (uint32_t i = 0; i < 4; ++i) Visit(s + i);
+      n = lazyCount_;
       continue;
     }
     const __m128 fx = _mm_mul_ps(_mm_sub_ps(x, minX), inv), fz = _mm_mul_ps(_mm_sub_ps(z, minZ), inv);
@@ -731,21 +763,24 @@ void PhysicsWorld::FindPairs() {
     const __m128i in = _mm_castps_si128(inside);
     _mm_store_si128(reinterpret_cast<__m128i*>(cells),
                     _mm_or_si128(_mm_and_si128(in, cell), _mm_andnot_si128(in, offGrid)));
-    // Without a branch per lane: most name no trigger at all.
+    // Without a branch per lane: most name no trigger at all, and the ones that do follow no
+    // pattern a branch could learn. Each lane writes its entry; only one with candidates keeps it.
     const uint64_t b0 = (grid[cells[0]] | big) & touches[layers[0]];
     const uint64_t b1 = (grid[cells[1]] | big) & touches[layers[1]];
     const uint64_t b2 = (grid[cells[2]] | big) & touches[layers[2]];
     const uint64_t b3 = (grid[cells[3]] | big) & touches[layers[3]];
-    if (b0 | b1 | b2 | b3) {
-      if (b0) lazyScratch_.push_back({s, b0});
-      if (b1) lazyScratch_.push_back({s + 1, b1});
-      if (b2) lazyScratch_.push_back({s + 2, b2});
-      if (b3) lazyScratch_.push_back({s + 3, b3});
-    }
+    out[n] = {s, b0};
+    n += b0 != 0;
+    out[n] = {s + 1, b1};
+    n += b1 != 0;
+    out[n] = {s + 2, b2};
+    n += b2 != 0;
+    out[n] = {s + 3, b3};
+    n += b3 != 0;
   }
+  lazyCount_ = n;
 #endif
   for (; s < count; ++s) Visit(s);
-  for (const auto& [slot, bits] : lazyScratch_) TestLazy(slot, bits);
 }
 
 // A sphere round its position: its radius from the kept scale is within rounding of the one
@@ -754,10 +789,11 @@ void PhysicsWorld::FindPairs() {
 void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
 #if defined(__SSE2__)
   // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
-  // filter already: a round collider needs nothing but its place and radius.
+  // filter already: a round collider needs nothing but its place and radius, and waits in
+  // the list of each candidate for TestBucket.
   if (trigs_.size() <= 64 && !ignores_[slot]) {
     const float r = radii_[slot];
-    const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
+    const float outer = r * (1.0f + kRadiusSlack);
     const __m128 at = _mm_and_ps(_mm_loadu_ps(&places_[slot].position.x),
                                  _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
     const __m128 o = _mm_set1_ps(outer), limit = _mm_set1_ps(kCoordLimit);
@@ -765,17 +801,95 @@ void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
     const __m128 within = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(at, o), _mm_sub_ps(_mm_setzero_ps(), limit)),
                                      _mm_cmple_ps(_mm_add_ps(at, o), limit));
     if (r >= 0.0f && _mm_movemask_ps(within) == 0xF) {
-      for (uint64_t bits = candidates; bits; bits &= bits - 1) {
-        const size_t ti = static_cast<size_t>(std::countr_zero(bits));
-        const int known = SphereMeets(at, inner, outer, probes_[ti]);
-        if (known == 1 || (known < 0 && Settle(slot, ti))) AddPair(slot, trigs_[ti].slot);
-      }
+      for (uint64_t bits = candidates; bits; bits &= bits - 1)
+        buckets_[static_cast<size_t>(std::countr_zero(bits))].push_back(slot);
       return;
     }
   }
 #endif
   TestLazyAnyway(slot, candidates);
 }
+
+#if defined(__SSE2__)
+// SphereMeets for four of the colliders waiting on trigger `ti` at a time, lane by lane in
+// the same order of operations as the plain one, so that it decides exactly as that would;
+// without a branch on the outcome, which follows no pattern.
+void PhysicsWorld::TestBucket(size_t ti, Contact*& out) {
+  const std::vector<uint32_t>& waiting = buckets_[ti];
+  if (waiting.empty()) return;
+  const Probe& t = probes_[ti];
+  const uint32_t tslot = trigs_[ti].slot, tseq = trigs_[ti].seq;
+  __m128 lo[3], hi[3], center[3], half[3], axis[3][3];  // axis[i][k]: component k of axis i
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = _mm_set1_ps(t.lo[k]);
+    hi[k] = _mm_set1_ps(t.hi[k]);
+    center[k] = _mm_set1_ps(t.center[k]);
+    half[k] = _mm_set1_ps(t.half[k]);
+    axis[k][0] = _mm_set1_ps(t.axisX[k]);
+    axis[k][1] = _mm_set1_ps(t.axisY[k]);
+    axis[k][2] = _mm_set1_ps(t.axisZ[k]);
+  }
+  const __m128 radius = _mm_set1_ps(t.radius), zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
+  const __m128 innerScale = _mm_set1_ps(1.0f - kRadiusSlack), outerScale = _mm_set1_ps(1.0f + kRadiusSlack);
+  const size_t count = waiting.size();
+  for (size_t k = 0; k < count; k += 4) {
+    // A short last group repeats its last collider in the lanes past the end, then drops them.
+    const size_t lanes = std::min<size_t>(4, count - k);
+    uint32_t slot[4];
+    for (size_t l = 0; l < 4; ++l) slot[l] = waiting[k + std::min(l, lanes - 1)];
+    __m128 x = _mm_loadu_ps(&places_[slot[0]].position.x), y = _mm_loadu_ps(&places_[slot[1]].position.x),
+           z = _mm_loadu_ps(&places_[slot[2]].position.x), w = _mm_loadu_ps(&places_[slot[3]].position.x);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 r = _mm_setr_ps(radii_[slot[0]], radii_[slot[1]], radii_[slot[2]], radii_[slot[3]]);
+    const __m128 inner = _mm_mul_ps(r, innerScale), outer = _mm_mul_ps(r, outerScale);
+    const __m128 p[3] = {x, y, z};
+    auto misses = [&](__m128 v) {
+      __m128 m = zero;
+      for (int a = 0; a < 3; ++a)
+        m = _mm_or_ps(m, _mm_or_ps(_mm_cmplt_ps(_mm_add_ps(p[a], v), lo[a]), _mm_cmplt_ps(hi[a], _mm_sub_ps(p[a], v))));
+      return m;
+    };
+    const __m128 d[3] = {_mm_sub_ps(x, center[0]), _mm_sub_ps(y, center[1]), _mm_sub_ps(z, center[2])};
+    __m128 sq[3], within, beyond;
+    if (t.box) {
+      // Along axis i, then how far past the face (0 inside).
+      for (int i = 0; i < 3; ++i) {
+        const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], axis[i][0]), _mm_mul_ps(d[1], axis[i][1])),
+                                        _mm_mul_ps(d[2], axis[i][2]));
+        const __m128 excess = _mm_max_ps(_mm_sub_ps(_mm_andnot_ps(sign, along), half[i]), zero);
+        sq[i] = _mm_mul_ps(excess, excess);
+      }
+      within = _mm_mul_ps(inner, inner);
+      beyond = _mm_mul_ps(outer, outer);
+    } else {
+      for (int i = 0; i < 3; ++i) sq[i] = _mm_mul_ps(d[i], d[i]);
+      const __m128 a = _mm_add_ps(inner, radius), b = _mm_add_ps(outer, radius);
+      within = _mm_mul_ps(a, a);
+      beyond = _mm_mul_ps(b, b);
+    }
+    const __m128 dist2 = _mm_add_ps(_mm_add_ps(sq[0], sq[1]), sq[2]);
+    const __m128 near = _mm_andnot_ps(misses(outer), _mm_cmpngt_ps(dist2, beyond));
+    const __m128 sure = _mm_and_ps(near, _mm_andnot_ps(misses(inner), _mm_cmple_ps(dist2, within)));
+    const int keep = (1 << lanes) - 1;
+    const int sureBits = _mm_movemask_ps(sure) & keep, unsureBits = _mm_movemask_ps(near) & ~sureBits & keep;
+    // Every lane writes its contact; a sure one keeps it, an unsure one if the exact shapes meet.
+    auto contact = [&](size_t l) {
+      const uint32_t seq = seqs_[slot[l]];
+      const bool first = seq < tseq;
+      return Contact{PairKey(seq, tseq), first ? slot[l] : tslot, first ? tslot : slot[l]};
+    };
+    for (size_t l = 0; l < 4; ++l) {
+      *out = contact(l);
+      out += (sureBits >> l) & 1;
+    }
+    if (unsureBits) [[unlikely]] {
+      for (size_t l = 0; l < lanes; ++l) {
+        if ((unsureBits >> l & 1) && Settle(slot[l], ti)) *out++ = contact(l);
+      }
+    }
+  }
+}
+#endif
 
 void PhysicsWorld::TestLazyAnyway(uint32_t slot, uint64_t candidates) {
   const float r = radii_[slot];
@@ -852,8 +966,8 @@ void PhysicsWorld::SortContacts() {
 }
 
 void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
-  if (proxies_[a].seq > proxies_[b].seq) std::swap(a, b);
-  current_.push_back(Contact{PairKey(proxies_[a].seq, proxies_[b].seq), a, b});
+  if (seqs_[a] > seqs_[b]) std::swap(a, b);
+  current_.push_back(Contact{PairKey(seqs_[a], seqs_[b]), a, b});
 }
 
 // ---- delivery ----

@@ -66,11 +66,27 @@ class PhysicsWorld {
   bool IsTouching(const Collider& a, const Collider& b) const;
 
   // Moves the colliders of the transform linked at `slot` (as PoseFeed::PhysicsLinked gives
-  // it) to local position `p`, as setting that transform's position would: for a pose feed,
-  // whose transforms are not written each step.
+  // it, or as FeedLink marks it) to local position `p`, as setting that transform's position
+  // would: for a pose feed, whose transforms are not written each step.
   void MoveLinked(uint32_t slot, const glm::vec3& p) {
+    if (slot & kLoneLink) {  // the transform's only collider: one place, no list to walk
+      places_[slot & ~kLoneLink].position = p;
+      return;
+    }
     for (uint32_t s = slot; s != kNoSlot; s = poses_[s].more ? nextOnObject_[s] : kNoSlot)
       places_[s].position = p;
+  }
+  // The link a pose feed keeps for `slot` as PhysicsLinked gives it: marked when it is its
+  // transform's only collider. Valid until the next PhysicsLinked call for that transform.
+  static constexpr uint32_t kLoneLink = 0x80000000u;
+  uint32_t FeedLink(uint32_t slot) const { return poses_[slot].more ? slot : slot | kLoneLink; }
+  // Fetches ahead what a MoveLinked on this link writes: a swarm's moves write thousands of
+  // places each step, after the rest of the step has pushed them out of the cache.
+  void PrefetchLinked(uint32_t slot) const {
+    const uint32_t s = slot & ~kLoneLink;
+#if defined(__GNUC__)
+    if (s < places_.size()) __builtin_prefetch(&places_[s], 1);
+#endif
   }
 
  private:
@@ -189,8 +205,16 @@ class PhysicsWorld {
   static constexpr int32_t kNotSmall = -2;
   int32_t CellOf(uint32_t slot) const;
   [[gnu::noinline]] void Visit(uint32_t slot);  // one collider of FindPairs, as the four-wide pass does
+  // The four-wide pass over every slot, on a grid of `Cell` bits; from `lazyCount_` on, it
+  // lists the lazy colliders that have candidates.
+  template <class Cell>
+  void ScanLazy(const Cell* grid);
+  uint64_t GridCell(size_t cell) const { return narrowGrid_ ? grid32_[cell] : grid_[cell]; }
   void QueryExact(uint32_t slot);
+  // Tests a lazy collider against its candidates, or lists it with each of them for TestBucket.
   void TestLazy(uint32_t slot, uint64_t candidates);
+  // Tests the round colliders listed with trigger `ti`, writing the contacts found from `out` on.
+  void TestBucket(size_t ti, Contact*& out);
   [[gnu::noinline]] void TestLazyAnyway(uint32_t slot, uint64_t candidates);  // not round, or far out
   // Whether the collider at `slot`, placed through its transform, meets trigger `ti`.
   [[gnu::noinline]] bool Settle(uint32_t slot, size_t ti);
@@ -221,6 +245,7 @@ class PhysicsWorld {
   std::vector<uint8_t> ignores_;        // it has (or had) pairs it ignores
   std::vector<uint32_t> nextOnObject_;  // the next slot of the same transform, or kNoSlot
   std::vector<uint32_t> triggerSlots_;  // every slot in Trigger mode, in no order
+  std::vector<uint32_t> seqs_;          // the proxies' registration numbers, packed for the step
   uint32_t layerMask_[32];              // bit b of entry a: layers a and b touch
   bool layersFiltered_ = false;         // some pair of layers is ignored
 
@@ -242,14 +267,23 @@ class PhysicsWorld {
   std::vector<WorldShape> exactScratch_;  // one shape: see Settle
   uint32_t exactSlot_ = kNoSlot;          // whose shape it holds this step
   bool exactFinite_ = false;
-  std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;  // lazy colliders and their candidates
+  // Lazy colliders and their candidates, the first `lazyCount_` of them: written four at a
+  // time without a branch per collider, so the list is kept as long as the slots.
+  std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;
+  size_t lazyCount_ = 0;
+  std::vector<std::vector<uint32_t>> buckets_;  // by trigger: the round lazy colliders to test
+  std::vector<Contact> pairScratch_;            // TestBucket's contacts, before they join current_
   uint64_t allBits_ = 0;                                    // a bit for every placed trigger
   uint64_t bigBits_ = 0;                                    // those left out of the grid
   uint64_t touches_[32]{};  // by layer: the bits of the triggers that layer may touch
   // The grid: bit (i % 64) of a cell stands for trigger i, marked where the trigger's
   // outline, widened by `gridGrow_`, covers the cell. `gridSpans_` lists the runs of cells
-  // marked, to clear them for the next step.
+  // marked, to clear them for the next step. Up to 32 triggers it has cells of 32 bits
+  // (`grid32_`), half the memory the pass over every collider reads from.
   std::vector<uint64_t> grid_;
+  std::vector<uint32_t> grid32_;
+  bool narrowGrid_ = false;
+  std::vector<float> rowSpans_;  // MarkTrigger: per row of cells, the outline's span in x
   std::vector<uint32_t> gridSpans_;  // pairs of flat cell indices: first, one past the last
   int32_t gridW_ = 0, gridH_ = 0;
   float gridMinX_ = 0.0f, gridMinZ_ = 0.0f, gridInv_ = 1.0f, gridGrow_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "match/SkiffBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -166,7 +167,8 @@ void SkiffBase::EscortFeed::PoseWritten(uint32_t cell, const glm::vec3& p, const
 
 void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) {
   const size_t i = posOf_[cell];
-  links[i] = w ? slot : kNoLink;
+  // Marked when the escort has one collider, as they all do: the step's move is then one store.
+  links[i] = w ? w->FeedLink(slot) : kNoLink;
   if (!w) return;
   world = w;
   w->MoveLinked(slot, glm::vec3(px[i], py[i], pz[i]));
@@ -194,6 +196,37 @@ void SkiffBase::FixedUpdate() {
   const float dist = glm::length(p);
   if (dist > r) tr.SetPosition(dist > 0.0f ? p * (r / dist) : glm::vec3(0.0f));
 }
+
+namespace {
+
+// The wave's value for escorts 0 .. count-1 of a swarm (each escort steps it once while in
+// play): every swarm of a step reads the same clock, so this chain of dependent products is
+// worked out once per step and clock, not once per swarm.
+const float* WaveValues(float t, bool play, size_t count) {
+  struct Table {
+    uint32_t time = 0;  // the clock's bits: a wave from -0 is not the one from +0
+    bool play = false;
+    bool valid = false;
+    formation::Wave next{0.0f};  // past the last value listed
+    std::vector<float> values;
+  };
+  static Table table;
+  const uint32_t time = std::bit_cast<uint32_t>(t);
+  if (!table.valid || table.time != time || table.play != play) {
+    table.time = time;
+    table.play = play;
+    table.valid = true;
+    table.next = formation::Wave(t);
+    table.values.clear();
+  }
+  while (table.values.size() < count) {
+    table.values.push_back(table.next.Value());
+    if (play) table.next.Advance();
+  }
+  return table.values.data();
+}
+
+}  // namespace
 
 void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   if (skiffChildrenList.empty()) return;
@@ -230,25 +263,22 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
     if (links[i] != EscortFeed::kNoLink) world->MoveLinked(links[i], glm::vec3(poses.px[i], poses.py[i], poses.pz[i]));
   };
 
-  formation::Wave wave(t);
+  const float* wave = WaveValues(t, play, n + 1);
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    float w[4];
-    for (size_t l = 0; l < 4; ++l) {
-      w[l] = wave.Value();
-      if (play) wave.Advance();
+    if (world && i + 16 + 4 <= n) {
+      for (size_t l = 16; l < 20; ++l) world->PrefetchLinked(links[i + l]);
     }
-    formation::StepFour(f, slots, w, side, poses, i);
+    formation::StepFour(f, slots, wave + i, side, poses, i);
     for (size_t l = 0; l < 4; ++l) move(i + l);
   }
   for (; i < n; ++i) {
-    formation::StepOne(f, slots, wave.Value(), side, poses, i);
+    formation::StepOne(f, slots, wave[i], side, poses, i);
     move(i);
-    if (play) wave.Advance();
   }
   e.Stepped();
   // The scratch values keep what the last escort used, as a new escort starts from them.
-  orginChild = f.origin - tr.Position() + side + f.upY * wave.Value() - f.fwdZ * wave.Value();
+  orginChild = f.origin - tr.Position() + side + f.upY * wave[n] - f.fwdZ * wave[n];
   if (n) {
     childAim = glm::vec3(poses.px[n - 1], poses.py[n - 1], poses.pz[n - 1]);
     childQua = glm::quat(poses.qw[n - 1], poses.qx[n - 1], poses.qy[n - 1], poses.qz[n - 1]);

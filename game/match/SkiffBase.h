@@ -153,7 +153,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
    public:
     static constexpr uint32_t kNoLink = 0xFFFFFFFFu;
     std::vector<float> px, py, pz, qx, qy, qz, qw;
-    std::vector<uint32_t> links;             // the physics slot of each escort's colliders
+    std::vector<uint32_t> links;             // each escort's colliders in the physics world (FeedLink)
     engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world
 
     void Reserve(size_t n);
