@@ -9,6 +9,7 @@
 #endif
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/RadixSort.h"
 #include "engine/object/GameObject.h"
@@ -76,6 +77,18 @@ inline void Prefetch(const void* p) {
 #else
   (void)p;
 #endif
+}
+
+// Writes a lazy collider's entry at the end of the list and keeps it if it names a candidate:
+// one word (the candidates above the slot) on a grid of up to 32 triggers, else two.
+inline void ListLazy(uint64_t* list, size_t& count, bool narrow, uint32_t slot, uint64_t candidates) {
+  if (narrow) {
+    list[count] = candidates << 32 | slot;
+  } else {
+    list[2 * count] = slot;
+    list[2 * count + 1] = candidates;
+  }
+  count += candidates != 0;
 }
 
 }  // namespace
@@ -689,28 +702,34 @@ int32_t PhysicsWorld::CellOf(uint32_t slot) const {
 
 void PhysicsWorld::Visit(uint32_t slot) {
   const int32_t cell = CellOf(slot);
+  uint64_t bits = 0;
   if (cell == kNotSmall) {
     const Mode mode = modes_[slot];
     if (mode == Mode::Lazy || mode == Mode::Exact) QueryExact(slot);
-    return;
+  } else {
+    bits = (cell >= 0 ? GridCell(static_cast<size_t>(cell)) | bigBits_ : bigBits_) & touches_[layers_[slot]];
   }
-  const uint64_t bits = (cell >= 0 ? GridCell(static_cast<size_t>(cell)) | bigBits_ : bigBits_) & touches_[layers_[slot]];
-  if (bits) lazyScratch_[lazyCount_++] = {slot, bits};
+  if (bits) ListLazy(lazyList_.data(), lazyCount_, narrowGrid_, slot, bits);
 }
 
 void PhysicsWorld::FindPairs() {
-  // Each collider writes its entry whether or not it has candidates: the list spans the slots.
-  if (lazyScratch_.size() < proxies_.size()) lazyScratch_.resize(proxies_.size());
-  lazyCount_ = 0;
+  const size_t count = proxies_.size();
   exactSlot_ = kNoSlot;
-  if (narrowGrid_) {
-    ScanLazy(grid32_.data());
-  } else {
-    ScanLazy(grid_.data());
-  }
   buckets_.resize(std::max(buckets_.size(), trigs_.size()));
   for (auto& b : buckets_) b.clear();
-  for (size_t i = 0; i < lazyCount_; ++i) TestLazy(lazyScratch_[i].first, lazyScratch_[i].second);
+  // Each collider writes its entry whether or not it has candidates: the list spans the slots.
+  if (lazyList_.size() < 2 * count) lazyList_.resize(2 * count);
+  lazyCount_ = 0;
+  if (narrowGrid_) {
+    bigBits_ ? ScanLazy<uint32_t, true>(grid32_.data()) : ScanLazy<uint32_t, false>(grid32_.data());
+    for (size_t i = 0; i < lazyCount_; ++i) {
+      const uint64_t e = lazyList_[i];
+      TestLazy(static_cast<uint32_t>(e), e >> 32);
+    }
+  } else {
+    bigBits_ ? ScanLazy<uint64_t, true>(grid_.data()) : ScanLazy<uint64_t, false>(grid_.data());
+    for (size_t i = 0; i < lazyCount_; ++i) TestLazy(static_cast<uint32_t>(lazyList_[2 * i]), lazyList_[2 * i + 1]);
+  }
 #if defined(__SSE2__)
   // The contacts are written four at a time, a few past the last one kept.
   size_t waiting = 0;
@@ -723,7 +742,7 @@ void PhysicsWorld::FindPairs() {
 #endif
 }
 
-template <class Cell>
+template <class Cell, bool kBig>
 void PhysicsWorld::ScanLazy(const Cell* grid) {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   // The cell under each collider names every trigger that may touch it, and mostly none.
@@ -733,52 +752,51 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
   static_assert(sizeof(Place) == 4 * sizeof(float));
   const __m128 minX = _mm_set1_ps(gridMinX_), minZ = _mm_set1_ps(gridMinZ_), inv = _mm_set1_ps(gridInv_);
   const __m128 limit = _mm_set1_ps(lazyLimit_), zero = _mm_setzero_ps();
-  const __m128 width = _mm_set1_ps(static_cast<float>(gridW_)), height = _mm_set1_ps(static_cast<float>(gridH_));
-  // Lanes off the grid read the cell past it, which is always empty.
-  const __m128i offGrid = _mm_set1_epi32(gridW_ * gridH_);
+  const __m128 width = _mm_set1_ps(static_cast<float>(gridW_));
+  const __m128 lastColumn = _mm_set1_ps(static_cast<float>(std::max(gridW_ - 1, 0)));
+  const __m128 lastRow = _mm_set1_ps(static_cast<float>(std::max(gridH_ - 1, 0)));
   const float* at = &places_.data()->position.x;
   const uint64_t* touches = touches_;
   const uint8_t* layers = layers_.data();
   const uint64_t big = bigBits_;
-  std::pair<uint32_t, uint64_t>* out = lazyScratch_.data();
+  constexpr bool kNarrow = std::is_same_v<Cell, uint32_t>;
+  uint64_t* out = lazyList_.data();
   size_t n = lazyCount_;
+  // Groups with a trigger or a larger collider, rare, are visited after the pass: a call in
+  // the loop would cost it the registers that hold the grid's constants.
+  if (rareGroups_.size() < count / 4 + 1) rareGroups_.resize(count / 4 + 1);
+  uint32_t* rare = rareGroups_.data();
+  size_t rareCount = 0;
   alignas(16) int32_t cells[4];
   for (; s + 4 <= count; s += 4, at += 16, layers += 4) {
     __m128 x = _mm_loadu_ps(at), y = _mm_loadu_ps(at + 4), z = _mm_loadu_ps(at + 8), reach = _mm_loadu_ps(at + 12);
     _MM_TRANSPOSE4_PS(x, y, z, reach);
     const __m128 small = _mm_cmple_ps(reach, limit);
-    if (_mm_movemask_ps(small) != 0xF) {  // a trigger or a larger collider among them: rare
-      lazyCount_ = n;
-      for (uint32_t i = 0; i < 4; ++i) Visit(s + i);
-      n = lazyCount_;
+    if (_mm_movemask_ps(small) != 0xF) [[unlikely]] {
+      rare[rareCount++] = s;
       continue;
     }
-    const __m128 fx = _mm_mul_ps(_mm_sub_ps(x, minX), inv), fz = _mm_mul_ps(_mm_sub_ps(z, minZ), inv);
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, zero), _mm_cmpge_ps(fz, zero)),
-                                     _mm_and_ps(_mm_cmplt_ps(fx, width), _mm_cmplt_ps(fz, height)));
+    // Off the grid, a lane takes the nearest cell of its edge (and not a number the first):
+    // more candidates than it needs, never fewer, and no test of its own. Without a grid
+    // every lane reads the one empty cell.
+    const __m128 fx = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(x, minX), inv), zero), lastColumn);
+    const __m128 fz = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(z, minZ), inv), zero), lastRow);
     // Row times width plus column, in floats: exact, the grid having far fewer than 2^24 cells.
-    const __m128 column = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fx, inside)));
-    const __m128 row = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(fz, inside)));
-    const __m128i cell = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column));
-    const __m128i in = _mm_castps_si128(inside);
-    _mm_store_si128(reinterpret_cast<__m128i*>(cells),
-                    _mm_or_si128(_mm_and_si128(in, cell), _mm_andnot_si128(in, offGrid)));
+    const __m128 column = _mm_cvtepi32_ps(_mm_cvttps_epi32(fx));
+    const __m128 row = _mm_cvtepi32_ps(_mm_cvttps_epi32(fz));
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column)));
     // Without a branch per lane: most name no trigger at all, and the ones that do follow no
     // pattern a branch could learn. Each lane writes its entry; only one with candidates keeps it.
-    const uint64_t b0 = (grid[cells[0]] | big) & touches[layers[0]];
-    const uint64_t b1 = (grid[cells[1]] | big) & touches[layers[1]];
-    const uint64_t b2 = (grid[cells[2]] | big) & touches[layers[2]];
-    const uint64_t b3 = (grid[cells[3]] | big) & touches[layers[3]];
-    out[n] = {s, b0};
-    n += b0 != 0;
-    out[n] = {s + 1, b1};
-    n += b1 != 0;
-    out[n] = {s + 2, b2};
-    n += b2 != 0;
-    out[n] = {s + 3, b3};
-    n += b3 != 0;
+    auto bits = [&](int lane) {
+      const uint64_t cell = grid[cells[lane]];
+      return (kBig ? cell | big : cell) & touches[layers[lane]];
+    };
+    for (uint32_t lane = 0; lane < 4; ++lane) ListLazy(out, n, kNarrow, s + lane, bits(static_cast<int>(lane)));
   }
   lazyCount_ = n;
+  for (size_t g = 0; g < rareCount; ++g) {
+    for (uint32_t i = 0; i < 4; ++i) Visit(rare[g] + i);
+  }
 #endif
   for (; s < count; ++s) Visit(s);
 }

@@ -205,9 +205,9 @@ class PhysicsWorld {
   static constexpr int32_t kNotSmall = -2;
   int32_t CellOf(uint32_t slot) const;
   [[gnu::noinline]] void Visit(uint32_t slot);  // one collider of FindPairs, as the four-wide pass does
-  // The four-wide pass over every slot, on a grid of `Cell` bits; from `lazyCount_` on, it
-  // lists the lazy colliders that have candidates.
-  template <class Cell>
+  // The four-wide pass over every slot, on a grid of `Cell` bits, with or without triggers
+  // left out of the grid; it lists the lazy colliders that have candidates in `lazyList_`.
+  template <class Cell, bool kBig>
   void ScanLazy(const Cell* grid);
   uint64_t GridCell(size_t cell) const { return narrowGrid_ ? grid32_[cell] : grid_[cell]; }
   void QueryExact(uint32_t slot);
@@ -267,10 +267,12 @@ class PhysicsWorld {
   std::vector<WorldShape> exactScratch_;  // one shape: see Settle
   uint32_t exactSlot_ = kNoSlot;          // whose shape it holds this step
   bool exactFinite_ = false;
-  // Lazy colliders and their candidates, the first `lazyCount_` of them: written four at a
-  // time without a branch per collider, so the list is kept as long as the slots.
-  std::vector<std::pair<uint32_t, uint64_t>> lazyScratch_;
+  // The lazy colliders that have candidates and those candidates, `lazyCount_` entries of one
+  // word each (two on a grid of 64-bit cells): written for every slot without a branch,
+  // kept only for the few that name a trigger, so the list has room for every slot.
+  std::vector<uint64_t> lazyList_;
   size_t lazyCount_ = 0;
+  std::vector<uint32_t> rareGroups_;  // ScanLazy: the first slots of the groups it visits one by one
   std::vector<std::vector<uint32_t>> buckets_;  // by trigger: the round lazy colliders to test
   std::vector<Contact> pairScratch_;            // TestBucket's contacts, before they join current_
   uint64_t allBits_ = 0;                                    // a bit for every placed trigger

@@ -390,8 +390,9 @@ TEST_F(TriggerFixture, SettingsChangedAfterRegistrationTakeEffect) {
 // The grid must find exactly the pairs a test of every pair finds, whatever the cell size,
 // with colliders much larger and much smaller than a cell, and with triggers few enough to
 // have a grid bit each (the round colliders' fast test) or so many that they share bits.
+// With more triggers than bits in a cell (134), with cells of 64 bits (58) and of 32 (31).
 TEST_F(TriggerFixture, GridFindsWhatTestingEveryPairFinds) {
-  for (const int triggerEvery : {3, 7}) {
+  for (const int triggerEvery : {3, 7, 13}) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-30, 30), unit(0, 1), angle(0, 360);
     std::vector<Collider*> all;
