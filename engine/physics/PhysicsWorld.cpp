@@ -712,11 +712,39 @@ void PhysicsWorld::Visit(uint32_t slot) {
   if (bits) ListLazy(lazyList_.data(), lazyCount_, narrowGrid_, slot, bits);
 }
 
+// A sphere round its position: its radius from the kept scale is within rounding of the one
+// its matrix gives, so the spheres just inside and just outside it decide all but a hair's
+// breadth, which the matrix settles.
+inline void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates, [[maybe_unused]] bool fewTriggers) {
+#if defined(__SSE2__)
+  // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
+  // filter already: a round collider needs nothing but its place and radius, and waits in
+  // the list of each candidate for TestBucket.
+  if (fewTriggers && !ignores_[slot]) {
+    const float r = radii_[slot];
+    const float outer = r * (1.0f + kRadiusSlack);
+    const __m128 at = _mm_and_ps(_mm_loadu_ps(&places_[slot].position.x),
+                                 _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 o = _mm_set1_ps(outer), limit = _mm_set1_ps(kCoordLimit);
+    // Within the coordinate limit as Finite would find the sphere's bounds.
+    const __m128 within = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(at, o), _mm_sub_ps(_mm_setzero_ps(), limit)),
+                                     _mm_cmple_ps(_mm_add_ps(at, o), limit));
+    if (r >= 0.0f && _mm_movemask_ps(within) == 0xF) [[likely]] {
+      for (uint64_t bits = candidates; bits; bits &= bits - 1)
+        buckets_[static_cast<size_t>(std::countr_zero(bits))].push_back(slot);
+      return;
+    }
+  }
+#endif
+  TestLazyAnyway(slot, candidates);
+}
+
 void PhysicsWorld::FindPairs() {
   const size_t count = proxies_.size();
   exactSlot_ = kNoSlot;
   buckets_.resize(std::max(buckets_.size(), trigs_.size()));
   for (auto& b : buckets_) b.clear();
+  const bool fewTriggers = trigs_.size() <= 64;
   // Each collider writes its entry whether or not it has candidates: the list spans the slots.
   if (lazyList_.size() < 2 * count) lazyList_.resize(2 * count);
   lazyCount_ = 0;
@@ -724,11 +752,12 @@ void PhysicsWorld::FindPairs() {
     bigBits_ ? ScanLazy<uint32_t, true>(grid32_.data()) : ScanLazy<uint32_t, false>(grid32_.data());
     for (size_t i = 0; i < lazyCount_; ++i) {
       const uint64_t e = lazyList_[i];
-      TestLazy(static_cast<uint32_t>(e), e >> 32);
+      TestLazy(static_cast<uint32_t>(e), e >> 32, fewTriggers);
     }
   } else {
     bigBits_ ? ScanLazy<uint64_t, true>(grid_.data()) : ScanLazy<uint64_t, false>(grid_.data());
-    for (size_t i = 0; i < lazyCount_; ++i) TestLazy(static_cast<uint32_t>(lazyList_[2 * i]), lazyList_[2 * i + 1]);
+    for (size_t i = 0; i < lazyCount_; ++i)
+      TestLazy(static_cast<uint32_t>(lazyList_[2 * i]), lazyList_[2 * i + 1], fewTriggers);
   }
 #if defined(__SSE2__)
   // The contacts are written four at a time, a few past the last one kept.
@@ -799,33 +828,6 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
   }
 #endif
   for (; s < count; ++s) Visit(s);
-}
-
-// A sphere round its position: its radius from the kept scale is within rounding of the one
-// its matrix gives, so the spheres just inside and just outside it decide all but a hair's
-// breadth, which the matrix settles.
-void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates) {
-#if defined(__SSE2__)
-  // Up to 64 triggers each has a bit of its own, and the candidates have passed the layer
-  // filter already: a round collider needs nothing but its place and radius, and waits in
-  // the list of each candidate for TestBucket.
-  if (trigs_.size() <= 64 && !ignores_[slot]) {
-    const float r = radii_[slot];
-    const float outer = r * (1.0f + kRadiusSlack);
-    const __m128 at = _mm_and_ps(_mm_loadu_ps(&places_[slot].position.x),
-                                 _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
-    const __m128 o = _mm_set1_ps(outer), limit = _mm_set1_ps(kCoordLimit);
-    // Within the coordinate limit as Finite would find the sphere's bounds.
-    const __m128 within = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(at, o), _mm_sub_ps(_mm_setzero_ps(), limit)),
-                                     _mm_cmple_ps(_mm_add_ps(at, o), limit));
-    if (r >= 0.0f && _mm_movemask_ps(within) == 0xF) {
-      for (uint64_t bits = candidates; bits; bits &= bits - 1)
-        buckets_[static_cast<size_t>(std::countr_zero(bits))].push_back(slot);
-      return;
-    }
-  }
-#endif
-  TestLazyAnyway(slot, candidates);
 }
 
 #if defined(__SSE2__)

@@ -80,14 +80,6 @@ class PhysicsWorld {
   // transform's only collider. Valid until the next PhysicsLinked call for that transform.
   static constexpr uint32_t kLoneLink = 0x80000000u;
   uint32_t FeedLink(uint32_t slot) const { return poses_[slot].more ? slot : slot | kLoneLink; }
-  // Fetches ahead what a MoveLinked on this link writes: a swarm's moves write thousands of
-  // places each step, after the rest of the step has pushed them out of the cache.
-  void PrefetchLinked(uint32_t slot) const {
-    const uint32_t s = slot & ~kLoneLink;
-#if defined(__GNUC__)
-    if (s < places_.size()) __builtin_prefetch(&places_[s], 1);
-#endif
-  }
 
  private:
   friend class Collider;
@@ -212,7 +204,8 @@ class PhysicsWorld {
   uint64_t GridCell(size_t cell) const { return narrowGrid_ ? grid32_[cell] : grid_[cell]; }
   void QueryExact(uint32_t slot);
   // Tests a lazy collider against its candidates, or lists it with each of them for TestBucket.
-  void TestLazy(uint32_t slot, uint64_t candidates);
+  // `fewTriggers`: there are no more than 64, one bit each.
+  void TestLazy(uint32_t slot, uint64_t candidates, bool fewTriggers);
   // Tests the round colliders listed with trigger `ti`, writing the contacts found from `out` on.
   void TestBucket(size_t ti, Contact*& out);
   [[gnu::noinline]] void TestLazyAnyway(uint32_t slot, uint64_t candidates);  // not round, or far out

@@ -266,9 +266,6 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   const float* wave = WaveValues(t, play, n + 1);
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    if (world && i + 16 + 4 <= n) {
-      for (size_t l = 16; l < 20; ++l) world->PrefetchLinked(links[i + l]);
-    }
     formation::StepFour(f, slots, wave + i, side, poses, i);
     for (size_t l = 0; l < 4; ++l) move(i + l);
   }
