@@ -15,7 +15,8 @@
 // grid on the ground plane (x, z), widened by a cell, each cell holding a bit per trigger;
 // a plain collider on a root object no larger than a cell then learns from the one cell
 // under its position which triggers may touch it, and only those are tested against its
-// exact shape. Triggers far larger than the others skip the grid and are tried by all.
+// exact shape (round ones trigger by trigger, four at a time). Triggers far larger than the
+// others skip the grid and are tried by all.
 #pragma once
 
 #include <cstddef>

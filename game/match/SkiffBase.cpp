@@ -167,7 +167,7 @@ void SkiffBase::EscortFeed::PoseWritten(uint32_t cell, const glm::vec3& p, const
 
 void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) {
   const size_t i = posOf_[cell];
-  // Marked when the escort has one collider, as they all do: the step's move is then one store.
+  // Marked when the escort has one collider, as they all do: the step moves it without a list walk.
   links[i] = w ? w->FeedLink(slot) : kNoLink;
   if (!w) return;
   world = w;
