@@ -119,7 +119,7 @@ inline void PrefetchCollider(const Collider* c) {
   const char* p = reinterpret_cast<const char*>(c);
   Prefetch(p);
   Prefetch(p + 64);
-  Prefetch(p + sizeof(Collider) - 1);
+  Prefetch(p + 120);
 }
 
 }  // namespace
