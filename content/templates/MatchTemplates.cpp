@@ -134,11 +134,19 @@ class ArenaGround : public engine::Behaviour {
   ArenaGround() { SetLoopCalls(kLateUpdate); }
   glm::vec4 base{0, 0, 0, 1}, outside{0, 0, 0, 1};
   void Start() override {
-    Paint(base);  // in case the camera came after the floor
+    if (shownBy_ == this) Paint(base);  // in case the camera came after the floor
     LateUpdate();
   }
-  void OnEnable() override { Paint(base); }
-  void OnDisable() override { Paint(outside); }
+  void OnEnable() override {
+    shownBy_ = this;
+    Paint(base);
+  }
+  // A floor that goes after the next one came (a new match's) leaves the camera to it.
+  void OnDisable() override {
+    if (shownBy_ != this) return;
+    shownBy_ = nullptr;
+    Paint(outside);
+  }
   void LateUpdate() override {
     const MainConfig* cfg = MatchHooks::mainCfg;
     if (!cfg || cfg->currentRadius <= 0.0f || cfg->currentRadius == shown_) return;
@@ -151,6 +159,7 @@ class ArenaGround : public engine::Behaviour {
     if (engine::Camera* cam = engine::Camera::Main()) cam->backgroundColor = color;
   }
   float shown_ = -1.0f;
+  static inline const ArenaGround* shownBy_ = nullptr;  // the floor the camera clears for, if any
 };
 
 SkiffBase* DefaultMaker(GameObject& root) { return root.AddComponent<SkiffBase>(); }
