@@ -54,6 +54,9 @@ constexpr float kEscortScale = 0.5f;
 const glm::vec3 kCoinTransformScale(0.1f, 0.18f, 0.18f);
 constexpr float kCoinSize = 0.8f;
 
+// The floor's outside colour reaches this far (in arena radii): past the far plane at the
+// smallest arena, as the view is cleared to a cell colour.
+constexpr float kGroundReach = 80.0f;
 // One look per map: the floor's two cell colours, the glowing edge and what lies beyond.
 struct GroundLook {
   glm::vec4 cellA, cellB, rim, outside;
@@ -111,7 +114,9 @@ struct Looks {
   Looks() {
     for (int s = 0; s < engine::Meshes::kCraftStyles; ++s) crafts.push_back(engine::Meshes::Craft(s));
     for (const GroundLook& g : kGroundLooks)
-      grounds.push_back(engine::Meshes::ArenaDisc(14, 60, g.cellA, g.cellB, 0.012f, g.rim, 0.08f, g.outside));
+      grounds.push_back(
+          engine::Meshes::ArenaDisc(14, 60, g.cellA, g.cellB, 0.012f, g.rim, 0.08f, g.outside, kGroundReach));
+    ground->ground = true;
     catchRing->transparent = true;  // its copies (red while a target is in range) stay blended
   }
 };
@@ -121,15 +126,26 @@ Looks& L() {
   return looks;
 }
 
-// Keeps the arena floor at the current arena radius (it shrinks during the match) and
-// paints what lies beyond the floor in the map's outside colour.
+// Keeps the arena floor at the current arena radius (it shrinks during the match). The
+// camera clears to the floor's first cell colour, which the floor leaves out, while it is
+// there, and to the map's outside colour once it is gone.
 class ArenaGround : public engine::Behaviour {
  public:
   ArenaGround() { SetLoopCalls(kLateUpdate); }
-  glm::vec4 outside{0, 0, 0, 1};
+  glm::vec4 base{0, 0, 0, 1}, outside{0, 0, 0, 1};
   void Start() override {
-    if (engine::Camera* cam = engine::Camera::Main()) cam->backgroundColor = outside;
+    if (shownBy_ == this) Paint(base);  // in case the camera came after the floor
     LateUpdate();
+  }
+  void OnEnable() override {
+    shownBy_ = this;
+    Paint(base);
+  }
+  // A floor that goes after the next one came (a new match's) leaves the camera to it.
+  void OnDisable() override {
+    if (shownBy_ != this) return;
+    shownBy_ = nullptr;
+    Paint(outside);
   }
   void LateUpdate() override {
     const MainConfig* cfg = MatchHooks::mainCfg;
@@ -139,7 +155,11 @@ class ArenaGround : public engine::Behaviour {
   }
 
  private:
+  static void Paint(const glm::vec4& color) {
+    if (engine::Camera* cam = engine::Camera::Main()) cam->backgroundColor = color;
+  }
   float shown_ = -1.0f;
+  static inline const ArenaGround* shownBy_ = nullptr;  // the floor the camera clears for, if any
 };
 
 SkiffBase* DefaultMaker(GameObject& root) { return root.AddComponent<SkiffBase>(); }
@@ -323,7 +343,9 @@ GameObject* BuildGround(Transform* parent, size_t look) {
   const GroundLook& g = kGroundLooks[look % std::size(kGroundLooks)];
   GameObject* root = GameObject::Create("Ground", parent);
   root->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-  root->AddComponent<ArenaGround>()->outside = g.outside;
+  auto* arena = root->AddComponent<ArenaGround>();
+  arena->base = g.cellA;
+  arena->outside = g.outside;
   GameObject* disc = Child("Disc", root->GetTransform());
   disc->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
   disc->GetTransform().SetLocalPosition({kGroundY, 0.0f, 0.0f});

@@ -23,6 +23,10 @@ class Material {
   bool unlit = false;
   // Drawn after opaque geometry with blending and no depth writes (also when color.a < 1).
   bool transparent = false;
+  // A floor: opaque, flat in its mesh's xz plane and seen from above, under everything else.
+  // It is drawn first with no depth, and nothing below its plane is drawn (the floor would
+  // hide it anyway); one per view.
+  bool ground = false;
 
   bool IsTransparent() const { return transparent || color.w < 0.999f; }
 };

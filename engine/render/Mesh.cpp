@@ -306,7 +306,7 @@ MeshPtr Craft(int style) {
 }
 
 MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b, float rimWidth,
-                  const glm::vec4& rim, float skirt, const glm::vec4& outside) {
+                  const glm::vec4& rim, float skirt, const glm::vec4& outside, float reach) {
   rings = std::max(rings, 1);
   sectors = std::max(sectors, 3);
   auto m = Named("ArenaDisc");
@@ -332,14 +332,15 @@ MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b
     const int steps = sectors / n;
     for (int j = 0; j < sectors; ++j) {
       float a0 = 2 * math::kPi * j / sectors, a1 = 2 * math::kPi * (j + 1) / sectors;
-      const glm::vec4& c = (r + j / steps) % 2 ? b : a;
-      cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, c, c);
+      const bool cellB = (r + j / steps) % 2;
+      if (reach <= 0 || cellB) cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, cellB ? b : a, cellB ? b : a);
     }
   }
   for (int s = 0; s < sectors; ++s) {
     float a0 = 2 * math::kPi * s / sectors, a1 = 2 * math::kPi * (s + 1) / sectors;
     if (inner < 1.0f) cell(inner, 1.0f, a0, a1, rim, rim);
     if (skirt > 0) cell(1.0f, 1.0f + skirt, a0, a1, glm::mix(rim, outside, 0.5f), outside);
+    if (reach > 1.0f + skirt) cell(1.0f + skirt, reach, a0, a1, outside, outside);
   }
   return m;
 }

@@ -66,9 +66,12 @@ constexpr int kCraftStyles = 5;
 MeshPtr Craft(int style = 0);
 // Flat arena disc in the xz plane facing +y, radius 1: `rings` x `sectors` cells in two
 // alternating colours, an edge band of `rimWidth` in `rim`, and outside it a skirt out to
-// 1 + `skirt` shading from `rim` into `outside` (the colour beyond the arena).
+// 1 + `skirt` shading from `rim` into `outside` (the colour beyond the arena). With a
+// `reach`, the cells of colour `a` are left out for a view cleared to `a` (software GL pays
+// for each pixel drawn, far less for one cleared), and the outside colour goes on out to
+// that radius.
 MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b, float rimWidth,
-                  const glm::vec4& rim, float skirt, const glm::vec4& outside);
+                  const glm::vec4& rim, float skirt, const glm::vec4& outside, float reach = 0);
 // A crown: a zig-zag band of `points` spikes around the y axis, radius 0.5, 0.75 high,
 // faces on both sides (it is seen from above, into the band).
 MeshPtr Crown(int points = 5);

@@ -42,6 +42,7 @@ double ThreadCpuMs() {
 }
 
 // Lighting is per vertex: llvmpipe pays for every fragment, and the meshes are faceted anyway.
+// Every world program clips at uClip (the ground's plane, when the view has one; see DrawCamera).
 constexpr const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -51,13 +52,16 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
+uniform vec4 uClip;
 uniform vec3 uLightDir;
 uniform float uUnlit;
 uniform vec3 uEmission;
 out vec4 vColor;
 void main() {
   vec4 p = vec4(aPos, 1.0);
-  gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  vec4 w = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  gl_Position = uViewProj * w;
+  gl_ClipDistance[0] = dot(uClip, w);
   vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
   float light = mix(0.5 + 0.6 * max(dot(n, -uLightDir), 0.0), 1.0, uUnlit);  // kAmbient, kDiffuse
   vec4 c = aColor * iColor;
@@ -73,8 +77,13 @@ constexpr const char* kColorVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec4 uClip;
 out vec4 vColor;
-void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vColor = aColor; }
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  gl_ClipDistance[0] = dot(uClip, vec4(aPos, 1.0));
+  vColor = aColor;
+}
 )";
 // Blobs: shadows, particles and trails share one vertex format and one cheap shader. A
 // corner per vertex (in radii, sent in 1/32) makes a round spot that fades from `inner` (a
@@ -85,11 +94,13 @@ layout(location = 1) in vec2 aCorner;
 layout(location = 2) in float aInner;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec4 uClip;
 out vec2 vCorner;
 out float vInner;
 out vec4 vColor;
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
+  gl_ClipDistance[0] = dot(uClip, vec4(aPos, 1.0));
   vCorner = aCorner * (1.0 / 32.0);  // kCornerUnit
   vInner = aInner;
   vColor = aColor;
@@ -110,8 +121,13 @@ constexpr const char* kTextVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProj;
+uniform vec4 uClip;
 out vec2 vUv;
-void main() { gl_Position = uViewProj * vec4(aPos, 1.0); vUv = aUv; }
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  gl_ClipDistance[0] = dot(uClip, vec4(aPos, 1.0));
+  vUv = aUv;
+}
 )";
 constexpr const char* kTextFs = R"(#version 330 core
 in vec2 vUv;
@@ -266,6 +282,7 @@ struct GlRenderer::Batch {
   GpuMesh* mesh = nullptr;
   bool unlit = false;
   bool transparent = false;
+  bool ground = false;
   bool flat = false;  // this frame's instances go into the flattened draw
   glm::vec3 emission{0};
   std::vector<float> instances;
@@ -298,6 +315,10 @@ struct GlRenderer::View {
   bool ortho;
   glm::vec4 eye4;       // the eye (w 1), or looking along a direction, the way back (w 0)
   float pixelsPerUnit;  // on screen, of a length across the view at depth 1 (any depth when ortho)
+  // What is drawn has dot(clip, (p, 1)) >= 0: the side of the ground's plane the view sees,
+  // or everything. `grounded`: a ground is in view, drawn first, and that plane is set.
+  glm::vec4 clip{0, 0, 0, 1};
+  bool grounded = false;
 
   View(const glm::mat4& viewMatrix, const glm::mat4& proj, uint32_t cullingMask, bool orthographic,
        float viewportHeight, bool canvas)
@@ -316,6 +337,11 @@ struct GlRenderer::View {
   // Depth along the view, for sizes on screen; 1 when the view is orthographic.
   float ScaleDepth(const glm::vec3& p) const { return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f); }
 };
+
+void GlRenderer::SetViewUniforms(gl::Program& program, const View& view) {
+  glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glUniform4fv(program.Uniform("uClip"), 1, glm::value_ptr(view.clip));
+}
 
 GlRenderer::GlRenderer(gl::StreamBuffer& stream)
     : stream_(stream), uiMeshes_(std::make_unique<UiMeshPass>(*this)) {}
@@ -468,16 +494,25 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // game's left-handed axes shown through GL's right-handed clip space) turns that around.
   glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
-  const double t0 = ThreadCpuMs();
-  DrawMeshes(view);
-  const double t1 = ThreadCpuMs();
-  DrawShadows(view);
-  const double t2 = ThreadCpuMs();
-  DrawTranslucent(view);
-  const double t3 = ThreadCpuMs();
-  stats_.meshCpuMs += t1 - t0;
-  stats_.shadowCpuMs += t2 - t1;
-  stats_.translucentCpuMs += t3 - t2;
+  auto timed = [](double& into, auto&& pass) {
+    const double t = ThreadCpuMs();
+    pass();
+    into += ThreadCpuMs() - t;
+  };
+  timed(stats_.meshCpuMs, [&] { CollectMeshes(view); });
+  // With a ground in view, the floor goes down first and the shadows onto it, neither
+  // tested nor written in depth (software GL pays for that per pixel, and they are most of
+  // the frame's pixels); what lies below the floor is clipped instead of hidden, and every
+  // opaque mesh then covers the shadows it stands on as its depth would have.
+  if (view.grounded) {
+    timed(stats_.meshCpuMs, [&] { DrawGrounds(view); });
+    glEnable(GL_CLIP_DISTANCE0);
+    timed(stats_.shadowCpuMs, [&] { DrawShadows(view); });
+  }
+  timed(stats_.meshCpuMs, [&] { DrawOpaque(view); });
+  if (!view.grounded) timed(stats_.shadowCpuMs, [&] { DrawShadows(view); });
+  timed(stats_.translucentCpuMs, [&] { DrawTranslucent(view); });
+  glDisable(GL_CLIP_DISTANCE0);
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -579,7 +614,7 @@ void GlRenderer::GatherLive(const Scene& scene) {
   });
 }
 
-void GlRenderer::DrawMeshes(const View& view) {
+void GlRenderer::CollectMeshes(View& view) {
   for (auto& b : batches_) b.instances.clear();
   // Renderers of one kind tend to follow each other in the list: most skip the lookup. By
   // index, as a new batch may move the others.
@@ -598,6 +633,7 @@ void GlRenderer::DrawMeshes(const View& view) {
       b.mesh = Upload(mesh);
       b.unlit = flags & 1u;
       b.transparent = flags & 2u;
+      b.ground = flags & 4u;
       b.emission = emissive ? glm::vec3(emissive->emission) : glm::vec3(0);
     }
     recent = {key, it->second};
@@ -614,7 +650,8 @@ void GlRenderer::DrawMeshes(const View& view) {
     bool unlit = m && m->unlit, transparent = m && m->IsTransparent();
     // Emission is a per-draw value: glowing materials get batches of their own.
     const Material* emissive = m && glm::vec3(m->emission) != glm::vec3(0) ? m : nullptr;
-    const uint32_t flags = (unlit ? 1u : 0u) | (transparent ? 2u : 0u);
+    const bool ground = m && m->ground && !transparent && !view.ui;
+    const uint32_t flags = (unlit ? 1u : 0u) | (transparent ? 2u : 0u) | (ground ? 4u : 0u);
     Batch* b = &batches_[batchFor(recentFull, r->mesh, flags, emissive)];
     if (!b->mesh) continue;
     glm::mat4 pose;
@@ -643,9 +680,26 @@ void GlRenderer::DrawMeshes(const View& view) {
   // One upload for every batch drawn from the instance buffer; each draw points the
   // instance attributes at its slice. Flattened batches go out together as one plain draw.
   size_t total = 0;
+  const Batch* ground = nullptr;
   for (auto& b : batches_) {
-    b.flat = b.mesh && !b.instances.empty() && !b.transparent && UseFlat(b);
+    b.flat = b.mesh && !b.instances.empty() && !b.transparent && !b.ground && UseFlat(b);
     if (!b.flat) total += b.instances.size();
+    if (b.ground && b.mesh && !b.instances.empty() && !ground) ground = &b;
+  }
+  view.grounded = false;
+  view.clip = glm::vec4(0, 0, 0, 1);
+  if (ground) {
+    // The plane of the first ground's xz plane, facing the way its faces do.
+    const float* d = ground->instances.data();
+    const glm::vec3 x(d[0], d[4], d[8]), z(d[2], d[6], d[10]), origin(d[3], d[7], d[11]);
+    const glm::vec3 n = glm::cross(z, x);
+    const float len = glm::length(n);
+    const glm::vec4 plane = glm::vec4(n, -glm::dot(n, origin)) / std::max(len, 1e-20f);
+    // Seen from below, it is no floor: it is drawn (and culled) with the rest.
+    if (len > 0 && glm::dot(plane, view.eye4) > 0) {
+      view.grounded = true;
+      view.clip = plane;
+    }
   }
   if (total > 0) instanceSlice_ = stream_.Allocate(total * sizeof(float));
   instanceOffsets_.assign(batches_.size(), 0);
@@ -658,12 +712,37 @@ void GlRenderer::DrawMeshes(const View& view) {
                   b.instances.size() * sizeof(float));
     offset += b.instances.size();
   }
+}
 
+// The grounds, before anything else and over whatever was there.
+void GlRenderer::DrawGrounds(const View& view) {
+  // Not clipped at its own plane, where rounding would cut into it (software GL clips at
+  // every distance a shader writes, whether that clip distance is enabled or not).
+  View unclipped = view;
+  unclipped.clip = glm::vec4(0, 0, 0, 1);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
+    if (!b.ground || b.instances.empty() || !b.mesh) continue;
+    auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
+    stats_.meshInstances += count;
+    BindMeshBatch(unclipped, i, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats_.drawCalls;
+    stats_.triangles += count * (b.mesh->indexCount / 3);
+  }
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawOpaque(const View& view) {
   flatVertices_.clear();
   flatIndices_.clear();
   for (size_t i = 0; i < batches_.size(); ++i) {
     auto& b = batches_[i];
-    if (b.instances.empty() || !b.mesh || b.transparent) continue;
+    if (b.instances.empty() || !b.mesh || b.transparent || (b.ground && view.grounded)) continue;
     auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
     (view.ui ? stats_.uiMeshInstances : stats_.meshInstances) += count;
     if (b.flat) {
@@ -677,7 +756,7 @@ void GlRenderer::DrawMeshes(const View& view) {
   }
   if (!flatIndices_.empty()) {
     colorProgram_.Use();
-    glUniformMatrix4fv(colorProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    SetViewUniforms(colorProgram_, view);
     glBindVertexArray(flatVao_);
     const size_t indexStart =
         gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
@@ -694,7 +773,7 @@ void GlRenderer::DrawMeshes(const View& view) {
 void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) {
   const Batch& b = batches_[batch];
   meshProgram_.Use();
-  glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  SetViewUniforms(meshProgram_, view);
   glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(kLightDir));
   glUniform1f(meshProgram_.Uniform("uUnlit"), b.unlit ? 1.0f : 0.0f);
   glUniform3fv(meshProgram_.Uniform("uEmission"), 1, glm::value_ptr(b.emission));
@@ -797,13 +876,16 @@ void GlRenderer::DrawShadows(const View& view) {
   gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
                      BlobAttributes);
   blobProgram_.Use();
-  glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  // Over the opaque scene, under everything that blends; shadows do not hide each other.
+  SetViewUniforms(blobProgram_, view);
+  // Over the opaque scene (or the ground, before it), under everything that blends; shadows
+  // do not hide each other.
+  if (view.grounded) glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVertices_.size()));
+  if (view.grounded) glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -1010,7 +1092,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   for (const Op& op : ops) {
     if (!op.single) {
       blobProgram_.Use();
-      glUniformMatrix4fv(blobProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      SetViewUniforms(blobProgram_, view);
       glBindVertexArray(effectVao_);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_INT,
                      gl::At(indexStart + op.firstIndex * sizeof(uint32_t)));
@@ -1094,7 +1176,7 @@ void GlRenderer::DrawText(const View& view, const void* textMesh) {
   const float quad[] = {p0.x, p0.y, p0.z, 0, 1, p1.x, p1.y, p1.z, 1, 1, p2.x, p2.y, p2.z, 1, 0,
                         p0.x, p0.y, p0.z, 0, 1, p2.x, p2.y, p2.z, 1, 0, p3.x, p3.y, p3.z, 0, 0};
   textProgram_.Use();
-  glUniformMatrix4fv(textProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  SetViewUniforms(textProgram_, view);
   glUniform1i(textProgram_.Uniform("uTex"), 0);
   glUniform4fv(textProgram_.Uniform("uColor"), 1, glm::value_ptr(t.color));
   glActiveTexture(GL_TEXTURE0);
@@ -1180,7 +1262,8 @@ void GlRenderer::DrawUiGroup(size_t first, size_t end, glm::ivec2 size) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glFrontFace(glm::determinant(glm::mat3(viewMatrix)) < 0 ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
-  DrawMeshes(view);
+  CollectMeshes(view);
+  DrawOpaque(view);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -1,7 +1,8 @@
 // Draws a scene's renderers for each of its cameras (lowest depth first) into the
-// current framebuffer: opaque meshes batched by mesh and render state (instanced, or
-// transformed here for batches of small meshes), then the blob shadows as one draw of
-// flat triangles, then everything translucent (trails, particles, 3D texts, blended meshes)
+// current framebuffer: the ground, if one is in view, opaque meshes batched by mesh and
+// render state (instanced, or transformed here for batches of small meshes) with the blob
+// shadows as one draw of flat triangles (onto the ground before the meshes, or else over
+// the meshes), then everything translucent (trails, particles, 3D texts, blended meshes)
 // sorted back to front, with neighbouring trails and particles merged into one draw.
 // Whatever lies outside a camera's view is skipped. Meshes under a canvas on the UI layer
 // are drawn by UiMeshes() with their canvas instead. Needs a current OpenGL 3.3 core context.
@@ -136,8 +137,12 @@ class GlRenderer {
   std::vector<Camera*> CamerasOf(Scene& scene);
   void DrawCamera(Camera& camera, glm::ivec2 size);
   struct View;
-  // Fills the batches with every visible mesh of the view and draws the opaque ones.
-  void DrawMeshes(const View& view);
+  // Fills the batches with every visible mesh of the view and finds its ground; then the
+  // draws of the grounds and of the other opaque meshes.
+  void CollectMeshes(View& view);
+  void DrawGrounds(const View& view);
+  void DrawOpaque(const View& view);
+  void SetViewUniforms(gl::Program& program, const View& view);
   void DrawShadows(const View& view);
   void DrawTranslucent(const View& view);
   void AddTrails(const View& view);

@@ -364,6 +364,62 @@ TEST_F(OffscreenRender, BlobShadowsDarkenTheGroundUnderTheirObjectsInOneDraw) {
   EXPECT_NEAR(At(backend_->ReadPixels(), 360, 640).r, outside.r, 2);
 }
 
+// A ground is drawn first with no depth: what lies below it is clipped away instead, in
+// every program (instanced, flattened, blobs), and what stands on it covers its shadow.
+// Seen from below, it hides nothing.
+TEST_F(OffscreenRender, AGroundHidesWhatLiesBelowItAndCraftsCoverTheirShadowsOnIt) {
+  engine::Camera* cam = TopCamera({0, 0, 0, 1});
+  auto floor = engine::Material::Create({0.5f, 0.5f, 0.5f, 1}, "Floor");
+  floor->unlit = true;
+  floor->ground = true;
+  // Off the origin and turned, so its plane comes out of rounded sums.
+  Place(engine::Meshes::Disc(32), floor, {0, -0.45f, 0}, 12)->GetTransform().SetLocalEulerAngles({0, 37, 0});
+  Place(engine::Meshes::Box(), engine::Material::Create({1, 0, 0, 1}), {0, -1, 0});  // under the middle
+  for (int i = 0; i < 10; ++i)  // a flattened batch, under the floor too
+    Place(engine::Meshes::Box(), engine::Material::Create({1, 0, 0, 1}), {i * 0.4f - 2, -1, -3}, 0.3f);
+  Place(engine::Meshes::Box(), engine::Material::Create({0, 0, 1, 1}), {-2, 0, 3});  // half out of it
+  engine::MeshRenderer* craft = Place(engine::Meshes::Box(), engine::Material::Create({0, 1, 0, 1}), {2, 1, 0});
+  auto* shadow = craft->GetGameObject().AddComponent<engine::BlobShadow>();
+  shadow->radius = 2;
+  shadow->groundHeight = 0.02f;
+  shadow->color = {0, 0, 0, 0.6f};
+  GameObject* sunk = GameObject::Create("Sunk");
+  sunk->GetTransform().SetPosition({-2, 1, -1});
+  auto* sunkShadow = sunk->AddComponent<engine::BlobShadow>();
+  sunkShadow->radius = 1;
+  sunkShadow->groundHeight = -0.5f;
+  sunkShadow->color = {0, 0, 0, 0.9f};
+  app_->Frame();
+  KeepShot("skiffs_ground.png");
+  auto px = backend_->ReadPixels();
+  const Rgba ground = At(px, 360, 1100);
+  EXPECT_NEAR(ground.r, 128, 3);
+  struct Spot {
+    const char* what;
+    int x, y;
+  };
+  for (const Spot& s : {Spot{"box below", 360, 640}, Spot{"flattened boxes below", 360, 976},
+                        Spot{"shadow below", 147, 747}}) {
+    SCOPED_TRACE(s.what);
+    const Rgba p = At(px, s.x, s.y);
+    EXPECT_NEAR(p.r, ground.r, 2);
+    EXPECT_NEAR(p.g, ground.g, 2);
+  }
+  EXPECT_GT(At(px, 124, 286).b, 150);  // the top of the box through the floor
+  const Rgba onCraft = At(px, 623, 640), besideCraft = At(px, 584, 550);
+  EXPECT_GT(onCraft.g, 150);
+  EXPECT_LT(besideCraft.r, ground.r * 0.7);
+
+  // From below the floor is only a face turned away.
+  cam->GetTransform().SetPosition({0, -10, 0});
+  cam->GetTransform().LookAt(glm::vec3(0), glm::vec3(0, 0, 1));
+  app_->Frame();
+  KeepShot("skiffs_ground_below.png");
+  const Rgba middle = At(backend_->ReadPixels(), 360, 640);  // the box's unlit underside
+  EXPECT_GT(middle.r, 100);
+  EXPECT_LT(middle.g, 30);
+}
+
 TEST_F(OffscreenRender, WhatLiesOutsideTheViewIsSkippedAndWhatReachesIntoItIsNot) {
   TopCamera({0, 0, 0, 1});  // sees about x in -3.2..3.2 and z in -5.7..5.7 at the ground
   auto mat = engine::Material::Create({1, 1, 1, 1});

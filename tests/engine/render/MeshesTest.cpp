@@ -38,6 +38,8 @@ TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
       {"comet", Meshes::Craft(4), false},
       {"arena", Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1), 0.2f,
                                   glm::vec4(0)), false},
+      {"arena over its base", Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1),
+                                                0.2f, glm::vec4(0), 6.0f), false},
       {"crown", Meshes::Crown(5), false},
   };
   std::vector<Shape> all(std::begin(shapes), std::end(shapes));
@@ -111,6 +113,32 @@ TEST(Meshes, FlatShapesFaceUpAndTheCraftPointsForward) {
   }
   // The skins must be told apart by outline, not only by colour.
   EXPECT_NE(Meshes::Craft(1)->positions, Meshes::Craft(2)->positions);
+}
+
+// Over a view cleared to the first cell colour, the disc leaves those cells out and covers
+// the rest as the whole disc does, with the outside colour out to its reach.
+TEST(Meshes, AnArenaOverItsBaseColourDrawsTheOtherCellsAndReachesOut) {
+  const glm::vec4 a(1), b(0.5f, 0.5f, 0.5f, 1), rim(1, 0, 0, 1), outside(0, 0, 1, 1);
+  MeshPtr whole = Meshes::ArenaDisc(4, 16, a, b, 0.1f, rim, 0.2f, outside);
+  MeshPtr based = Meshes::ArenaDisc(4, 16, a, b, 0.1f, rim, 0.2f, outside, 6.0f);
+  // Area by the colour of each triangle's first corner.
+  auto area = [](const engine::Mesh& m, const glm::vec4& colour) {
+    float sum = 0;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+      if (m.colors[m.indices[t]] != colour) continue;
+      const glm::vec3 &p = m.positions[m.indices[t]], &q = m.positions[m.indices[t + 1]],
+                      &r = m.positions[m.indices[t + 2]];
+      sum += glm::cross(q - p, r - p).y * 0.5f;
+    }
+    return sum;
+  };
+  EXPECT_GT(area(*whole, a), 0.5f);
+  EXPECT_EQ(area(*based, a), 0.0f);
+  EXPECT_NEAR(area(*based, b), area(*whole, b), 1e-4f);
+  EXPECT_NEAR(area(*based, rim), area(*whole, rim), 1e-4f);
+  float reach = 0;
+  for (const glm::vec3& p : based->positions) reach = std::max(reach, glm::length(p));
+  EXPECT_NEAR(reach, 6.0f, 1e-4f);
 }
 
 TEST(Meshes, InvalidArraysAreReported) {
