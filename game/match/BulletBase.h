@@ -29,5 +29,9 @@ class BulletBase : public ResMonoBase {
   void SetTarget(const TargetTransform& target);
   void SetColor(int matIndex);
   void ResFixedUpdate() override;
+  // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets, one link
+  // a stage (each finds what the one before asked for): its transform and the target's
+  // registry slot, the target object, the target's transform (stage 0: this object's lines).
+  void PrefetchStep(int stage) const;
   void OnBeDestroy();
 };

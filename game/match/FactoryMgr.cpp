@@ -13,23 +13,26 @@ namespace {
 FactoryMgr* g_current = nullptr;
 constexpr float kDeathFoodInterval = 0.02f;
 
-// Items this far ahead of the one being stepped have their objects fetched, and half as far
-// their transforms: hundreds of items spread over the heap, each a few dependent loads.
-constexpr size_t kFetchAhead = 8;
+// The walk is bound by memory, not arithmetic: each item's registry slot, object and
+// transforms lie apart on the heap, a chain of dependent loads that the formation pass
+// evicts every step. So the walk asks for them ahead, one link of the chain per stage: the
+// slot 24 items ahead, then T::PrefetchStep(0..3) 16, 8, 4 and 2 ahead for the object's own
+// lines and what the step reads through it (each stage finds what the one before asked for).
+constexpr size_t kSlotAhead = 24;
+constexpr size_t kStageAhead[] = {16, 8, 4, 2};
 
 // Advances each live item once; an item that leaves the list during its own step does
 // not make the walk skip the one behind it.
 template <class T>
 void StepLive(std::vector<engine::Ref<T>>& list) {
   for (size_t i = 0; i < list.size();) {
-    if (i + kFetchAhead < list.size()) {
-      if (const T* far = list[i + kFetchAhead].Get()) {
-        for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(far) + 64 * line);
+    const size_t n = list.size();
+    if (i + kSlotAhead < n) engine::ObjectRegistry::Prefetch(list[i + kSlotAhead].Handle());
+    for (int stage = 0; stage <= 3; ++stage) {
+      const size_t ahead = kStageAhead[stage];
+      if (i + ahead < n) {
+        if (const T* near = list[i + ahead].Get()) near->PrefetchStep(stage);
       }
-    }
-    if (i + kFetchAhead / 2 < list.size()) {
-      if (const T* near = list[i + kFetchAhead / 2].Get())
-        __builtin_prefetch(reinterpret_cast<const char*>(&near->GetTransform()) + 48, 1);
     }
     engine::Ref<T> ref = list[i];
     if (T* item = ref.Get()) item->ResFixedUpdate();

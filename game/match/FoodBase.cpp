@@ -1,5 +1,6 @@
 #include "match/FoodBase.h"
 
+#include <cstring>
 #include <limits>
 
 #include "config/MainConfig.h"
@@ -84,9 +85,13 @@ void FoodBase::ResFixedUpdate() {
           spinDegrees = degrees;
         }
         // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the
-        // same products in the same order.
+        // same products in the same order. The inverse is the same for the same bits.
         const glm::quat parent = coin->Parent()->Rotation();
-        coin->SetLocalRotation(glm::inverse(parent) * (spin * (parent * coin->LocalRotation())));
+        if (std::memcmp(&parent, &spinParent_, sizeof parent) != 0) {
+          spinParent_ = parent;
+          spinParentInverse_ = glm::inverse(parent);
+        }
+        coin->SetLocalRotation(spinParentInverse_ * (spin * (parent * coin->LocalRotation())));
       }
       break;
     case FoodStatus::OnEating: {
@@ -109,6 +114,26 @@ void FoodBase::ResFixedUpdate() {
     }
     case FoodStatus::OnEated:
       break;
+  }
+}
+
+void FoodBase::PrefetchStep(int stage) const {
+  if (stage == 0) {
+    // The lines of this object that a step reads: the call's table, the transform pointer
+    // (the component part's last field), the status and its neighbours.
+    const auto* component = reinterpret_cast<const char*>(static_cast<const engine::Component*>(this));
+    __builtin_prefetch(this);
+    __builtin_prefetch(component + sizeof(engine::Component) - 1);
+    __builtin_prefetch(&foodStatus);
+    __builtin_prefetch(&spinParentInverse_);
+    return;
+  }
+  if (stage != 1) return;
+  __builtin_prefetch(GetTransform().HotFields());
+  if (foodStatus == FoodStatus::OnGround) {
+    if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
+  } else if (const engine::Transform* coin = Coin.Get()) {
+    for (int line = 0; line < 3; ++line) __builtin_prefetch(static_cast<const char*>(coin->HotFields()) + 64 * line, 1);
   }
 }
 
