@@ -50,32 +50,6 @@ void BulletBase::SetColor(int matIndex) {
     r->SetSharedMaterial(MatchMaterials::Get(&m->GetBulletMaterial(matIndex)));
 }
 
-void BulletBase::PrefetchStep(int stage) const {
-  switch (stage) {
-    case 0:
-      for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(this) + 64 * line);
-      break;
-    case 1:
-      __builtin_prefetch(GetTransform().HotFields(), 1);
-      engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
-      break;
-    case 2:
-      if (const engine::GameObject* target = targetTran.Target.Get()) {
-        for (int line = 0; line < 2; ++line) __builtin_prefetch(reinterpret_cast<const char*>(target) + 64 * line);
-      }
-      break;
-    case 3:
-      if (const engine::GameObject* target = targetTran.Target.Get()) {
-        // The target's transform whole: its pose may come from a feed and its world matrix is read.
-        const char* t = reinterpret_cast<const char*>(&target->GetTransform());
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line);
-      }
-      break;
-    default:
-      break;
-  }
-}
-
 void BulletBase::ResFixedUpdate() {
   engine::GameObject* target = targetTran.Target.Get();
   if (!target) {

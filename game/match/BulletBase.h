@@ -2,6 +2,7 @@
 // step and tells it it was hit on arrival; dropped when the target vanishes.
 #pragma once
 
+#include "engine/object/GameObject.h"
 #include "match/ResMonoBase.h"
 #include "match/SkiffTypes.h"
 
@@ -32,6 +33,33 @@ class BulletBase : public ResMonoBase {
   // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets, one link
   // a stage (each finds what the one before asked for): its transform and the target's
   // registry slot, the target object, the target's transform (stage 0: this object's lines).
-  void PrefetchStep(int stage) const;
+  static constexpr int kPrefetchStages = 4;
+  void PrefetchStep(int stage) const {
+    switch (stage) {
+      case 0:
+        for (int line = 0; line < 3; ++line)
+          __builtin_prefetch(reinterpret_cast<const char*>(this) + 64 * line);
+        break;
+      case 1:
+        __builtin_prefetch(GetTransform().HotFields(), 1);
+        engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
+        break;
+      case 2:
+        if (const engine::GameObject* target = targetTran.Target.Get()) {
+          for (int line = 0; line < 2; ++line)
+            __builtin_prefetch(reinterpret_cast<const char*>(target) + 64 * line);
+        }
+        break;
+      case 3:
+        if (const engine::GameObject* target = targetTran.Target.Get()) {
+          // The target's transform whole: its pose may come from a feed and its world matrix is read.
+          const char* t = reinterpret_cast<const char*>(&target->GetTransform());
+          for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line);
+        }
+        break;
+      default:
+        break;
+    }
+  }
   void OnBeDestroy();
 };

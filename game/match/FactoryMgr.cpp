@@ -1,5 +1,7 @@
 #include "match/FactoryMgr.h"
 
+#include <iterator>
+
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
 #include "core/Timer.h"
@@ -16,8 +18,8 @@ constexpr float kDeathFoodInterval = 0.02f;
 // The walk is bound by memory, not arithmetic: each item's registry slot, object and
 // transforms lie apart on the heap, a chain of dependent loads that the formation pass
 // evicts every step. So the walk asks for them ahead, one link of the chain per stage: the
-// slot 24 items ahead, then T::PrefetchStep(0..3) 16, 8, 4 and 2 ahead for the object's own
-// lines and what the step reads through it (each stage finds what the one before asked for).
+// slot 24 items ahead, then T::PrefetchStep(0, 1, ...) 16, 8, 4 and 2 ahead for the object's
+// own lines and what the step reads through it (each stage finds what the one before asked for).
 constexpr size_t kSlotAhead = 24;
 constexpr size_t kStageAhead[] = {16, 8, 4, 2};
 
@@ -25,10 +27,11 @@ constexpr size_t kStageAhead[] = {16, 8, 4, 2};
 // not make the walk skip the one behind it.
 template <class T>
 void StepLive(std::vector<engine::Ref<T>>& list) {
+  static_assert(T::kPrefetchStages <= static_cast<int>(std::size(kStageAhead)));
   for (size_t i = 0; i < list.size();) {
     const size_t n = list.size();
     if (i + kSlotAhead < n) engine::ObjectRegistry::Prefetch(list[i + kSlotAhead].Handle());
-    for (int stage = 0; stage <= 3; ++stage) {
+    for (int stage = 0; stage < T::kPrefetchStages; ++stage) {
       const size_t ahead = kStageAhead[stage];
       if (i + ahead < n) {
         if (const T* near = list[i + ahead].Get()) near->PrefetchStep(stage);

@@ -117,26 +117,6 @@ void FoodBase::ResFixedUpdate() {
   }
 }
 
-void FoodBase::PrefetchStep(int stage) const {
-  if (stage == 0) {
-    // The lines of this object that a step reads: the call's table, the transform pointer
-    // (the component part's last field), the status and its neighbours.
-    const auto* component = reinterpret_cast<const char*>(static_cast<const engine::Component*>(this));
-    __builtin_prefetch(this);
-    __builtin_prefetch(component + sizeof(engine::Component) - 1);
-    __builtin_prefetch(&foodStatus);
-    __builtin_prefetch(&spinParentInverse_);
-    return;
-  }
-  if (stage != 1) return;
-  __builtin_prefetch(GetTransform().HotFields());
-  if (foodStatus == FoodStatus::OnGround) {
-    if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
-  } else if (const engine::Transform* coin = Coin.Get()) {
-    for (int line = 0; line < 3; ++line) __builtin_prefetch(static_cast<const char*>(coin->HotFields()) + 64 * line, 1);
-  }
-}
-
 void FoodBase::MoveToGround() {
   engine::Transform& tr = GetTransform();
   if (engine::Transform* coin = Coin.Get(); coin && glm::distance(coin->Position(), OnGroundPos) > 1e-6f) {

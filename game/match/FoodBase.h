@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/math/AnimationCurve.h"
+#include "engine/object/Transform.h"
 #include "match/ResMonoBase.h"
 
 namespace engine {
@@ -59,9 +60,27 @@ class FoodBase : public ResMonoBase {
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
   // Asks for what the next ResFixedUpdate reads, ahead of a walk over many coins: stage 0
-  // for this object's own lines, stage 1 (they have come) for its transforms; later stages
-  // have nothing.
-  void PrefetchStep(int stage) const;
+  // for this object's own lines, stage 1 (they have come) for its transforms.
+  static constexpr int kPrefetchStages = 2;
+  void PrefetchStep(int stage) const {
+    if (stage == 0) {
+      // The lines of this object that a step reads: the call's table, the transform pointer
+      // (the component part's last field), the status and its neighbours.
+      const auto* component = reinterpret_cast<const char*>(static_cast<const engine::Component*>(this));
+      __builtin_prefetch(this);
+      __builtin_prefetch(component + sizeof(engine::Component) - 1);
+      __builtin_prefetch(&foodStatus);
+      __builtin_prefetch(&spinParentInverse_);
+      return;
+    }
+    __builtin_prefetch(GetTransform().HotFields());
+    if (foodStatus == FoodStatus::OnGround) {
+      if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
+    } else if (const engine::Transform* coin = Coin.Get()) {
+      for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(static_cast<const char*>(coin->HotFields()) + 64 * line, 1);
+    }
+  }
   void MoveToGround();
   void MoveToAirPlane();
   void SetColor(int matIndex);

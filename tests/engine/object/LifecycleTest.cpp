@@ -62,7 +62,8 @@ TEST_F(LoopFixture, DeactivationReachesManyBehavioursAndChildrenAndSkipsOnesDest
   }
   parent->GetComponent<Killer>()->victim = probes[11];
   for (int i = 0; i < 12; ++i) {
-    GameObject::Create("c" + std::to_string(i), &parent->GetTransform())->AddComponent<Probe>(j, "c" + std::to_string(i));
+    GameObject* child = GameObject::Create("c" + std::to_string(i), &parent->GetTransform());
+    child->AddComponent<Probe>(j, "c" + std::to_string(i));
   }
   app.Frame();
   j.Clear();

@@ -81,7 +81,6 @@ TEST_F(SwarmDigest, FoodPosesAfter210StepsAreBitForBitTheSame) {
   EXPECT_EQ(fold.h, 7615884600368335300ull);
 }
 
-
 // Bullets homing on escorts and on a bare lead, coins dropped by the hits and eaten by the
 // swarms they fall among: every live bullet's and coin's pose every 10 steps, and who was
 // hit, after 240 steps.
@@ -110,7 +109,8 @@ TEST_F(SwarmDigest, LiveBulletsAndFoodAfter240StepsAreBitForBitTheSame) {
     app.Frame();
     if (step % 10 != 9) continue;
     for (auto& ref : factory->BulletBaseFactory.ActiveList) {
-      if (BulletBase* b = ref.Get()) fold.Add(b->GetTransform().Position()), fold.Add(b->GetTransform().Rotation());
+      if (BulletBase* b = ref.Get())
+        fold.Add(b->GetTransform().Position()), fold.Add(b->GetTransform().Rotation());
     }
     for (auto& ref : factory->FoodFactory.ActiveList) {
       FoodBase* f = ref.Get();
