@@ -30,35 +30,21 @@ class BulletBase : public ResMonoBase {
   void SetTarget(const TargetTransform& target);
   void SetColor(int matIndex);
   void ResFixedUpdate() override;
-  // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets, one link
-  // a stage (each finds what the one before asked for): its transform and the target's
-  // registry slot, the target object, the target's transform (stage 0: this object's lines).
-  static constexpr int kPrefetchStages = 4;
+  // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets (the
+  // object's own lines have been asked for before), one link a stage, each finding what the
+  // one before asked for: its transform and the target's registry slot, the target object,
+  // the target's transform.
+  static constexpr int kPrefetchStages = 3;
   void PrefetchStep(int stage) const {
-    switch (stage) {
-      case 0:
-        for (int line = 0; line < 3; ++line)
-          __builtin_prefetch(reinterpret_cast<const char*>(this) + 64 * line);
-        break;
-      case 1:
-        __builtin_prefetch(GetTransform().HotFields(), 1);
-        engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
-        break;
-      case 2:
-        if (const engine::GameObject* target = targetTran.Target.Get()) {
-          for (int line = 0; line < 2; ++line)
-            __builtin_prefetch(reinterpret_cast<const char*>(target) + 64 * line);
-        }
-        break;
-      case 3:
-        if (const engine::GameObject* target = targetTran.Target.Get()) {
-          // The target's transform whole: its pose may come from a feed and its world matrix is read.
-          const char* t = reinterpret_cast<const char*>(&target->GetTransform());
-          for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line);
-        }
-        break;
-      default:
-        break;
+    if (stage == 1) {
+      __builtin_prefetch(GetTransform().HotFields(), 1);
+      engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
+    } else if (const engine::GameObject* target = targetTran.Target.Get()) {
+      // Then the target's lines, and its transform whole: its pose may come from a feed and
+      // its world matrix is read.
+      const char* p = stage == 2 ? reinterpret_cast<const char*>(target)
+                                 : reinterpret_cast<const char*>(&target->GetTransform());
+      for (int line = 0; line < (stage == 2 ? 2 : 4); ++line) __builtin_prefetch(p + 64 * line);
     }
   }
   void OnBeDestroy();

@@ -18,10 +18,11 @@ constexpr float kDeathFoodInterval = 0.02f;
 // The walk is bound by memory, not arithmetic: each item's registry slot, object and
 // transforms lie apart on the heap, a chain of dependent loads that the formation pass
 // evicts every step. So the walk asks for them ahead, one link of the chain per stage: the
-// slot 24 items ahead, then T::PrefetchStep(0, 1, ...) 16, 8, 4 and 2 ahead for the object's
-// own lines and what the step reads through it (each stage finds what the one before asked for).
-constexpr size_t kSlotAhead = 24;
-constexpr size_t kStageAhead[] = {16, 8, 4, 2};
+// slot 16 items ahead, the object 12 ahead, then T::PrefetchStep(1, 2, ...) 8, 4 and 2 ahead
+// for what the step reads through the object (each stage finds what the one before asked for).
+constexpr size_t kSlotAhead = 16;
+constexpr size_t kObjectAhead = 12;
+constexpr size_t kStageAhead[] = {8, 4, 2};
 
 // Advances each live item once; an item that leaves the list during its own step does
 // not make the walk skip the one behind it.
@@ -31,8 +32,13 @@ void StepLive(std::vector<engine::Ref<T>>& list) {
   for (size_t i = 0; i < list.size();) {
     const size_t n = list.size();
     if (i + kSlotAhead < n) engine::ObjectRegistry::Prefetch(list[i + kSlotAhead].Handle());
-    for (int stage = 0; stage < T::kPrefetchStages; ++stage) {
-      const size_t ahead = kStageAhead[stage];
+    if (i + kObjectAhead < n) {
+      if (const T* far = list[i + kObjectAhead].Get()) {
+        for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(far) + 64 * line);
+      }
+    }
+    for (int stage = 1; stage <= T::kPrefetchStages; ++stage) {
+      const size_t ahead = kStageAhead[stage - 1];
       if (i + ahead < n) {
         if (const T* near = list[i + ahead].Get()) near->PrefetchStep(stage);
       }

@@ -59,20 +59,10 @@ class FoodBase : public ResMonoBase {
   void Init(const glm::vec3& onGroundPos);
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
-  // Asks for what the next ResFixedUpdate reads, ahead of a walk over many coins: stage 0
-  // for this object's own lines, stage 1 (they have come) for its transforms.
-  static constexpr int kPrefetchStages = 2;
-  void PrefetchStep(int stage) const {
-    if (stage == 0) {
-      // The lines of this object that a step reads: the call's table, the transform pointer
-      // (the component part's last field), the status and its neighbours.
-      const auto* component = reinterpret_cast<const char*>(static_cast<const engine::Component*>(this));
-      __builtin_prefetch(this);
-      __builtin_prefetch(component + sizeof(engine::Component) - 1);
-      __builtin_prefetch(&foodStatus);
-      __builtin_prefetch(&spinParentInverse_);
-      return;
-    }
+  // Asks for the transforms the next ResFixedUpdate reads, ahead of a walk over many coins
+  // (the object's own lines have been asked for before).
+  static constexpr int kPrefetchStages = 1;
+  void PrefetchStep(int /*stage*/) const {
     __builtin_prefetch(GetTransform().HotFields());
     if (foodStatus == FoodStatus::OnGround) {
       if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
