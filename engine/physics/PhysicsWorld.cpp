@@ -113,6 +113,15 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
+// A collider spans a few cache lines, and a contact callback reads it all over: its
+// object and transform near the start, its settings and registration past the behaviour.
+inline void PrefetchCollider(const Collider* c) {
+  const char* p = reinterpret_cast<const char*>(c);
+  Prefetch(p);
+  Prefetch(p + 64);
+  Prefetch(p + 120);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : exactScratch_(1) { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
@@ -149,11 +158,13 @@ void PhysicsWorld::Register(Collider& c) {
     ignores_.push_back(0);
     nextOnObject_.push_back(kNoSlot);
     hears_.push_back(0);
+    tags_.push_back(0);
     listeners_.emplace_back();
   }
-  proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0};
+  proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0, c.Handle()};
   listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
   hears_[slot] = 0xFF;
+  tags_[slot] = 0;
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
@@ -329,7 +340,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 }
 
 void PhysicsWorld::PushExit(const Contact& k) {
-  queue_.push_back(Event{EventKind::Exit, k.key, k.a, k.b, proxies_[k.a].collider, proxies_[k.b].collider});
+  queue_.push_back(Event{EventKind::Exit, k.key, k.a, k.b, proxies_[k.a].handle, proxies_[k.b].handle});
 }
 
 void PhysicsWorld::EndContact(Collider& a, Collider& b) {
@@ -864,7 +875,7 @@ void PhysicsWorld::Drain() {
   while (cursor_ < queue_.size()) {
     // Contacts name colliders all over memory: while one is delivered, those of the events
     // just ahead are fetched, their slots first, then the colliders the slots name.
-    constexpr size_t kFar = 8, kNear = 4;
+    constexpr size_t kFar = 16, kNear = 8;
     if (cursor_ + kFar < queue_.size()) {
       const Event& f = queue_[cursor_ + kFar];
       Prefetch(&proxies_[f.a]);
@@ -872,16 +883,24 @@ void PhysicsWorld::Drain() {
     }
     if (cursor_ + kNear < queue_.size()) {
       const Event& f = queue_[cursor_ + kNear];
-      Prefetch(proxies_[f.a].collider);
-      Prefetch(proxies_[f.b].collider);
+      PrefetchCollider(proxies_[f.a].collider);
+      PrefetchCollider(proxies_[f.b].collider);
     }
     const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
     Collider* a;
     Collider* b;
     if (e.kind == EventKind::Exit) {
-      a = e.exitA.Get();
-      b = e.exitB.Get();
-      if (!a || !b) continue;
+      // While both are registered where they were when the contact ended (the registration
+      // numbers make the key), the slots name them; otherwise their handles tell whether
+      // they still live.
+      if (PairKey(proxies_[e.a].seq, proxies_[e.b].seq) == e.key) {
+        a = proxies_[e.a].collider;
+        b = proxies_[e.b].collider;
+      } else {
+        a = static_cast<Collider*>(ObjectRegistry::Resolve(e.exitA));
+        b = static_cast<Collider*>(ObjectRegistry::Resolve(e.exitB));
+        if (!a || !b) continue;
+      }
     } else {
       // Dropped once the contact has ended during this delivery; while it lasts, both
       // colliders are registered at their slots. One that left frees its slot or registers
@@ -950,7 +969,16 @@ bool PhysicsWorld::MayHear(uint32_t slot, EventKind kind) const {
 }
 
 void PhysicsWorld::ComponentsChanged(const Transform& t) {
-  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) hears_[s] = 0xFF;
+  for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
+    hears_[s] = 0xFF;
+    tags_[s] = 0;
+  }
+}
+
+uintptr_t PhysicsWorld::ContactTag(const Collider& c) { return c.world_ ? c.world_->tags_[c.proxy_] : 0; }
+
+void PhysicsWorld::SetContactTag(const Collider& c, uintptr_t tag) {
+  if (c.world_) c.world_->tags_[c.proxy_] = tag;
 }
 
 void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {

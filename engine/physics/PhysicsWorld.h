@@ -60,6 +60,12 @@ class PhysicsWorld {
   // The cell edge the last step used.
   float CellSize() const { return cellSize_; }
 
+  // A word that contact code may keep with a registered collider (what it found behind it,
+  // say), so that a contact that lasts needs no search: 0 while the collider is not
+  // registered, and again once it registers anew or its object's components change.
+  static uintptr_t ContactTag(const Collider& c);
+  static void SetContactTag(const Collider& c, uintptr_t tag);
+
   size_t ColliderCount() const { return live_; }
   size_t ContactCount() const { return contacts_.size(); }
   // Whether the two are in contact as of the last step.
@@ -98,6 +104,7 @@ class PhysicsWorld {
     Transform* transform = nullptr;
     uint32_t seq = 0;  // registration order
     uint32_t contacts = 0;
+    ObjectHandle handle;  // the collider's, so an exit can name it without visiting it
   };
   // The two registration numbers, earlier one high: sorting keys sorts contacts in order.
   static uint64_t PairKey(uint32_t seqA, uint32_t seqB) {
@@ -110,12 +117,12 @@ class PhysicsWorld {
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   // Enter and stay name proxy slots, valid while their contact lasts; an exit outlives
-  // its contact and holds references instead.
+  // its contact and also holds the colliders' handles, for when a slot has changed hands.
   struct Event {
     EventKind kind;
     uint64_t key;
     uint32_t a, b;
-    Ref<Collider> exitA, exitB;
+    ObjectHandle exitA, exitB;
   };
 
   void Register(Collider& c);
@@ -272,6 +279,7 @@ class PhysicsWorld {
   // no behaviour that overrides a contact call: one byte skips their side of a contact
   // without visiting their objects.
   std::vector<uint8_t> hears_;
+  std::vector<uintptr_t> tags_;  // by slot: see ContactTag
   std::vector<Behaviour*> scratchListeners_;
   std::vector<std::pair<const std::type_info*, uint8_t>> listenerTypes_;
 

@@ -14,6 +14,8 @@ class Renderer : public Behaviour {
 
   // A material of this renderer alone: the first call replaces the shared one by a copy.
   Material& OwnMaterial();
+  // Whether OwnMaterial() would hand back the current material as it is.
+  bool OwnsMaterial() const { return ownsMaterial_ && sharedMaterial; }
   void SetSharedMaterial(MaterialPtr material) {
     sharedMaterial = std::move(material);
     ownsMaterial_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "config/UserConfig.h"
@@ -110,7 +111,7 @@ void SkiffBase::SetCircleRadius(float rad) {
 void SkiffBase::OnDestroy() {
   // Escorts outlive nothing of ours: they only point back at us, and keep their last pose.
   for (SkiffChild* child : skiffChildrenList) {
-    if (child) child->skiffBase = nullptr;
+    if (child) child->SetHost(nullptr);
   }
   for (size_t i = childTransforms_.size(); i-- > 0;) escortPoses_.Erase(i, *childTransforms_[i]);
   skiffChildrenList.clear();
@@ -464,32 +465,52 @@ void SkiffBase::OnShooterStay(engine::Collider& collider) {
   // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
   // a craft in range (it would have skiffs shoot at each other's reach).
   if (collider.isTrigger) return;
-  ICanBeShooted* shooted = FindShooted(collider);
+  const Shooted found = FindShooted(collider);
+  ICanBeShooted* shooted = found.craft;
   if (!shooted) return;
-  SkiffBase* host = shooted->OnGetAirHost();
+  SkiffBase* host = found.host;
   if (host && host != this) OnShooterEnterOrExit(host->shootedStatus != ShootedStatus::Deading);
   const GameStatus gs = MatchHooks::Status;
   if (gs == GameStatus::Over || gs == GameStatus::OverLoading) return;
   // Own swarm first: it sits in the range every step and needs no target look-up.
   if (!host || host == this) return;
-  // The target look-up walks the host's swarm, so it waits until a contact can act on it:
-  // a close swarm (which turns away) or a shot that is due.
+  // The target look-up waits until a contact can act on it: a close swarm (which turns
+  // away) or a shot that is due. A lead, and an escort answering through it, only says
+  // whether there is one.
+  auto hasTarget = [&] {
+    return shooted == static_cast<ICanBeShooted*>(host) ? host->HasTarget()
+                                                        : static_cast<bool>(shooted->OnGetTransform().Target);
+  };
   const float circle = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->CirclePercentage : 1.0f;
   if (host->childAirPlaneCount() > kCloseRangeMinEscorts &&
       glm::distance(host->GetTransform().Position(), GetTransform().Position()) <=
           (host->GetChildRadius() + GetChildRadius()) * circle) {
-    if (shooted->OnGetTransform().Target) OnCirclePercentageReturn();
+    if (hasTarget()) OnCirclePercentageReturn();
     return;
   }
   const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
   if (now - shootTimer < shootDymCD) return;
-  if (!shooted->OnGetTransform().Target) return;
+  if (!hasTarget()) return;
   Shoot(*shooted);
   shootTimer = now;
 }
 
+bool SkiffBase::HasTarget() {
+  const size_t n = skiffChildrenList.size();
+  if (n == 0) return shootedStatus == ShootedStatus::Alive;
+  // Any unmarked escort will do: the one found last time mostly still is.
+  if (targetHint_ < n && skiffChildrenList[targetHint_]->shootedStatus == ShootedStatus::Alive) return true;
+  for (size_t i = n; i-- > 0;) {
+    if (skiffChildrenList[i]->shootedStatus == ShootedStatus::Alive) {
+      targetHint_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
-// What FindShooted found for a collider, by the collider's registry slot: one table for
+// What SearchShooted found for a collider, by the collider's registry slot: one table for
 // every skiff, so a craft looked up by one range is known to all the others.
 struct ShootedLookup {
   engine::ObjectHandle collider;
@@ -506,7 +527,34 @@ std::vector<ShootedLookup>& ShootedLookups() {
 }
 }  // namespace
 
-ICanBeShooted* SkiffBase::FindShooted(engine::Collider& collider) {
+SkiffBase::Shooted SkiffBase::FindShooted(engine::Collider& collider) {
+  // An escort's collider carries its lead from the first look-up on (see CraftChanged for
+  // what clears it). The lead stands in for the escort: the escort's target is its lead's.
+  if (const uintptr_t tag = engine::PhysicsWorld::ContactTag(collider)) {
+    SkiffBase* host = reinterpret_cast<SkiffBase*>(tag);
+    return {host, host};
+  }
+  ICanBeShooted* shooted = SearchShooted(collider);
+  if (!shooted) return {};
+  SkiffBase* host = shooted->OnGetAirHost();
+  // Remembered only for a live escort on the collider's own object: nothing ahead of it on
+  // that object can become a craft, and whatever else could change the answer (its lead,
+  // its life, the object's components) clears the tag.
+  if (auto* child = dynamic_cast<SkiffChild*>(shooted);
+      child && host && child->IsLive() && &child->GetGameObject() == &collider.GetGameObject()) {
+    engine::PhysicsWorld::SetContactTag(collider, reinterpret_cast<uintptr_t>(host));
+  }
+  return {shooted, host};
+}
+
+void SkiffBase::CraftChanged(const engine::Component& craft) {
+  for (const auto& c : craft.GetGameObject().Components()) {
+    if (const auto* collider = dynamic_cast<const engine::Collider*>(c.get()))
+      engine::PhysicsWorld::SetContactTag(*collider, 0);
+  }
+}
+
+ICanBeShooted* SkiffBase::SearchShooted(engine::Collider& collider) {
   const engine::ObjectHandle handle = collider.Handle();
   std::vector<ShootedLookup>& table = ShootedLookups();
   if (handle.index >= table.size()) table.resize(std::max<size_t>(handle.index + 1, table.size() * 2));
@@ -542,7 +590,21 @@ void SkiffBase::OnShooterExit(engine::Collider& /*collider*/) { OnShooterEnterOr
 
 float SkiffBase::GetChildRadius() const {
   if (skiffChildrenList.empty()) return 0.0f;
-  return glm::distance(GetTransform().Position(), SlotWorldPosition(childAirPlaneCount() - 1));
+  const size_t n = skiffChildrenList.size();
+  const int last = static_cast<int>(n) - 1;
+  if (n > trianglePointList.size()) return glm::distance(GetTransform().Position(), SlotWorldPosition(last));
+  // Asked twice by every contact of a range with a big swarm. It depends on the lead's world
+  // matrix (whose last column is the lead's position) and the last escort's slot alone, so
+  // it is computed again only when one of them differs from last time, bit for bit.
+  const glm::mat4& world = GetTransform().LocalToWorldMatrix();
+  const glm::vec3& slot = trianglePointList[n - 1];
+  auto& c = childRadius_;
+  if (std::memcmp(&c.world, &world, sizeof world) != 0 || std::memcmp(&c.slot, &slot, sizeof slot) != 0) {
+    c.world = world;
+    c.slot = slot;
+    c.radius = glm::distance(GetTransform().Position(), SlotWorldPosition(last));
+  }
+  return c.radius;
 }
 
 void SkiffBase::Shoot(ICanBeShooted& shooted) {

@@ -93,8 +93,9 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   void OnDestroy() override;
 
   // ---- hit interfaces ----
-  TargetTransform OnGetTransform() override;
-  SkiffBase* OnGetAirHost() override { return this; }
+  // Final: contacts answer whether there is a target without building one (HasTarget).
+  TargetTransform OnGetTransform() final;
+  SkiffBase* OnGetAirHost() final { return this; }
   ShootedStatus GetShootedStatus() const override { return shootedStatus; }
   void SetShootedStatus(ShootedStatus s) override { shootedStatus = s; }
   void OnBeDestroy(SkiffBase* killer, const std::string& killerName) override;
@@ -127,6 +128,10 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   void ShotBullet(const TargetTransform& targetTran, const glm::vec3& position);
   float GetChildRadius() const;
   void SetChampion(bool isChampionIcon);
+  // Whether OnGetTransform() would name a craft.
+  bool HasTarget();
+  // An escort's lead or liveness changed: contacts with its colliders look it up again.
+  static void CraftChanged(const engine::Component& craft);
 
   // World position of slot `index`: the slot point through the lead's pose.
   glm::vec3 SlotWorldPosition(int index) const;
@@ -140,8 +145,23 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   // Lays the swarm out for this step: one interpolation and one turn per escort.
   void UpdateFormation(float dt, bool play, float t);
   // The craft a collider belongs to: the first ICanBeShooted on its object or up its
-  // parents. Remembered per collider, so a contact that lasts costs no component search.
-  ICanBeShooted* FindShooted(engine::Collider& collider);
+  // parents, and that craft's skiff. Remembered per collider, so a contact that lasts costs
+  // no component search; an escort's collider carries its lead, so that such a contact does
+  // not visit the escort at all, and `craft` is then the lead, which answers for it.
+  struct Shooted {
+    ICanBeShooted* craft = nullptr;
+    SkiffBase* host = nullptr;
+  };
+  Shooted FindShooted(engine::Collider& collider);
+  static ICanBeShooted* SearchShooted(engine::Collider& collider);
+
+  // GetChildRadius as last computed, with what it was computed from.
+  mutable struct {
+    glm::mat4 world{0.0f};  // never a transform's: its last row is (0, 0, 0, 1)
+    glm::vec3 slot{0.0f};
+    float radius = 0.0f;
+  } childRadius_;
+  size_t targetHint_ = 0;  // where HasTarget last found an unmarked escort
 
   // The escorts' transforms in list order.
   std::vector<engine::Transform*> childTransforms_;

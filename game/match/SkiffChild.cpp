@@ -18,8 +18,19 @@ constexpr float kTrailTime = 0.08f;
 constexpr float kBoomScale = 0.6f;
 }  // namespace
 
-void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinIndex) {
+void SkiffChild::SetHost(SkiffBase* host) {
+  if (host == skiffBase) return;
   skiffBase = host;
+  SkiffBase::CraftChanged(*this);
+}
+
+void SkiffChild::OnLiveStateChanged() {
+  // Destroyed, disabled or put away: contacts look for the craft again.
+  if (!IsLive()) SkiffBase::CraftChanged(*this);
+}
+
+void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinIndex) {
+  SetHost(host);
   hostHandle_ = host;
   if (MatchHooks::SkiffCfg) foodRate = MatchHooks::SkiffCfg->AirChildFoodRate;
   SetSkinMaterials(skinIndex, mat, host ? host->cfg.shadowPath : std::string());
@@ -81,7 +92,7 @@ void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*
       }
     }
   }
-  skiffBase = nullptr;
+  SetHost(nullptr);
   if (factory) factory->SpawnPar(tr.Position(), glm::vec3(kBoomScale), FactoryMgr::BoomEffPath);
   ReleaseLooks();
   if (factory) factory->SkiffChildFactory.Recycle(ResPath, this);
@@ -97,7 +108,7 @@ void SkiffChild::OnDestroy() {
   // tear-down the lead may be gone already, so it is reached through its handle.
   if (SkiffBase* host = hostHandle_.Get()) host->RemoveSkiffChild(this, false);
   hostHandle_.Reset();
-  skiffBase = nullptr;
+  skiffBase = nullptr;  // no contact remembers it: it stopped being live when it was destroyed
 }
 
 void SkiffChild::SetTrail(int matIndex) {

@@ -20,7 +20,7 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
   // Stepped by the match or by its lead, never by the scene's loop.
   SkiffChild() { SetLoopCalls(0); }
 
-  SkiffBase* skiffBase = nullptr;
+  SkiffBase* skiffBase = nullptr;  // written through SetHost: contacts remember it
   ShootedStatus shootedStatus = ShootedStatus::Alive;
   engine::Ref<engine::TrailRenderer> trail;  // set on the template
   int foodRate = 50;
@@ -30,9 +30,11 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
   void OnBeDestroy(SkiffBase* killer, const std::string& killerName) override;
   ShootedStatus GetShootedStatus() const override { return shootedStatus; }
   void SetShootedStatus(ShootedStatus s) override { shootedStatus = s; }
-  TargetTransform OnGetTransform() override;
-  SkiffBase* OnGetAirHost() override { return skiffBase; }
+  // Final: a contact with an escort asks its lead directly (SkiffBase::FindShooted).
+  TargetTransform OnGetTransform() final;
+  SkiffBase* OnGetAirHost() final { return skiffBase; }
 
+  void SetHost(SkiffBase* host);
   void Init(SkiffBase* host, Material* material, int matIndex, int skinIndex);
   void SetSkin(int skinindex);
   void SetSkinMaterials(int skinIndex, Material* material, const std::string& shadowPath);
@@ -40,6 +42,9 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
   int64_t OnGetHostInstances() const;
 
   void OnDestroy() override;
+
+ protected:
+  void OnLiveStateChanged() override;
 
  private:
   void ReleaseLooks();

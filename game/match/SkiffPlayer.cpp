@@ -162,10 +162,20 @@ void SkiffPlayer::OnSkiffChildCountChange() {
 
 void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
   catchColor = isStay ? kCatchColor : kNoCatchColor;
-  if (engine::Transform* sprite = catchColorSP.Get()) {
-    if (auto* r = sprite->GetGameObject().GetComponent<engine::Renderer>())
-      r->OwnMaterial().color = catchColor;
+  engine::Transform* sprite = catchColorSP.Get();
+  if (!sprite) return;
+  // Every contact in range says so every step: the renderer is looked up again only when
+  // the sprite's components change, and its colour written only when it differs.
+  const engine::GameObject& go = sprite->GetGameObject();
+  engine::Renderer* r = catchRenderer_.Get();
+  if (!r || r->IsDestroying() || catchSprite_ != &go || catchComponents_ != go.ComponentsVersion()) {
+    r = go.GetComponent<engine::Renderer>();
+    catchRenderer_ = r;
+    catchSprite_ = &go;
+    catchComponents_ = go.ComponentsVersion();
   }
+  if (!r || (r->OwnsMaterial() && r->sharedMaterial->color == catchColor)) return;
+  r->OwnMaterial().color = catchColor;
 }
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {

@@ -15,6 +15,8 @@
 
 namespace engine {
 class Camera;
+class GameObject;
+class Renderer;
 class Transform;
 }  // namespace engine
 class PlayerTurn;
@@ -79,4 +81,8 @@ class SkiffPlayer : public SkiffBase {
   void RegisterHandlers();
   void UnregisterHandlers();
   bool registered_ = false;
+  // The catch sprite's renderer as last looked up, with the sprite's component list then.
+  engine::Ref<engine::Renderer> catchRenderer_;
+  const engine::GameObject* catchSprite_ = nullptr;
+  uint64_t catchComponents_ = 0;
 };

@@ -27,12 +27,15 @@ class TriggerProbe : public engine::Behaviour {
   TriggerProbe(Journal& j, std::string tag) : journal(j), tag(std::move(tag)) {}
   Journal& journal;
   std::string tag;
-  std::function<void(Collider&)> onEnter;
+  std::function<void(Collider&)> onEnter, onStay;
   void OnTriggerEnter(Collider& o) override {
     journal.Add(tag + ".Enter:" + o.Name());
     if (onEnter) onEnter(o);
   }
-  void OnTriggerStay(Collider& o) override { journal.Add(tag + ".Stay:" + o.Name()); }
+  void OnTriggerStay(Collider& o) override {
+    journal.Add(tag + ".Stay:" + o.Name());
+    if (onStay) onStay(o);
+  }
   void OnTriggerExit(Collider& o) override { journal.Add(tag + ".Exit:" + o.Name()); }
 };
 
@@ -301,6 +304,39 @@ TEST_F(TriggerFixture, EventsOfAContactEndedByACallbackAreDropped) {
   };
   EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Stay:C", "C.Stay:T", "T.Stay:B", "B.Stay:T", "U.Enter:E",
                            "E.Enter:U", "U.Exit:F", "F.Exit:U"}));
+}
+
+// An exit names its colliders by their slots while they stay registered there; a callback
+// ahead of it that unregisters one, and lets another collider take the freed slot, must not
+// turn the exit into one of the newcomer.
+TEST_F(TriggerFixture, AnExitStillNamesItsColliderAfterACallbackGaveItsSlotAway) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true, 2.0f);
+  Make("A", {0.5f, 0, 0}, false);
+  SphereCollider* x = Make("X", {0, 0, 0.5f}, false);
+  Step();
+  x->GetTransform().SetPosition({9, 0, 9});
+  t->GetGameObject().GetComponent<TriggerProbe>()->onStay = [&](Collider&) {
+    x->SetEnabled(false);
+    Make("N", {30, 0, 0}, false);  // registers into X's slot
+  };
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Exit:X", "X.Exit:T"}));
+}
+
+// A collider's contact tag is kept until it no longer says what lies behind the collider.
+TEST_F(TriggerFixture, AContactTagLastsUntilTheColliderRegistersAgainOrItsObjectChanges) {
+  Make("T", {0, 0, 0}, true);
+  SphereCollider* o = Make("O", {0.5f, 0, 0}, false);
+  PhysicsWorld::SetContactTag(*o, 7);
+  Step();
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 7u);
+  o->GetGameObject().AddComponent<PlainPart>();
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
+  PhysicsWorld::SetContactTag(*o, 9);
+  o->SetEnabled(false);
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);  // unregistered
+  PhysicsWorld::SetContactTag(*o, 5);           // ignored while unregistered
+  o->SetEnabled(true);
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
 }
 
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {

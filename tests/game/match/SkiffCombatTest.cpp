@@ -227,6 +227,60 @@ TEST_F(Combat, TheCraftInRangeFollowsTheComponentsBehindItsCollider) {
   EXPECT_EQ(Count(AudioConst::PlayerFire), 0);  // a's own again
 }
 
+// Counts the contacts in range that stand for another skiff.
+class WatchingSkiff : public SkiffBase {
+ public:
+  int inRange = 0;
+  void OnShooterEnterOrExit(bool isStay) override { inRange += isStay; }
+};
+
+// A contact with an escort is answered from what an earlier one found; that must follow the
+// escort's lead going away, the escort being destroyed, and the escort joining another lead.
+TEST_F(Combat, ContactsFollowAnEscortsLeadAndLife) {
+  enum class Change { LeadDestroyed, EscortDestroyed, EscortJoinsTheWatcher };
+  float x = -60;  // the cases side by side inside the arena
+  for (const Change change : {Change::LeadDestroyed, Change::EscortDestroyed, Change::EscortJoinsTheWatcher}) {
+    x += 30;
+    MatchHooks::Status = GameStatus::Play;
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath,
+                                    [](engine::GameObject& go) { return go.AddComponent<WatchingSkiff>(); });
+    auto* a = static_cast<WatchingSkiff*>(MakeSkiff({x, 0, 0}, 0, 3));
+    content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
+    SkiffBase* b = MakeSkiff({x, 0, 6.5f}, 0, 12, 1);
+    Frames(5);
+    // From here on nothing moves: b's lead leaves the range, its escorts stay in it.
+    MatchHooks::Status = GameStatus::Over;
+    b->GetTransform().SetPosition({x, 0, 30});
+    Frames(2);
+    a->inRange = 0;
+    Frames(1);
+    ASSERT_GT(a->inRange, 0) << static_cast<int>(change);
+    const std::vector<SkiffChild*> escorts = b->skiffChildrenList;
+    int settle = 1;
+    switch (change) {
+      case Change::LeadDestroyed:
+        engine::Destroy(&b->GetGameObject());
+        settle = 2;  // the lead still answers until it is gone at the end of the frame
+        break;
+      case Change::EscortDestroyed:
+        for (SkiffChild* c : escorts) engine::Destroy(c);
+        break;
+      case Change::EscortJoinsTheWatcher:
+        for (SkiffChild* c : escorts) c->Init(a, a->material, a->MaterialIndex, a->SkinIndex);
+        break;
+    }
+    Frames(settle - 1);
+    a->inRange = 0;
+    Frames(1);
+    EXPECT_EQ(a->inRange, 0) << static_cast<int>(change);
+    a->GetGameObject().SetActive(false);
+    if (change != Change::LeadDestroyed) b->GetGameObject().SetActive(false);
+    for (SkiffChild* c : escorts) {
+      if (change != Change::EscortDestroyed) c->GetGameObject().SetActive(false);
+    }
+  }
+}
+
 TEST_F(Combat, ABareLeadCannotFire) {
   SkiffBase* a = MakeSkiff({0, 0, 0}, 0, 0, 0, true);
   MakeSkiff({0, 0, 5}, 0, 5, 1);
