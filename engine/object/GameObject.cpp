@@ -1,6 +1,7 @@
 #include "engine/object/GameObject.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
@@ -89,21 +90,45 @@ void GameObject::RefreshActivity() {
   if (next != activeInHierarchy_) SetActiveInHierarchy(next);
 }
 
+namespace {
+// A copy of the objects a walk visits, held on the stack for the few that an object has
+// (pooled objects are switched on and off by the hundred a step), on the heap past that.
+template <class T>
+class RefSnapshot {
+ public:
+  void Add(T* object) {
+    if (inlineCount_ < kInline) {
+      inline_[inlineCount_++] = Ref<T>(object);
+    } else {
+      spill_.emplace_back(object);
+    }
+  }
+  size_t Size() const { return inlineCount_ + spill_.size(); }
+  T* Get(size_t i) const { return i < kInline ? inline_[i].Get() : spill_[i - kInline].Get(); }
+
+ private:
+  static constexpr size_t kInline = 8;
+  std::array<Ref<T>, kInline> inline_{};
+  size_t inlineCount_ = 0;
+  std::vector<Ref<T>> spill_;
+};
+}  // namespace
+
 void GameObject::SetActiveInHierarchy(bool active) {
   activeInHierarchy_ = active;
   const bool deliver = !scene_->Constructing();
   // Callbacks may add or remove components and children: walk copies and re-check each step.
-  std::vector<Ref<Behaviour>> behaviours;
+  RefSnapshot<Behaviour> behaviours;
   for (auto& c : components_) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       b->hostActive_ = active;
       b->RefreshLive();
-      behaviours.emplace_back(b);
+      behaviours.Add(b);
     }
   }
   if (deliver) {
-    for (auto& ref : behaviours) {
-      Behaviour* b = ref.Get();
+    for (size_t i = 0; i < behaviours.Size(); ++i) {
+      Behaviour* b = behaviours.Get(i);
       if (!b || b->IsDestroying() || activeInHierarchy_ != active) continue;
       if (active) {
         if (!b->awoken_) {
@@ -123,10 +148,10 @@ void GameObject::SetActiveInHierarchy(bool active) {
       }
     }
   }
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : transform_->Children()) children.emplace_back(&t->GetGameObject());
-  for (auto& ref : children) {
-    if (GameObject* child = ref.Get()) {
+  RefSnapshot<GameObject> children;
+  for (Transform* t : transform_->Children()) children.Add(&t->GetGameObject());
+  for (size_t i = 0; i < children.Size(); ++i) {
+    if (GameObject* child = children.Get(i)) {
       if (child->transform_->Parent() == transform_) child->RefreshActivity();
     }
   }

@@ -28,6 +28,11 @@ class ObjectRegistry {
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
   }
+  // Asks for the slot of `handle` ahead of a Resolve: for walks over many references, whose
+  // slots lie all over the table.
+  static void Prefetch(ObjectHandle handle) {
+    if (handle.index < size_) __builtin_prefetch(&slots_[handle.index]);
+  }
   static size_t LiveCount();
 
   struct Slot {

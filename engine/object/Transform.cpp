@@ -143,7 +143,7 @@ void Transform::SetPoseFeed(PoseFeed* feed, uint32_t index) {
   feedIndex_ = index;
   if (feed_) {
     feedVersion_ = feed_->version_;
-    Wrote();
+    feed_->PoseWritten(feedIndex_, localPosition_, localRotation_);  // not linked under it yet
     PhysicsLinkChanged();
   }
   RelinkFeeds();

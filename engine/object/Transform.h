@@ -176,9 +176,10 @@ class Transform : public Component {
   }
   void SyncFeeds() const;
   void Pull();
-  // The local pose changed from outside the feed: hand it back.
+  // The local pose changed from outside the feed: hand it back. A transform with a feed is
+  // under one, so a plain transform answers from its hot line without reading feed_.
   void Wrote() {
-    if (feed_) feed_->PoseWritten(feedIndex_, localPosition_, localRotation_);
+    if (underFeed_ && feed_) feed_->PoseWritten(feedIndex_, localPosition_, localRotation_);
   }
   // Recomputes fedBy_ over this subtree after a change of parent or of feed.
   void RelinkFeeds();

@@ -1,5 +1,6 @@
 #include "match/BulletBase.h"
 
+#include <string>
 #include <vector>
 
 #include "config/MainConfig.h"
@@ -50,14 +51,15 @@ void BulletBase::SetColor(int matIndex) {
 }
 
 void BulletBase::ResFixedUpdate() {
-  if (!targetTran.Target) {
+  engine::GameObject* target = targetTran.Target.Get();
+  if (!target) {
     OnBeDestroy();
     return;
   }
   if (SkiffBase* lead = shootedStatus.Get(); lead && lead->GetShootedStatus() == ShootedStatus::Alive) {
     targetTran = lead->OnGetTransform();
+    target = targetTran.Target.Get();
   }
-  engine::GameObject* target = targetTran.Target.Get();
   if (!target || !target->ActiveInHierarchy()) {
     OnBeDestroy();
     return;
@@ -66,13 +68,44 @@ void BulletBase::ResFixedUpdate() {
   if (speed <= maxSpeed) speed += dt * acceSpeed;
   engine::Transform& tr = GetTransform();
   const glm::vec3 aim = target->GetTransform().Position();
-  tr.SetPosition(engine::math::MoveTowards(tr.Position(), aim, dt * speed));
-  if (glm::distance(tr.Position(), aim) > 1e-6f) tr.LookAt(aim);
-  if (glm::distance(tr.Position(), aim) > kHitDistance) return;
+  const glm::vec3 next = engine::math::MoveTowards(tr.Position(), aim, dt * speed);
+  float distance;
+  if (tr.Parent()) {
+    tr.SetPosition(next);
+    distance = glm::distance(tr.Position(), aim);
+    if (distance > 1e-6f) tr.LookAt(aim);
+  } else {
+    // A root's world pose is its local one: placed and turned as SetPosition and LookAt
+    // would do it, marked moved once.
+    distance = glm::distance(next, aim);
+    const glm::vec3 d = aim - next;
+    if (distance > 1e-6f && !(glm::dot(d, d) < 1e-12f)) {
+      tr.SetLocalPositionAndRotation(next, engine::math::LookRotation(d, glm::vec3(0, 1, 0)));
+    } else {
+      tr.SetLocalPosition(next);
+    }
+  }
+  if (distance > kHitDistance) return;
 
   SkiffBase* host = SkiffFireHost.Get();
-  const std::string name = host ? host->UserName : std::string();
-  for (IOnDestroy* hit : target->GetComponents<IOnDestroy>()) hit->OnBeDestroy(host, name);
+  static const std::string noName;
+  const std::string& name = host ? host->UserName : noName;
+  // What GetComponents would list, without the list for the one a craft has.
+  IOnDestroy* only = nullptr;
+  bool several = false;
+  for (const auto& c : target->Components()) {
+    if (c->IsDestroying()) continue;
+    if (auto* hit = dynamic_cast<IOnDestroy*>(c.get())) {
+      several = only != nullptr;
+      if (several) break;
+      only = hit;
+    }
+  }
+  if (several) {
+    for (IOnDestroy* hit : target->GetComponents<IOnDestroy>()) hit->OnBeDestroy(host, name);
+  } else if (only) {
+    only->OnBeDestroy(host, name);
+  }
   OnBeDestroy();
 }
 

@@ -2,6 +2,7 @@
 // step and tells it it was hit on arrival; dropped when the target vanishes.
 #pragma once
 
+#include "engine/object/GameObject.h"
 #include "match/ResMonoBase.h"
 #include "match/SkiffTypes.h"
 
@@ -29,5 +30,22 @@ class BulletBase : public ResMonoBase {
   void SetTarget(const TargetTransform& target);
   void SetColor(int matIndex);
   void ResFixedUpdate() override;
+  // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets (the
+  // object's own lines have been asked for before), one link a stage, each finding what the
+  // one before asked for: its transform and the target's registry slot, the target object,
+  // the target's transform.
+  static constexpr int kPrefetchStages = 3;
+  void PrefetchStep(int stage) const {
+    if (stage == 1) {
+      __builtin_prefetch(GetTransform().HotFields(), 1);
+      engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
+    } else if (const engine::GameObject* target = targetTran.Target.Get()) {
+      // Then the target's lines, and its transform whole: its pose may come from a feed and
+      // its world matrix is read.
+      const char* p = stage == 2 ? reinterpret_cast<const char*>(target)
+                                 : reinterpret_cast<const char*>(&target->GetTransform());
+      for (int line = 0; line < (stage == 2 ? 2 : 4); ++line) __builtin_prefetch(p + 64 * line);
+    }
+  }
   void OnBeDestroy();
 };

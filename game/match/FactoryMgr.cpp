@@ -1,5 +1,7 @@
 #include "match/FactoryMgr.h"
 
+#include <iterator>
+
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
 #include "core/Timer.h"
@@ -13,23 +15,33 @@ namespace {
 FactoryMgr* g_current = nullptr;
 constexpr float kDeathFoodInterval = 0.02f;
 
-// Items this far ahead of the one being stepped have their objects fetched, and half as far
-// their transforms: hundreds of items spread over the heap, each a few dependent loads.
-constexpr size_t kFetchAhead = 8;
+// The walk is bound by memory, not arithmetic: each item's registry slot, object and
+// transforms lie apart on the heap, a chain of dependent loads that the formation pass
+// evicts every step. So the walk asks for them ahead, one link of the chain per stage: the
+// slot 16 items ahead, the object 12 ahead, then T::PrefetchStep(1, 2, ...) 8, 4 and 2 ahead
+// for what the step reads through the object (each stage finds what the one before asked for).
+constexpr size_t kSlotAhead = 16;
+constexpr size_t kObjectAhead = 12;
+constexpr size_t kStageAhead[] = {8, 4, 2};
 
 // Advances each live item once; an item that leaves the list during its own step does
 // not make the walk skip the one behind it.
 template <class T>
 void StepLive(std::vector<engine::Ref<T>>& list) {
+  static_assert(T::kPrefetchStages <= static_cast<int>(std::size(kStageAhead)));
   for (size_t i = 0; i < list.size();) {
-    if (i + kFetchAhead < list.size()) {
-      if (const T* far = list[i + kFetchAhead].Get()) {
+    const size_t n = list.size();
+    if (i + kSlotAhead < n) engine::ObjectRegistry::Prefetch(list[i + kSlotAhead].Handle());
+    if (i + kObjectAhead < n) {
+      if (const T* far = list[i + kObjectAhead].Get()) {
         for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(far) + 64 * line);
       }
     }
-    if (i + kFetchAhead / 2 < list.size()) {
-      if (const T* near = list[i + kFetchAhead / 2].Get())
-        __builtin_prefetch(reinterpret_cast<const char*>(&near->GetTransform()) + 48, 1);
+    for (int stage = 1; stage <= T::kPrefetchStages; ++stage) {
+      const size_t ahead = kStageAhead[stage - 1];
+      if (i + ahead < n) {
+        if (const T* near = list[i + ahead].Get()) near->PrefetchStep(stage);
+      }
     }
     engine::Ref<T> ref = list[i];
     if (T* item = ref.Get()) item->ResFixedUpdate();

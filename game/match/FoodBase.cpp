@@ -1,5 +1,6 @@
 #include "match/FoodBase.h"
 
+#include <cstring>
 #include <limits>
 
 #include "config/MainConfig.h"
@@ -84,9 +85,13 @@ void FoodBase::ResFixedUpdate() {
           spinDegrees = degrees;
         }
         // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the
-        // same products in the same order.
+        // same products in the same order. The inverse is the same for the same bits.
         const glm::quat parent = coin->Parent()->Rotation();
-        coin->SetLocalRotation(glm::inverse(parent) * (spin * (parent * coin->LocalRotation())));
+        if (std::memcmp(&parent, &spinParent_, sizeof parent) != 0) {
+          spinParent_ = parent;
+          spinParentInverse_ = glm::inverse(parent);
+        }
+        coin->SetLocalRotation(spinParentInverse_ * (spin * (parent * coin->LocalRotation())));
       }
       break;
     case FoodStatus::OnEating: {

@@ -3,10 +3,12 @@
 // fixed step; it has no update of its own.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 
 #include "engine/math/AnimationCurve.h"
+#include "engine/object/Transform.h"
 #include "match/ResMonoBase.h"
 
 namespace engine {
@@ -25,6 +27,16 @@ class FoodBase : public ResMonoBase {
   enum class FoodStatus : int32_t { OnGrounding = 0, OnGround = 1, OnEating = 2, OnEated = 3 };
 
   FoodStatus foodStatus = FoodStatus::OnGrounding;
+
+ private:
+  // Beside the status, on the lines that every step of a coin on the ground reads: the first
+  // child, which spins there (part of this object's own tree, found once), and the turn that
+  // undoes its parent's rotation, kept while that rotation stays the same.
+  engine::Transform* spinner_ = nullptr;
+  glm::quat spinParent_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::quat spinParentInverse_ = glm::inverse(spinParent_);
+
+ public:
   float speed = 0.0f;
   engine::Ref<SkiffBase> target;
   engine::AnimationCurve OnGroundCurve;
@@ -47,6 +59,18 @@ class FoodBase : public ResMonoBase {
   void Init(const glm::vec3& onGroundPos);
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
+  // Asks for the transforms the next ResFixedUpdate reads, ahead of a walk over many coins
+  // (the object's own lines have been asked for before).
+  static constexpr int kPrefetchStages = 1;
+  void PrefetchStep(int /*stage*/) const {
+    __builtin_prefetch(GetTransform().HotFields());
+    if (foodStatus == FoodStatus::OnGround) {
+      if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
+    } else if (const engine::Transform* coin = Coin.Get()) {
+      for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(static_cast<const char*>(coin->HotFields()) + 64 * line, 1);
+    }
+  }
   void MoveToGround();
   void MoveToAirPlane();
   void SetColor(int matIndex);
@@ -58,8 +82,4 @@ class FoodBase : public ResMonoBase {
   void GiveBack();
   void RememberDefaultLooks();
   void ResetGlowScale();
-
-  // The first child, which spins while the coin lies on the ground: part of this object's
-  // own tree, found once.
-  engine::Transform* spinner_ = nullptr;
 };

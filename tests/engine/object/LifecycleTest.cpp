@@ -43,6 +43,44 @@ TEST_F(LoopFixture, InactiveParentHoldsBackAwakeAndTogglesChildren) {
   EXPECT_EQ(j.With("c.Update").size(), 0u);
 }
 
+// An object with more behaviours and children than a walk keeps on the stack: every one is
+// reached in order, and one destroyed by an earlier callback of the same walk is passed over.
+TEST_F(LoopFixture, DeactivationReachesManyBehavioursAndChildrenAndSkipsOnesDestroyedMeanwhile) {
+  struct Killer : engine::Behaviour {
+    engine::Ref<engine::Behaviour> victim;
+    Journal* j = nullptr;
+    void OnDisable() override {
+      j->Add("killer.OnDisable");
+      engine::Destroy(victim.Get());
+    }
+  };
+  GameObject* parent = GameObject::Create("p");
+  std::vector<Probe*> probes;
+  for (int i = 0; i < 12; ++i) {
+    if (i == 9) parent->AddComponent<Killer>()->j = &j;
+    probes.push_back(parent->AddComponent<Probe>(j, "p" + std::to_string(i)));
+  }
+  parent->GetComponent<Killer>()->victim = probes[11];
+  for (int i = 0; i < 12; ++i) {
+    GameObject* child = GameObject::Create("c" + std::to_string(i), &parent->GetTransform());
+    child->AddComponent<Probe>(j, "c" + std::to_string(i));
+  }
+  app.Frame();
+  j.Clear();
+  parent->SetActive(false);
+  std::vector<std::string> want;
+  for (int i = 0; i < 9; ++i) want.push_back("p" + std::to_string(i) + ".OnDisable");
+  want.push_back("killer.OnDisable");
+  want.push_back("p9.OnDisable");
+  want.push_back("p10.OnDisable");
+  for (int i = 0; i < 12; ++i) want.push_back("c" + std::to_string(i) + ".OnDisable");
+  EXPECT_EQ(j.lines, want);
+  j.Clear();
+  parent->SetActive(true);
+  EXPECT_EQ(j.With("p").size(), 11u);  // p11 is going: it is not enabled again
+  EXPECT_EQ(j.With("c").size(), 12u);
+}
+
 TEST_F(LoopFixture, DisabledBehaviourStartsWhenEnabled) {
   GameObject* go = GameObject::Create("a");
   auto* p = go->AddComponent<Probe>(j, "a");

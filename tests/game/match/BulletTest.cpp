@@ -81,5 +81,30 @@ TEST_F(Bullet, ABulletAtABareLeadDestroysIt) {
   EXPECT_TRUE(sounds.empty());
 }
 
+// Whatever on the target reacts to hits hears of it once, with the shooter and its name.
+TEST_F(Bullet, AHitReachesEveryReceiverOnTheTarget) {
+  struct Receiver : engine::Behaviour, IOnDestroy {
+    std::vector<std::string>* heard = nullptr;
+    void OnBeDestroy(SkiffBase* killer, const std::string& name) override {
+      heard->push_back((killer ? "killer " : "none ") + name);
+    }
+  };
+  SkiffBase* me = MakeSkiff({0, 0, 0}, 0, 0);
+  me->UserName = "Ann";
+  std::vector<std::string> heard;
+  for (int receivers : {1, 2}) {
+    heard.clear();
+    engine::GameObject* target = engine::GameObject::Create("target");
+    target->GetTransform().SetPosition({0, 0, 3});
+    for (int i = 0; i < receivers; ++i) target->AddComponent<Receiver>()->heard = &heard;
+    TargetTransform t;
+    t.skiffType = SkiffType::SkiffChild;
+    t.Target = target;
+    me->ShotBullet(t, {0, 0, 0});
+    Frames(60);
+    EXPECT_EQ(heard, std::vector<std::string>(static_cast<size_t>(receivers), "killer Ann")) << receivers;
+  }
+}
+
 }  // namespace
 }  // namespace test

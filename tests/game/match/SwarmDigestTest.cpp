@@ -2,6 +2,7 @@
 // the formation arithmetic, to the order escorts are stepped in or to how their poses reach
 // their transforms shows up here, down to the last bit.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "match/SkiffChild.h"
@@ -78,6 +79,56 @@ TEST_F(SwarmDigest, FoodPosesAfter210StepsAreBitForBitTheSame) {
     }
   }
   EXPECT_EQ(fold.h, 7615884600368335300ull);
+}
+
+// Bullets homing on escorts and on a bare lead, coins dropped by the hits and eaten by the
+// swarms they fall among: every live bullet's and coin's pose every 10 steps, and who was
+// hit, after 240 steps.
+TEST_F(SwarmDigest, LiveBulletsAndFoodAfter240StepsAreBitForBitTheSame) {
+  std::vector<SkiffBase*> skiffs;
+  for (int i = 0; i < 4; ++i) {
+    const float a = static_cast<float>(i) * 1.5707964f;
+    skiffs.push_back(MakeSkiff({9.0f * std::cos(a), 0, 9.0f * std::sin(a)}, 90.0f * static_cast<float>(i),
+                               i == 3 ? 0 : 12 + 4 * i, i));
+    skiffs.back()->status = SkiffStatus::Alive;
+    skiffs.back()->cfg.moveStructs.speed = 0.5f;
+    skiffs.back()->shootCD = 1e9f;  // only the bullets fired below
+  }
+  for (int i = 0; i < 20; ++i) {
+    const float x = static_cast<float>(i % 5) * 2.0f - 4.0f, z = static_cast<float>(i / 5) * 2.0f - 4.0f;
+    factory->CreatFood({x, 2.0f, z}, {x + 0.5f, cfg.main.foodY, z - 0.5f});
+  }
+  Fold fold;
+  for (int step = 0; step < 240; ++step) {
+    if (step % 6 == 0) {
+      SkiffBase* from = skiffs[static_cast<size_t>(step / 6 % 4)];
+      SkiffBase* to = skiffs[static_cast<size_t>((step / 6 + 1 + step / 24) % 4)];
+      TargetTransform t = to->OnGetTransform();
+      if (from != to && t.Target) from->ShotBullet(t, from->GetTransform().Position());
+    }
+    app.Frame();
+    if (step % 10 != 9) continue;
+    for (auto& ref : factory->BulletBaseFactory.ActiveList) {
+      if (BulletBase* b = ref.Get())
+        fold.Add(b->GetTransform().Position()), fold.Add(b->GetTransform().Rotation());
+    }
+    for (auto& ref : factory->FoodFactory.ActiveList) {
+      FoodBase* f = ref.Get();
+      if (!f) continue;
+      fold.Add(f->GetTransform().Position());
+      fold.Add(f->GetTransform().LossyScale());
+      fold.Add(f->Coin->Rotation());
+      fold.Add(static_cast<float>(f->foodStatus));
+    }
+  }
+  for (SkiffBase* s : skiffs) {
+    fold.Add(static_cast<float>(s->childAirPlaneCount()));
+    fold.Add(static_cast<float>(s->DeadNum));
+  }
+  fold.Add(static_cast<float>(factory->FoodFactory.ActiveList.size()));
+  fold.Add(static_cast<float>(factory->BulletBaseFactory.ActiveList.size()));
+  fold.Add(static_cast<float>(sounds.size()));
+  EXPECT_EQ(fold.h, 5813047277746446549ull);
 }
 
 }  // namespace
