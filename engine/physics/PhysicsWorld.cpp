@@ -296,8 +296,10 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (c.world_ != this) return;
   const uint32_t slot = c.proxy_;
   if (proxies_[slot].contacts > 0) {
-    size_t out = 0;
-    for (size_t i = 0; i < contacts_.size(); ++i) {
+    // Mostly one contact (a coin in a food sensor): the list moves down in one block past
+    // the last of the slot's contacts.
+    size_t out = 0, i = 0;
+    for (; i < contacts_.size() && proxies_[slot].contacts > 0; ++i) {
       const Contact k = contacts_[i];
       if (k.a != slot && k.b != slot) {
         contacts_[out++] = k;
@@ -307,7 +309,9 @@ void PhysicsWorld::Unregister(Collider& c) {
       --proxies_[k.b].contacts;
       PushExit(k);
     }
-    contacts_.resize(out);
+    const auto rest = contacts_.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto kept = std::copy(rest, contacts_.end(), contacts_.begin() + static_cast<std::ptrdiff_t>(out));
+    contacts_.erase(kept, contacts_.end());
     ++removals_;
   }
   Unlink(slot, *proxies_[slot].transform);
