@@ -9,45 +9,14 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/ArrayFeed.h"
 
 using engine::GameObject;
 using engine::Transform;
 
 namespace {
 
-class ArrayFeed final : public engine::PoseFeed {
- public:
-  struct Entry {
-    glm::vec3 p{0.0f};
-    glm::quat q{1, 0, 0, 0};
-    engine::PhysicsWorld* world = nullptr;
-    uint32_t slot = 0;
-  };
-  std::vector<Entry> entries = std::vector<Entry>(4);
-  int reads = 0;
-
-  void Set(uint32_t i, glm::vec3 p, glm::quat q = glm::quat(1, 0, 0, 0)) {
-    entries[i].p = p;
-    entries[i].q = q;
-    if (entries[i].world) entries[i].world->MoveLinked(entries[i].slot, p);
-  }
-  void Step() { Advance(); }
-
- private:
-  void ReadPose(uint32_t i, glm::vec3& p, glm::quat& q) const override {
-    ++const_cast<ArrayFeed*>(this)->reads;
-    p = entries[i].p;
-    q = entries[i].q;
-  }
-  void PoseWritten(uint32_t i, const glm::vec3& p, const glm::quat& q) override {
-    entries[i].p = p;
-    entries[i].q = q;
-  }
-  void PhysicsLinked(uint32_t i, engine::PhysicsWorld* w, uint32_t slot) override {
-    entries[i].world = w;
-    entries[i].slot = slot;
-  }
-};
+using test::ArrayFeed;
 
 void ExpectNear(glm::vec3 a, glm::vec3 b, const char* what) {
   EXPECT_LT(glm::distance(a, b), 1e-5f) << what << ": " << a.x << " " << a.y << " " << a.z;

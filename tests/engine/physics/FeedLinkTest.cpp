@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/ArrayFeed.h"
 
 using engine::GameObject;
 using engine::PhysicsWorld;
@@ -15,46 +16,15 @@ using engine::SphereCollider;
 
 namespace {
 
-class LinkFeed final : public engine::PoseFeed {
- public:
-  struct Entry {
-    glm::vec3 p{0.0f};
-    glm::quat q{1, 0, 0, 0};
-    PhysicsWorld* world = nullptr;
-    uint32_t link = 0;
-  };
-  std::vector<Entry> entries = std::vector<Entry>(2);
-
-  void Move(uint32_t i, glm::vec3 p) {
-    entries[i].p = p;
-    if (entries[i].world) entries[i].world->MoveLinked(entries[i].link, p);
-  }
-  void Step() { Advance(); }
-
- private:
-  void ReadPose(uint32_t i, glm::vec3& p, glm::quat& q) const override {
-    p = entries[i].p;
-    q = entries[i].q;
-  }
-  void PoseWritten(uint32_t i, const glm::vec3& p, const glm::quat& q) override {
-    entries[i].p = p;
-    entries[i].q = q;
-  }
-  void PhysicsLinked(uint32_t i, PhysicsWorld* w, uint32_t slot) override {
-    entries[i].world = w;
-    entries[i].link = w ? w->FeedLink(slot) : 0;
-  }
-};
-
 struct FeedLinkFixture : ::testing::Test {
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};  // one fixed step a frame
   PhysicsWorld& world = app.GetScene().Physics();
-  LinkFeed feed;
+  test::ArrayFeed feed;
   SphereCollider* sensor = GameObject::Create("sensor")->AddComponent<SphereCollider>(1.0f, true);
 
   // Moves entry `i` next to the sensor or far from it and runs a step.
   void Place(uint32_t i, bool near) {
-    feed.Move(i, near ? glm::vec3(0.5f, 0, 0) : glm::vec3(20, 0, 0));
+    feed.Set(i, near ? glm::vec3(0.5f, 0, 0) : glm::vec3(20, 0, 0));
     feed.Step();
     app.Frame();
   }
