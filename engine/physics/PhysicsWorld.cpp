@@ -105,6 +105,7 @@ inline void PrefetchCollider(const Collider* c) {
 PhysicsWorld::PhysicsWorld() : exactScratch_(1) { std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u); }
 
 PhysicsWorld::~PhysicsWorld() {
+  if (heardWorld_ == this) heardOther_ = nullptr;
   for (Proxy& p : proxies_) {
     if (!p.collider) continue;
     p.collider->world_ = nullptr;
@@ -265,6 +266,7 @@ void PhysicsWorld::SettingsChanged(const Collider& c) {
   Local& l = locals_[c.proxy_];
   l.center = c.center;
   l.shape = static_cast<uint8_t>(c.shape_);
+  if (l.trigger != c.isTrigger) tags_[c.proxy_] = 0;  // a tag may stand for "no trigger"
   l.trigger = c.isTrigger;
   if (c.shape_ == ColliderShape::Sphere) {
     l.half = glm::vec3(std::abs(static_cast<const SphereCollider&>(c).radius.Get()), 0.0f, 0.0f);
@@ -295,6 +297,7 @@ void PhysicsWorld::LayerChanged(const Transform& t) {
 void PhysicsWorld::Unregister(Collider& c) {
   if (c.world_ != this) return;
   const uint32_t slot = c.proxy_;
+  if (&c == heardOther_) heardOther_ = nullptr;  // its slot may change hands
   if (proxies_[slot].contacts > 0) {
     // Mostly one contact (a coin in a food sensor): the list moves down in one block past
     // the last of the slot's contacts.
@@ -1011,18 +1014,16 @@ void PhysicsWorld::Drain() {
   if (draining_) return;  // the running drain picks up what was queued
   draining_ = true;
   while (cursor_ < queue_.size()) {
-    // Contacts name colliders all over memory: while one is delivered, those of the events
-    // just ahead are fetched, their slots first, then the colliders the slots name.
-    constexpr size_t kFar = 16, kNear = 8;
-    if (cursor_ + kFar < queue_.size()) {
-      const Event& f = queue_[cursor_ + kFar];
+    // Contacts name slots all over memory: while one is delivered, what the slots of the
+    // events just ahead hold is fetched. A lasting contact's callback mostly reads no more of
+    // the other side than its tag (see ContactTag).
+    constexpr size_t kAhead = 12;
+    if (cursor_ + kAhead < queue_.size()) {
+      const Event& f = queue_[cursor_ + kAhead];
       Prefetch(&proxies_[f.a]);
       Prefetch(&proxies_[f.b]);
-    }
-    if (cursor_ + kNear < queue_.size()) {
-      const Event& f = queue_[cursor_ + kNear];
-      PrefetchCollider(proxies_[f.a].collider);
-      PrefetchCollider(proxies_[f.b].collider);
+      Prefetch(&tags_[f.a]);
+      Prefetch(&tags_[f.b]);
     }
     const Event e = queue_[cursor_++];  // a copy: callbacks may grow the queue
     Collider* a;
@@ -1052,9 +1053,10 @@ void PhysicsWorld::Drain() {
       b = proxies_[e.b].collider;
     }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
-    if (proxies_[e.a].collider != a || MayHear(e.a, e.kind)) Deliver(e.a, *a, *b, e.kind);
-    if (proxies_[e.b].collider != b || MayHear(e.b, e.kind)) Deliver(e.b, *b, *a, e.kind);
+    if (proxies_[e.a].collider != a || MayHear(e.a, e.kind)) Deliver(e.a, *a, e.b, *b, e.kind);
+    if (proxies_[e.b].collider != b || MayHear(e.b, e.kind)) Deliver(e.b, *b, e.a, *a, e.kind);
   }
+  heardOther_ = nullptr;
   queue_.clear();
   cursor_ = 0;
   draining_ = false;
@@ -1113,16 +1115,23 @@ void PhysicsWorld::ComponentsChanged(const Transform& t) {
   }
 }
 
-uintptr_t PhysicsWorld::ContactTag(const Collider& c) { return c.world_ ? c.world_->tags_[c.proxy_] : 0; }
+uintptr_t PhysicsWorld::ContactTag(const Collider& c) {
+  if (&c == heardOther_) return heardWorld_->tags_[heardSlot_];
+  return c.world_ ? c.world_->tags_[c.proxy_] : 0;
+}
 
 void PhysicsWorld::SetContactTag(const Collider& c, uintptr_t tag) {
   if (c.world_) c.world_->tags_[c.proxy_] = tag;
 }
 
-void PhysicsWorld::Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind) {
+void PhysicsWorld::Deliver(uint32_t slot, Collider& self, uint32_t otherSlot, Collider& other, EventKind kind) {
   if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
   GameObject& go = self.GetGameObject();
   if (go.IsDestroying()) return;
+  // Unregister forgets it again, should a callback end its registration.
+  heardOther_ = proxies_[otherSlot].collider == &other ? &other : nullptr;
+  heardWorld_ = this;
+  heardSlot_ = otherSlot;
   // Behaviours added by a callback wait for the next event: the list is taken now.
   const uint64_t version = go.ComponentsVersion();
   if (proxies_[slot].collider == &self) {

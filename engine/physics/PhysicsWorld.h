@@ -63,7 +63,8 @@ class PhysicsWorld {
 
   // A word that contact code may keep with a registered collider (what it found behind it,
   // say), so that a contact that lasts needs no search: 0 while the collider is not
-  // registered, and again once it registers anew or its object's components change.
+  // registered, and again once it registers anew, its trigger setting changes or its
+  // object's components change.
   static uintptr_t ContactTag(const Collider& c);
   static void SetContactTag(const Collider& c, uintptr_t tag);
 
@@ -141,7 +142,8 @@ class PhysicsWorld {
   void Drain();
   // Delivers to every behaviour on self's object, from the list kept for its slot while
   // the collider is still registered there, else from its object's components.
-  void Deliver(uint32_t slot, Collider& self, Collider& other, EventKind kind);
+  // `otherSlot`: where `other` is registered, if it still is.
+  void Deliver(uint32_t slot, Collider& self, uint32_t otherSlot, Collider& other, EventKind kind);
   // Whether the collider registered at `slot` may have a behaviour that hears `kind`: false
   // only when its object's components are as they were when last listed and none does.
   bool MayHear(uint32_t slot, EventKind kind) const;
@@ -319,6 +321,12 @@ class PhysicsWorld {
   std::vector<Event> queue_;
   size_t cursor_ = 0;
   bool draining_ = false;
+  // The collider the running contact callbacks name as the other side, while it is registered
+  // at `heardSlot_` of `heardWorld_`: ContactTag answers for it from the slot, which the
+  // delivery has at hand, and leaves the collider itself (cold, all over memory) unread.
+  static inline const Collider* heardOther_ = nullptr;
+  static inline PhysicsWorld* heardWorld_ = nullptr;
+  static inline uint32_t heardSlot_ = 0;
   uint64_t removals_ = 0;  // contacts ended outside a step's merge
   uint64_t pairEnds_ = 0;  // of those, ended by pair with both colliders staying
 };

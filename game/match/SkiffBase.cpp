@@ -490,8 +490,10 @@ TargetTransform SkiffBase::OnGetTransform() {
 
 void SkiffBase::OnShooterStay(engine::Collider& collider) {
   // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
-  // a craft in range (it would have skiffs shoot at each other's reach).
-  if (collider.isTrigger) return;
+  // a craft in range (it would have skiffs shoot at each other's reach). A tagged collider
+  // is one (FindShooted tags no trigger, and the world drops a tag when that setting
+  // changes), so a lasting contact with an escort does not read the escort's collider.
+  if (!engine::PhysicsWorld::ContactTag(collider) && collider.isTrigger) return;
   const Shooted found = FindShooted(collider);
   ICanBeShooted* shooted = found.craft;
   if (!shooted) return;
@@ -564,11 +566,11 @@ SkiffBase::Shooted SkiffBase::FindShooted(engine::Collider& collider) {
   ICanBeShooted* shooted = SearchShooted(collider);
   if (!shooted) return {};
   SkiffBase* host = shooted->OnGetAirHost();
-  // Remembered only for a live escort on the collider's own object: nothing ahead of it on
-  // that object can become a craft, and whatever else could change the answer (its lead,
-  // its life, the object's components) clears the tag.
-  if (auto* child = dynamic_cast<SkiffChild*>(shooted);
-      child && host && child->IsLive() && &child->GetGameObject() == &collider.GetGameObject()) {
+  // Remembered only for a live escort's body (no trigger) on the collider's own object:
+  // nothing ahead of it on that object can become a craft, and whatever else could change
+  // the answer (its lead, its life, the object's components, the setting) clears the tag.
+  if (auto* child = dynamic_cast<SkiffChild*>(shooted); child && host && child->IsLive() &&
+      !collider.isTrigger && &child->GetGameObject() == &collider.GetGameObject()) {
     engine::PhysicsWorld::SetContactTag(collider, reinterpret_cast<uintptr_t>(host));
   }
   return {shooted, host};

@@ -337,6 +337,31 @@ TEST_F(TriggerFixture, AContactTagLastsUntilTheColliderRegistersAgainOrItsObject
   PhysicsWorld::SetContactTag(*o, 5);           // ignored while unregistered
   o->SetEnabled(true);
   EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
+  PhysicsWorld::SetContactTag(*o, 3);
+  o->isTrigger = false;  // the same setting: kept
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 3u);
+  o->isTrigger = true;
+  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
+}
+
+// During a delivery the other side's tag is read from its slot; a callback that unregisters
+// that collider and lets a newcomer take the slot must not pass the newcomer's tag on to
+// the next behaviour that asks.
+TEST_F(TriggerFixture, AContactTagAskedInACallbackIsTheOtherCollidersEvenAfterItsSlotChangedHands) {
+  SphereCollider* t = Make("T", {0, 0, 0}, true, 2.0f);
+  SphereCollider* o = Make("O", {0.5f, 0, 0}, false);
+  TriggerProbe* second = t->GetGameObject().AddComponent<TriggerProbe>(j, "T2");
+  Step();
+  PhysicsWorld::SetContactTag(*o, 7);
+  std::vector<uintptr_t> heard;
+  t->GetGameObject().GetComponent<TriggerProbe>()->onStay = [&](Collider& other) {
+    heard.push_back(PhysicsWorld::ContactTag(other));
+    o->SetEnabled(false);
+    PhysicsWorld::SetContactTag(*Make("N", {30, 0, 0}, false), 9);  // registers into O's slot
+  };
+  second->onStay = [&](Collider& other) { heard.push_back(PhysicsWorld::ContactTag(other)); };
+  Step();
+  EXPECT_EQ(heard, (std::vector<uintptr_t>{7, 0}));
 }
 
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
