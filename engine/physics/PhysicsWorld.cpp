@@ -998,9 +998,9 @@ void PhysicsWorld::TestTriggerPairs() {
 }
 
 void PhysicsWorld::SortContacts() {
-  // Keys are unique and hundreds of them differ in only a few bytes (the trigger's number
-  // and the other's): a radix pass per byte that differs beats comparing.
-  RadixSort(current_, sortScratch_, [](const Contact& k) { return k.key; });
+  // Keys are unique. Most contacts come trigger by trigger, each trigger's in slot order, which
+  // is mostly registration order: a few runs, merged.
+  SortRuns(current_, sortScratch_, [](const Contact& k) { return k.key; });
 }
 
 void PhysicsWorld::AddPair(uint32_t a, uint32_t b) {
