@@ -432,26 +432,32 @@ void PhysicsWorld::Step() {
   }
 
   // Old and new contacts are both sorted: one merge gives exits, stays and enters in order.
-  size_t i = 0, j = 0;
-  while (i < contacts_.size() || j < current_.size()) {
-    const bool takeOld = j == current_.size() || (i < contacts_.size() && contacts_[i] < current_[j]);
-    const bool takeNew = i == contacts_.size() || (j < current_.size() && current_[j] < contacts_[i]);
-    if (takeOld) {
-      const Contact& k = contacts_[i++];
-      --proxies_[k.a].contacts;
-      --proxies_[k.b].contacts;
-      PushExit(k);
-    } else if (takeNew) {
-      const Contact& k = current_[j++];
-      ++proxies_[k.a].contacts;
-      ++proxies_[k.b].contacts;
-      queue_.push_back(Event{EventKind::Enter, k.key, k.a, k.b, {}, {}});
+  queue_.reserve(queue_.size() + contacts_.size() + current_.size());
+  auto exit = [this](const Contact& k) {
+    --proxies_[k.a].contacts;
+    --proxies_[k.b].contacts;
+    PushExit(k);
+  };
+  auto enter = [this](const Contact& k) {
+    ++proxies_[k.a].contacts;
+    ++proxies_[k.b].contacts;
+    queue_.push_back(Event{EventKind::Enter, k.key, k.a, k.b, {}, {}});
+  };
+  const Contact *was = contacts_.data(), *const wasEnd = was + contacts_.size();
+  const Contact *now = current_.data(), *const nowEnd = now + current_.size();
+  while (was != wasEnd && now != nowEnd) {
+    if (was->key == now->key) {  // mostly: contacts last
+      queue_.push_back(Event{EventKind::Stay, now->key, now->a, now->b, {}, {}});
+      ++was;
+      ++now;
+    } else if (was->key < now->key) {
+      exit(*was++);
     } else {
-      const Contact& k = current_[j++];
-      ++i;
-      queue_.push_back(Event{EventKind::Stay, k.key, k.a, k.b, {}, {}});
+      enter(*now++);
     }
   }
+  for (; was != wasEnd; ++was) exit(*was);
+  for (; now != nowEnd; ++now) enter(*now);
   contacts_.swap(current_);
   removals_ = pairEnds_ = 0;
   Drain();
