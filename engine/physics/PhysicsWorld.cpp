@@ -14,6 +14,7 @@
 #include "engine/core/RadixSort.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Prefetch.h"
 
 namespace engine {
 namespace {
@@ -71,14 +72,6 @@ float Quantile(std::vector<float>& v, float q) {
 
 uint8_t LayerIndex(int layer) { return static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0); }
 
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
-
 // Writes a lazy collider's entry at the end of the list and keeps it if it names a candidate:
 // one word (the candidates above the slot) on a grid of up to 32 triggers, else two.
 inline void ListLazy(uint64_t* list, size_t& count, bool narrow, uint32_t slot, uint64_t candidates) {
@@ -89,15 +82,6 @@ inline void ListLazy(uint64_t* list, size_t& count, bool narrow, uint32_t slot, 
     list[2 * count + 1] = candidates;
   }
   count += candidates != 0;
-}
-
-// A collider spans a few cache lines, and a contact callback reads it all over: its
-// object and transform near the start, its settings and registration past the behaviour.
-inline void PrefetchCollider(const Collider* c) {
-  const char* p = reinterpret_cast<const char*>(c);
-  Prefetch(p);
-  Prefetch(p + 64);
-  Prefetch(p + 120);
 }
 
 }  // namespace
@@ -445,7 +429,17 @@ void PhysicsWorld::Step() {
   };
   const Contact *was = contacts_.data(), *const wasEnd = was + contacts_.size();
   const Contact *now = current_.data(), *const nowEnd = now + current_.size();
+  // A contact that begins or ends counts at its slots, all over memory, and the drain reads
+  // the slots of every contact: fetched a few contacts ahead.
+  constexpr std::ptrdiff_t kAhead = 8;
+  auto fetch = [this](const Contact* k, const Contact* end) {
+    if (end - k > kAhead) {
+      Prefetch(&proxies_[k[kAhead].a]);
+      Prefetch(&proxies_[k[kAhead].b]);
+    }
+  };
   while (was != wasEnd && now != nowEnd) {
+    fetch(now, nowEnd);
     if (was->key == now->key) {  // mostly: contacts last
       queue_.push_back(Event{EventKind::Stay, now->key, now->a, now->b, {}, {}});
       ++was;
@@ -456,8 +450,14 @@ void PhysicsWorld::Step() {
       enter(*now++);
     }
   }
-  for (; was != wasEnd; ++was) exit(*was);
-  for (; now != nowEnd; ++now) enter(*now);
+  for (; was != wasEnd; ++was) {
+    fetch(was, wasEnd);
+    exit(*was);
+  }
+  for (; now != nowEnd; ++now) {
+    fetch(now, nowEnd);
+    enter(*now);
+  }
   contacts_.swap(current_);
   removals_ = pairEnds_ = 0;
   Drain();
