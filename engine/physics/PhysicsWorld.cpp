@@ -1099,14 +1099,28 @@ uint8_t Overridden(Behaviour&, Behaviour&) { return 7; }
 
 uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
   const std::type_info* type = &typeid(c);
+  // What a type hears depends on the type alone. Objects come and go by the hundred a step
+  // (each listed on its first contact) among dozens of types: a small table by the type's
+  // address answers most without a search.
+  struct Known {
+    const std::type_info* type = nullptr;
+    uint8_t kinds = 0;
+  };
+  static Known recent[64];
+  Known& hit = recent[(reinterpret_cast<uintptr_t>(type) >> 4) % std::size(recent)];
+  if (hit.type == type) return hit.kinds;
   for (const auto& [known, kinds] : listenerTypes_) {
-    if (known == type) return kinds;
+    if (known == type) {
+      hit = Known{type, kinds};
+      return kinds;
+    }
   }
   // The first of its type. The colliders themselves hear nothing: they override no contact call.
   Behaviour* b = dynamic_cast<Behaviour*>(&c);
   const bool collider = *type == typeid(SphereCollider) || *type == typeid(BoxCollider);
   const uint8_t kinds = b && !collider ? Overridden(*b, self) : 0;
   listenerTypes_.emplace_back(type, kinds);
+  hit = Known{type, kinds};
   return kinds;
 }
 
