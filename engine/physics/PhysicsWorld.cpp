@@ -1148,7 +1148,8 @@ void PhysicsWorld::Deliver(uint32_t slot, Collider& self, uint32_t otherSlot, Co
   if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
   GameObject& go = self.GetGameObject();
   if (go.IsDestroying()) return;
-  // Unregister forgets it again, should a callback end its registration.
+  // The other side's slot, for ContactTag while the callbacks run (only while the slot is
+  // still its own; Unregister forgets it should a callback end its registration).
   heardOther_ = proxies_[otherSlot].collider == &other ? &other : nullptr;
   heardWorld_ = this;
   heardSlot_ = otherSlot;
