@@ -643,22 +643,15 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
   auto row = [&](float z) {
     return std::clamp(static_cast<int32_t>((z - gridMinZ_) * gridInv_), 0, gridH_ - 1);
   };
-  auto mark = [&](int32_t z, int32_t x0, int32_t x1) {
-    const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
-                   end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
-    if (narrowGrid_) {
-      const uint32_t narrow = static_cast<uint32_t>(bit);
-      for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;
-    } else {
-      for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
-    }
-    gridSpans_.push_back(first);
-    gridSpans_.push_back(end);
-  };
+  auto mark = [&](int32_t z, int32_t x0, int32_t x1) { MarkRow(z, x0, x1, bit); };
   const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
   if (w.kind != ColliderShape::Box) {
     const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
     for (int32_t z = z0; z <= z1; ++z) mark(z, x0, x1);
+    return;
+  }
+  if (w.axes[1].x == 0.0f && w.axes[1].z == 0.0f) {
+    MarkUpright(ti, bit, z0, z1);
     return;
   }
   // A turned box covers much less than its bounds: per row of cells, the span of its
@@ -729,6 +722,70 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
     const int32_t r = z - z0;
     if (spanLo[r] <= spanHi[r]) mark(z, column(spanLo[r] - grow), column(spanHi[r] + grow));
   }
+}
+
+void PhysicsWorld::MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1) {
+  // Its ground outline is the parallelogram of its four bottom corners (the top ones lie right
+  // above them). Sorted by z, then x: the lowest and the highest are opposite corners, the left
+  // side runs from the lowest through the middle corner left of the diagonal to the highest.
+  const WorldShape& w = trigShapes_[ti];
+  struct Corner {
+    float x, z;
+  };
+  Corner c[4];
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 p = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
+                        w.axes[1] * -w.halfExtents.y + w.axes[2] * (i & 2 ? w.halfExtents.z : -w.halfExtents.z);
+    c[i] = {p.x, p.z};
+  }
+  std::sort(c, c + 4, [](const Corner& a, const Corner& b) { return a.z < b.z || (a.z == b.z && a.x < b.x); });
+  const Corner lowest = c[0], highest = c[3];
+  // Which middle corner is left of the diagonal (one on each side; on it, either will do).
+  const float dx = highest.x - lowest.x, dz = highest.z - lowest.z;
+  const bool firstLeft = (c[1].x - lowest.x) * dz - (c[1].z - lowest.z) * dx <=
+                         (c[2].x - lowest.x) * dz - (c[2].z - lowest.z) * dx;
+  const Corner left = firstLeft ? c[1] : c[2], right = firstLeft ? c[2] : c[1];
+  // Along an edge at height z, within [a.z, b.z]; a level edge reaches both its ends there,
+  // and `outer` picks the one further out. A side at the height of its middle corner is the
+  // further out of its two edges there (both may be level: a flat outline).
+  auto along = [](const Corner& a, const Corner& b, float z, auto&& outer) {
+    return b.z > a.z ? a.x + (z - a.z) * ((b.x - a.x) / (b.z - a.z)) : outer(a.x, b.x);
+  };
+  auto side = [&](const Corner& middle, float z, auto&& outer, float none) {
+    return outer(z <= middle.z ? along(lowest, middle, z, outer) : none,
+                 z >= middle.z ? along(middle, highest, z, outer) : none);
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const auto least = [](float a, float b) { return std::min(a, b); };
+  const auto most = [](float a, float b) { return std::max(a, b); };
+  auto leftAt = [&](float z) { return side(left, z, least, kInf); };
+  auto rightAt = [&](float z) { return side(right, z, most, -kInf); };
+  // Each side is furthest out at a corner: within a band, at the band's height nearest it.
+  const Corner& leftmost = std::min({lowest, left, highest}, [](const Corner& a, const Corner& b) { return a.x < b.x; });
+  const Corner& rightmost = std::max({lowest, right, highest}, [](const Corner& a, const Corner& b) { return a.x < b.x; });
+  const float grow = gridGrow_, cell = cellSize_;
+  auto column = [&](float x) {
+    return std::clamp(static_cast<int32_t>((x - gridMinX_) * gridInv_), 0, gridW_ - 1);
+  };
+  for (int32_t z = z0; z <= z1; ++z) {
+    const float lo = std::max(gridMinZ_ + static_cast<float>(z) * cell - grow, lowest.z);
+    const float hi = std::min(gridMinZ_ + static_cast<float>(z + 1) * cell + grow, highest.z);
+    if (lo > hi) continue;
+    const float from = leftAt(std::clamp(leftmost.z, lo, hi)), to = rightAt(std::clamp(rightmost.z, lo, hi));
+    MarkRow(z, column(from - grow), column(to + grow), bit);
+  }
+}
+
+void PhysicsWorld::MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit) {
+  const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0), end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
+  if (narrowGrid_) {
+    const uint32_t narrow = static_cast<uint32_t>(bit);
+    for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;
+  } else {
+    for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
+  }
+  gridSpans_.push_back(first);
+  gridSpans_.push_back(end);
 }
 
 uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {

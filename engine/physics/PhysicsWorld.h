@@ -200,6 +200,8 @@ class PhysicsWorld {
   void ChooseCellSize();
   void BuildGrid();
   void MarkTrigger(size_t ti, uint64_t bit);
+  void MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1);  // a box turned about the vertical alone
+  void MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit);       // cells x0 ..= x1 of row z
   uint64_t CellsUnder(const Bounds& b) const;
   void FindPairs();
   // Where a lazy collider no larger than a cell lies in the grid: its cell, -1 off the grid,
