@@ -106,7 +106,7 @@ class PhysicsWorld {
   void Destroying(const Transform& t);
   void Destroying(Collider& c);
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
-  void MoveEach(const uint32_t* links, const float* x, const float* y, const float* z, size_t count);
+  void MoveEach(const uint32_t* links, const float* x, const float* y, const float* z, size_t count);  // one by one
   void Link(uint32_t slot, Transform& t);
   void Unlink(uint32_t slot, Transform& t);
   void SetNext(uint32_t slot, uint32_t next);  // nextOnObject_ and the pose's mark
