@@ -726,53 +726,49 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
 
 void PhysicsWorld::MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1) {
   // Its ground outline is the parallelogram of its four bottom corners (the top ones lie right
-  // above them). Sorted by z, then x: the lowest and the highest are opposite corners, the left
-  // side runs from the lowest through the middle corner left of the diagonal to the highest.
+  // above them): per row, the outline's span within the row's band is that of its four edges
+  // cut to the band, the one where each edge meets a band's edge worked out as MarkTrigger does.
   const WorldShape& w = trigShapes_[ti];
-  struct Corner {
-    float x, z;
-  };
-  Corner c[4];
+  float cx[4], cz[4];
   for (int i = 0; i < 4; ++i) {
     const glm::vec3 p = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
                         w.axes[1] * -w.halfExtents.y + w.axes[2] * (i & 2 ? w.halfExtents.z : -w.halfExtents.z);
-    c[i] = {p.x, p.z};
+    cx[i] = p.x;
+    cz[i] = p.z;
   }
-  std::sort(c, c + 4, [](const Corner& a, const Corner& b) { return a.z < b.z || (a.z == b.z && a.x < b.x); });
-  const Corner lowest = c[0], highest = c[3];
-  // Which middle corner is left of the diagonal (one on each side; on it, either will do).
-  const float dx = highest.x - lowest.x, dz = highest.z - lowest.z;
-  const bool firstLeft = (c[1].x - lowest.x) * dz - (c[1].z - lowest.z) * dx <=
-                         (c[2].x - lowest.x) * dz - (c[2].z - lowest.z) * dx;
-  const Corner left = firstLeft ? c[1] : c[2], right = firstLeft ? c[2] : c[1];
-  // Along an edge at height z, within [a.z, b.z]; a level edge reaches both its ends there,
-  // and `outer` picks the one further out. A side at the height of its middle corner is the
-  // further out of its two edges there (both may be level: a flat outline).
-  auto along = [](const Corner& a, const Corner& b, float z, auto&& outer) {
-    return b.z > a.z ? a.x + (z - a.z) * ((b.x - a.x) / (b.z - a.z)) : outer(a.x, b.x);
+  struct Edge {
+    float z0, z1, x0, x1, slope;  // from its lower end; a level one has no slope
   };
-  auto side = [&](const Corner& middle, float z, auto&& outer, float none) {
-    return outer(z <= middle.z ? along(lowest, middle, z, outer) : none,
-                 z >= middle.z ? along(middle, highest, z, outer) : none);
-  };
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  const auto least = [](float a, float b) { return std::min(a, b); };
-  const auto most = [](float a, float b) { return std::max(a, b); };
-  auto leftAt = [&](float z) { return side(left, z, least, kInf); };
-  auto rightAt = [&](float z) { return side(right, z, most, -kInf); };
-  // Each side is furthest out at a corner: within a band, at the band's height nearest it.
-  const Corner& leftmost = std::min({lowest, left, highest}, [](const Corner& a, const Corner& b) { return a.x < b.x; });
-  const Corner& rightmost = std::max({lowest, right, highest}, [](const Corner& a, const Corner& b) { return a.x < b.x; });
+  Edge edges[4];
+  constexpr int kEnds[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};  // corners one axis apart
+  for (int k = 0; k < 4; ++k) {
+    const int a = cz[kEnds[k][0]] <= cz[kEnds[k][1]] ? kEnds[k][0] : kEnds[k][1];
+    const int b = a == kEnds[k][0] ? kEnds[k][1] : kEnds[k][0];
+    edges[k] = {cz[a], cz[b], cx[a], cx[b], cz[b] > cz[a] ? (cx[b] - cx[a]) / (cz[b] - cz[a]) : 0.0f};
+  }
   const float grow = gridGrow_, cell = cellSize_;
   auto column = [&](float x) {
     return std::clamp(static_cast<int32_t>((x - gridMinX_) * gridInv_), 0, gridW_ - 1);
   };
   for (int32_t z = z0; z <= z1; ++z) {
-    const float lo = std::max(gridMinZ_ + static_cast<float>(z) * cell - grow, lowest.z);
-    const float hi = std::min(gridMinZ_ + static_cast<float>(z + 1) * cell + grow, highest.z);
-    if (lo > hi) continue;
-    const float from = leftAt(std::clamp(leftmost.z, lo, hi)), to = rightAt(std::clamp(rightmost.z, lo, hi));
-    MarkRow(z, column(from - grow), column(to + grow), bit);
+    const float bandLo = gridMinZ_ + static_cast<float>(z) * cell - grow;
+    const float bandHi = gridMinZ_ + static_cast<float>(z + 1) * cell + grow;
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (const Edge& e : edges) {
+      const float from = std::max(e.z0, bandLo), to = std::min(e.z1, bandHi);
+      if (from > to) continue;
+      float xa, xb;
+      if (e.z1 > e.z0) {
+        xa = e.x0 + (from - e.z0) * e.slope;
+        xb = e.x0 + (to - e.z0) * e.slope;
+      } else {
+        xa = e.x0;
+        xb = e.x1;
+      }
+      lo = std::min({lo, xa, xb});
+      hi = std::max({hi, xa, xb});
+    }
+    if (lo <= hi) MarkRow(z, column(lo - grow), column(hi + grow), bit);
   }
 }
 

@@ -496,24 +496,27 @@ TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatThey
 }
 
 // A box turned about the vertical alone is marked in the grid by its ground outline, level
-// edges (yaw 0, 90, 180) and a flat one included: spheres nearly a cell in reach, moved to just
-// inside or just outside a box from every side, must meet exactly the boxes they overlap.
+// edges (yaw 0, 90, 180), edges a rounding off level and a flat box included: spheres nearly a
+// cell in reach, moved to just inside or just outside a box from every side, must meet exactly
+// the boxes they overlap.
 TEST_F(TriggerFixture, UprightBoxesMeetWhatTheyOverlapAtAnyYaw) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
   for (const float cell : {0.4f, 1.5f}) {
     world.SetCellSize(cell);
     std::vector<Collider*> boxes;
-    const float yaws[] = {0, 90, 180, 30, 45, 123, 0};
-    for (size_t k = 0; k < std::size(yaws); ++k) {
+    std::vector<float> yaws = {0, 90, 180, 30, 45, 123, 0};
+    for (int k = 0; k < 29; ++k) yaws.push_back(90.0f * static_cast<float>(k % 4) + (unit(rng) - 0.5f) * 4e-5f);
+    for (size_t k = 0; k < yaws.size(); ++k) {
       GameObject* go = GameObject::Create("box");
-      go->GetTransform().SetPosition({static_cast<float>(k % 4) * 9.0f, 0, static_cast<float>(k / 4) * 11.0f});
+      go->GetTransform().SetPosition({static_cast<float>(k % 6) * 9.0f - 31.3f + unit(rng), 0,
+                                      static_cast<float>(k / 6) * 11.0f + 17.7f + unit(rng)});
       go->GetTransform().SetEulerAngles({0, yaws[k], 0});
       go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 2 * unit(rng)});
-      boxes.push_back(go->AddComponent<BoxCollider>(glm::vec3(2, 1, k == 6 ? 0.0f : 3.0f), true));  // the last one flat
+      boxes.push_back(go->AddComponent<BoxCollider>(glm::vec3(2, 1, k == 6 ? 0.0f : 3.0f), true));  // one flat
     }
     std::vector<Collider*> plain;
-    for (size_t i = 0; i < 80 * boxes.size(); ++i) {
+    for (size_t i = 0; i < 60 * boxes.size(); ++i) {
       Collider* target = boxes[i % boxes.size()];
       GameObject* go = GameObject::Create("p");
       plain.push_back(go->AddComponent<SphereCollider>(cell * (0.6f + 0.38f * unit(rng))));
