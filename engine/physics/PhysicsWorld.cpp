@@ -14,7 +14,7 @@
 #include "engine/core/RadixSort.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Prefetch.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
-#include "engine/render/Prefetch.h"
+#include "engine/core/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {

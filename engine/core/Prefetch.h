@@ -1,5 +1,5 @@
-// Asking for memory ahead of use: the per-frame passes over renderers touch thousands of
-// objects spread over the heap, and waiting for each in turn costs more than the work.
+// Asking for memory ahead of use: the passes over renderers, colliders and contacts touch
+// thousands of objects spread over the heap, and waiting for each in turn costs more than the work.
 #pragma once
 
 namespace engine {
