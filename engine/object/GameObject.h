@@ -41,7 +41,7 @@ class GameObject : public Object {
   // many objects (the fields may straddle two cache lines).
   void PrefetchActivity() const {
     __builtin_prefetch(&activeInHierarchy_);
-    __builtin_prefetch(&transform_ + 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&transform_ + 1) - 1);
   }
 
   template <class T, class... Args>

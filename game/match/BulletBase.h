@@ -34,9 +34,10 @@ class BulletBase : public ResMonoBase {
   // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets (the
   // object's own lines have been asked for before), one link a stage, each finding what the
   // one before asked for: its transform and the target's registry slot, the target object,
-  // the target's transform.
+  // the target's transform. Always inlined: the compiler drops a call to a function that
+  // only prefetches, as one without effects.
   static constexpr int kPrefetchStages = 3;
-  void PrefetchStep(int stage) const {
+  [[gnu::always_inline]] void PrefetchStep(int stage) const {
     if (stage == 1) {
       __builtin_prefetch(GetTransform().HotFields(), 1);
       engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());

@@ -57,9 +57,10 @@ class FoodBase : public ResMonoBase {
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
   // Asks for the transforms the next ResFixedUpdate reads, ahead of a walk over many coins
-  // (the object's own lines have been asked for before).
+  // (the object's own lines have been asked for before). Always inlined, as a call to it
+  // would be dropped.
   static constexpr int kPrefetchStages = 1;
-  void PrefetchStep(int /*stage*/) const {
+  [[gnu::always_inline]] void PrefetchStep(int /*stage*/) const {
     __builtin_prefetch(GetTransform().HotFields());
     if (foodStatus == FoodStatus::OnGround) {
       if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
