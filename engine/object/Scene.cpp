@@ -1,7 +1,7 @@
 #include "engine/object/Scene.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -112,10 +112,30 @@ void Scene::EndConstruction() {
   }
 }
 
+namespace {
+constexpr uint8_t kLoopCallBits[3] = {Behaviour::kFixedUpdate, Behaviour::kUpdate, Behaviour::kLateUpdate};
+}  // namespace
+
 void Scene::RegisterBehaviour(Behaviour* b) {
-  b->sceneIndex_ = static_cast<int32_t>(behaviours_.size());
+  const uint32_t index = static_cast<uint32_t>(behaviours_.size());
+  b->sceneIndex_ = static_cast<int32_t>(index);
   behaviours_.push_back(b);
   loopCalls_.push_back(b->loopCalls_);
+  for (int k = 0; k < 3; ++k) {
+    if (b->loopCalls_ & kLoopCallBits[k]) wanting_[k].entries.push_back(index);
+  }
+}
+
+void Scene::ListWanting() {
+  for (int k = 0; k < 3; ++k) {
+    wanting_[k].entries.clear();
+    wanting_[k].removed = 0;
+  }
+  for (uint32_t i = 0; i < behaviours_.size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (loopCalls_[i] & kLoopCallBits[k]) wanting_[k].entries.push_back(i);
+    }
+  }
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -128,7 +148,9 @@ void Scene::ForgetBehaviour(Behaviour* b) {
   if (b->sceneIndex_ >= 0 && static_cast<size_t>(b->sceneIndex_) < behaviours_.size() &&
       behaviours_[static_cast<size_t>(b->sceneIndex_)] == b) {
     behaviours_[static_cast<size_t>(b->sceneIndex_)] = nullptr;
-    loopCalls_[static_cast<size_t>(b->sceneIndex_)] = 0;
+    uint8_t& calls = loopCalls_[static_cast<size_t>(b->sceneIndex_)];
+    for (int k = 0; k < 3; ++k) wanting_[k].removed += (calls & kLoopCallBits[k]) != 0;
+    calls = 0;
     ++removedBehaviours_;
   }
   b->sceneIndex_ = -1;
@@ -138,30 +160,13 @@ template <class F>
 void Scene::ForEachBehaviour(uint8_t call, F&& f) {
   // Behaviours added during the walk have not started yet and are skipped by the callers.
   ++walking_;
-  const size_t count = behaviours_.size();
-  // Read from a packed array, 32 and then eight at a time: most behaviours want no call and
-  // are never visited (a full arena has tens of thousands, a dozen of them stepped).
-  const uint64_t wanted = 0x0101010101010101ull * call;
-  for (size_t i = 0; i < count; ++i) {
-    if ((i & 31) == 0 && i + 32 <= count) {
-      uint64_t calls[4];
-      std::memcpy(calls, loopCalls_.data() + i, sizeof calls);
-      if (!((calls[0] | calls[1] | calls[2] | calls[3]) & wanted)) {
-        i += 31;
-        continue;
-      }
-    }
-    if ((i & 7) == 0 && i + 8 <= count) {
-      uint64_t calls;
-      std::memcpy(&calls, loopCalls_.data() + i, sizeof calls);
-      if (!(calls & wanted)) {
-        i += 7;
-        continue;
-      }
-    }
-    if (!(loopCalls_[i] & call)) continue;
+  const std::vector<uint32_t>& entries = wanting_[std::countr_zero(call)].entries;
+  const size_t count = entries.size();
+  for (size_t n = 0; n < count; ++n) {  // by position: a call may add behaviours, and so entries
+    const size_t i = entries[n];
+    if (!(loopCalls_[i] & call)) continue;  // removed since
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->destroying_ && b->enabled_ && b->hostActive_) f(*b);
+    if (b->started_ && !b->destroying_ && b->enabled_ && b->hostActive_) f(*b);
   }
   --walking_;
 }
@@ -319,6 +324,15 @@ void Scene::FlushDestroyed() {
       loopCalls_[i] = behaviours_[i]->loopCalls_;
     }
     removedBehaviours_ = 0;
+    ListWanting();
+  }
+  // Stepped behaviours that come and go (pooled ones that want a call) would leave their
+  // lists mostly gone long before the whole list is compacted.
+  for (Wanting& w : wanting_) {
+    if (walking_ == 0 && w.removed > 64 && w.removed * 2 > w.entries.size()) {
+      std::erase_if(w.entries, [this](uint32_t i) { return loopCalls_[i] == 0; });
+      w.removed = 0;
+    }
   }
 }
 

@@ -76,6 +76,14 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order; null where removed until compacted
   std::vector<uint8_t> loopCalls_;      // per entry of behaviours_: the loop calls it wants (0 when removed)
+  // By loop call (FixedUpdate, Update, LateUpdate): the entries of behaviours_ that want it, in
+  // order. A full arena has tens of thousands of behaviours and a few dozen stepped ones.
+  struct Wanting {
+    std::vector<uint32_t> entries;
+    size_t removed = 0;  // entries whose behaviour has gone
+  };
+  Wanting wanting_[3];
+  void ListWanting();  // from behaviours_, after compaction
   size_t removedBehaviours_ = 0;
   int walking_ = 0;  // list walks in progress; compaction waits for none
   std::vector<Ref<Behaviour>> startQueue_;

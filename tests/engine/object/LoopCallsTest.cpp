@@ -42,8 +42,8 @@ class Counter : public engine::Behaviour {
   int id_;
 };
 
-// The walk skips silent behaviours in blocks: callers on either side of every block edge,
-// among a hundred that want nothing, are each called once a step, in creation order.
+// Callers scattered among a hundred behaviours that want nothing are each called once a
+// step, in creation order.
 TEST(LoopCalls, CallersAtBlockEdgesAmongSilentOnesAreEachCalledOnce) {
   std::vector<int> log;
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
@@ -60,6 +60,55 @@ TEST(LoopCalls, CallersAtBlockEdgesAmongSilentOnesAreEachCalledOnce) {
   log.clear();
   app.Frame();
   EXPECT_EQ(log, callers);
+}
+
+// Callers that come and go, hundreds at a time, so that the scene tidies its lists between
+// steps: the ones left are still called once a step in creation order, and one destroyed
+// by an earlier caller during the walk is not called.
+class Killer : public engine::Behaviour {
+ public:
+  engine::Component* victim = nullptr;
+  void FixedUpdate() override {
+    if (victim) engine::DestroyImmediate(victim);
+    victim = nullptr;
+  }
+};
+
+TEST(LoopCalls, CallersThatComeAndGoKeepTheirOrder) {
+  std::vector<int> log;
+  engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
+  engine::GameObject* go = engine::GameObject::Create("churn");
+  Killer* killer = go->AddComponent<Killer>();
+  // Many that want nothing: the callers' list is tidied long before the whole list is.
+  for (int i = 0; i < 5000; ++i) go->AddComponent<Silent>();
+  std::vector<std::pair<int, Counter*>> alive;
+  int next = 0;
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 400; ++i) {
+      alive.emplace_back(next, go->AddComponent<Counter>(log, next));
+      ++next;
+      go->AddComponent<Silent>();
+    }
+    app.Frame();
+    // Keep every seventh caller, destroy the rest.
+    std::vector<std::pair<int, Counter*>> kept;
+    for (size_t i = 0; i < alive.size(); ++i) {
+      if (i % 7 == 0) {
+        kept.push_back(alive[i]);
+      } else {
+        engine::Destroy(alive[i].second);
+      }
+    }
+    alive = kept;
+    app.Frame();
+    killer->victim = alive[1].second;
+    alive.erase(alive.begin() + 1);
+    log.clear();
+    app.Frame();
+    std::vector<int> expected;
+    for (const auto& [id, counter] : alive) expected.push_back(id);
+    EXPECT_EQ(log, expected) << "round " << round;
+  }
 }
 
 }  // namespace
