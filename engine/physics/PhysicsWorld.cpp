@@ -127,7 +127,8 @@ void PhysicsWorld::Register(Collider& c) {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    places_.push_back(Place{glm::vec3(0.0f), kNaN});
+    for (std::vector<float>* v : {&placeX_, &placeY_, &placeZ_}) v->push_back(0.0f);
+    reaches_.push_back(kNaN);
     radii_.push_back(kNaN);
     layers_.push_back(0);
     modes_.push_back(Mode::None);
@@ -158,7 +159,7 @@ void PhysicsWorld::Link(uint32_t slot, Transform& t) {
   SetNext(slot, t.poseWorld_ == this ? t.poseSlot_ : kNoSlot);
   t.poseWorld_ = this;
   t.poseSlot_ = slot;
-  places_[slot].position = t.localPosition_;
+  SetPosition(slot, t.localPosition_);
   layers_[slot] = LayerIndex(t.GetGameObject().Layer());
   ignores_[slot] = !c.ignored_.empty();
   SettingsChanged(c);
@@ -185,6 +186,53 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
 void PhysicsWorld::SetNext(uint32_t slot, uint32_t next) {
   nextOnObject_[slot] = next;
   poses_[slot].more = next != kNoSlot;
+}
+
+void PhysicsWorld::MoveLinked(const uint32_t* links, const float* x, const float* y, const float* z,
+                              size_t count) {
+  // The arrays' bases are read once: a store through one may not change them, as far as the
+  // compiler knows.
+  float* const xs = placeX_.data();
+  float* const ys = placeY_.data();
+  float* const zs = placeZ_.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Craft that registered one after another have their lone colliders in slots one after
+  // another: four such are moved with a store per axis.
+  const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+  for (; i + 4 <= count; i += 4) {
+    const uint32_t first = links[i];
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(links + i));
+    const __m128i run = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(first)), step);
+    // Lone links all four, and none past the last slot (kNoLink).
+    if (first < kLoneLink || first > kNoLink - 4 ||
+        _mm_movemask_epi8(_mm_cmpeq_epi32(four, run)) != 0xFFFF) [[unlikely]] {
+      MoveEach(links + i, x + i, y + i, z + i, 4);
+      continue;
+    }
+    const uint32_t slot = first & ~kLoneLink;
+    _mm_storeu_ps(xs + slot, _mm_loadu_ps(x + i));
+    _mm_storeu_ps(ys + slot, _mm_loadu_ps(y + i));
+    _mm_storeu_ps(zs + slot, _mm_loadu_ps(z + i));
+  }
+#endif
+  MoveEach(links + i, x + i, y + i, z + i, count - i);
+}
+
+void PhysicsWorld::MoveEach(const uint32_t* links, const float* x, const float* y, const float* z, size_t count) {
+  float* const xs = placeX_.data();
+  float* const ys = placeY_.data();
+  float* const zs = placeZ_.data();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t link = links[i];
+    if (link == kNoLink) continue;
+    if (!(link & kLoneLink)) [[unlikely]] {
+      MoveLinked(link, glm::vec3(x[i], y[i], z[i]));
+      continue;
+    }
+    const uint32_t slot = link & ~kLoneLink;
+    xs[slot] = x[i], ys[slot] = y[i], zs[slot] = z[i];
+  }
 }
 
 float PhysicsWorld::LocalReach(const Local& l, const glm::vec3& scale) {
@@ -225,7 +273,7 @@ void PhysicsWorld::Refresh(uint32_t slot) {
     }
   }
   modes_[slot] = mode;
-  places_[slot].reach = reach;
+  reaches_[slot] = reach;
   radii_[slot] = radius;
   if (was == mode || (was != Mode::Trigger && mode != Mode::Trigger)) return;
   if (mode == Mode::Trigger) {
@@ -244,7 +292,7 @@ void PhysicsWorld::PoseChanged(const Transform& t) {
   const bool root = t.parent_ == nullptr;
   bool reshaped = false;
   for (uint32_t s = t.poseSlot_; s != kNoSlot;) {
-    places_[s].position = t.localPosition_;
+    SetPosition(s, t.localPosition_);
     const Pose& p = poses_[s];
     reshaped |= p.root != root || std::memcmp(&p.scale, &t.localScale_, sizeof(glm::vec3)) != 0;
     s = p.more ? nextOnObject_[s] : kNoSlot;
@@ -496,7 +544,7 @@ void PhysicsWorld::ChooseCellSize() {
   stepsSinceSizing_ = 0;
   sizeScratch_.clear();
   for (uint32_t s = 0; s < modes_.size(); ++s) {
-    const float reach = places_[s].reach;
+    const float reach = reaches_[s];
     if (modes_[s] == Mode::Lazy && reach <= kCoordLimit) sizeScratch_.push_back(reach);
   }
   typicalReach_ = Quantile(sizeScratch_, 0.9f);
@@ -595,22 +643,15 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
   auto row = [&](float z) {
     return std::clamp(static_cast<int32_t>((z - gridMinZ_) * gridInv_), 0, gridH_ - 1);
   };
-  auto mark = [&](int32_t z, int32_t x0, int32_t x1) {
-    const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
-                   end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
-    if (narrowGrid_) {
-      const uint32_t narrow = static_cast<uint32_t>(bit);
-      for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;
-    } else {
-      for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
-    }
-    gridSpans_.push_back(first);
-    gridSpans_.push_back(end);
-  };
+  auto mark = [&](int32_t z, int32_t x0, int32_t x1) { MarkRow(z, x0, x1, bit); };
   const int32_t z0 = row(b.minZ - grow), z1 = row(b.maxZ + grow);
   if (w.kind != ColliderShape::Box) {
     const int32_t x0 = column(b.minX - grow), x1 = column(b.maxX + grow);
     for (int32_t z = z0; z <= z1; ++z) mark(z, x0, x1);
+    return;
+  }
+  if (w.axes[1].x == 0.0f && w.axes[1].z == 0.0f) {
+    MarkUpright(ti, bit, z0, z1);
     return;
   }
   // A turned box covers much less than its bounds: per row of cells, the span of its
@@ -683,6 +724,66 @@ void PhysicsWorld::MarkTrigger(size_t ti, uint64_t bit) {
   }
 }
 
+void PhysicsWorld::MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1) {
+  // Its ground outline is the parallelogram of its four bottom corners (the top ones lie right
+  // above them): per row, the outline's span within the row's band is that of its four edges
+  // cut to the band, the one where each edge meets a band's edge worked out as MarkTrigger does.
+  const WorldShape& w = trigShapes_[ti];
+  float cx[4], cz[4];
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 p = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
+                        w.axes[1] * -w.halfExtents.y + w.axes[2] * (i & 2 ? w.halfExtents.z : -w.halfExtents.z);
+    cx[i] = p.x;
+    cz[i] = p.z;
+  }
+  struct Edge {
+    float z0, z1, x0, x1, slope;  // from its lower end; a level one has no slope
+  };
+  Edge edges[4];
+  constexpr int kEnds[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};  // corners one axis apart
+  for (int k = 0; k < 4; ++k) {
+    const int a = cz[kEnds[k][0]] <= cz[kEnds[k][1]] ? kEnds[k][0] : kEnds[k][1];
+    const int b = a == kEnds[k][0] ? kEnds[k][1] : kEnds[k][0];
+    edges[k] = {cz[a], cz[b], cx[a], cx[b], cz[b] > cz[a] ? (cx[b] - cx[a]) / (cz[b] - cz[a]) : 0.0f};
+  }
+  const float grow = gridGrow_, cell = cellSize_;
+  auto column = [&](float x) {
+    return std::clamp(static_cast<int32_t>((x - gridMinX_) * gridInv_), 0, gridW_ - 1);
+  };
+  for (int32_t z = z0; z <= z1; ++z) {
+    const float bandLo = gridMinZ_ + static_cast<float>(z) * cell - grow;
+    const float bandHi = gridMinZ_ + static_cast<float>(z + 1) * cell + grow;
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (const Edge& e : edges) {
+      const float from = std::max(e.z0, bandLo), to = std::min(e.z1, bandHi);
+      if (from > to) continue;
+      float xa, xb;
+      if (e.z1 > e.z0) {
+        xa = e.x0 + (from - e.z0) * e.slope;
+        xb = e.x0 + (to - e.z0) * e.slope;
+      } else {
+        xa = e.x0;
+        xb = e.x1;
+      }
+      lo = std::min({lo, xa, xb});
+      hi = std::max({hi, xa, xb});
+    }
+    if (lo <= hi) MarkRow(z, column(lo - grow), column(hi + grow), bit);
+  }
+}
+
+void PhysicsWorld::MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit) {
+  const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0), end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
+  if (narrowGrid_) {
+    const uint32_t narrow = static_cast<uint32_t>(bit);
+    for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;
+  } else {
+    for (uint32_t k = first; k < end; ++k) grid_[k] |= bit;
+  }
+  gridSpans_.push_back(first);
+  gridSpans_.push_back(end);
+}
+
 uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
   if (gridW_ == 0) return 0;
   const float fx0 = (b.minX - gridMinX_) * gridInv_, fx1 = (b.maxX - gridMinX_) * gridInv_;
@@ -705,9 +806,8 @@ uint64_t PhysicsWorld::CellsUnder(const Bounds& b) const {
 }
 
 int32_t PhysicsWorld::CellOf(uint32_t slot) const {
-  const Place& p = places_[slot];
-  const float fx = (p.position.x - gridMinX_) * gridInv_, fz = (p.position.z - gridMinZ_) * gridInv_;
-  const int32_t small = p.reach <= lazyLimit_;
+  const float fx = (placeX_[slot] - gridMinX_) * gridInv_, fz = (placeZ_[slot] - gridMinZ_) * gridInv_;
+  const int32_t small = reaches_[slot] <= lazyLimit_;
   const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < static_cast<float>(gridW_)) &
                          (fz < static_cast<float>(gridH_));
   const int32_t cell =
@@ -738,8 +838,7 @@ inline void PhysicsWorld::TestLazy(uint32_t slot, uint64_t candidates, [[maybe_u
   if (fewTriggers && !ignores_[slot]) {
     const float r = radii_[slot];
     const float outer = r * (1.0f + kRadiusSlack);
-    const __m128 at = _mm_and_ps(_mm_loadu_ps(&places_[slot].position.x),
-                                 _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 at = _mm_setr_ps(placeX_[slot], placeY_[slot], placeZ_[slot], 0.0f);
     const __m128 o = _mm_set1_ps(outer), limit = _mm_set1_ps(kCoordLimit);
     // Within the coordinate limit as Finite would find the sphere's bounds.
     const __m128 within = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(at, o), _mm_sub_ps(_mm_setzero_ps(), limit)),
@@ -792,14 +891,15 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
   // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;
 #if defined(__SSE2__)
-  // Four at a time, as CellOf finds each: a place is x, y, z and reach.
-  static_assert(sizeof(Place) == 4 * sizeof(float));
+  // Four at a time, as CellOf finds each.
   const __m128 minX = _mm_set1_ps(gridMinX_), minZ = _mm_set1_ps(gridMinZ_), inv = _mm_set1_ps(gridInv_);
   const __m128 limit = _mm_set1_ps(lazyLimit_), zero = _mm_setzero_ps();
   const __m128 width = _mm_set1_ps(static_cast<float>(gridW_));
   const __m128 lastColumn = _mm_set1_ps(static_cast<float>(std::max(gridW_ - 1, 0)));
   const __m128 lastRow = _mm_set1_ps(static_cast<float>(std::max(gridH_ - 1, 0)));
-  const float* at = &places_.data()->position.x;
+  const float* const xs = placeX_.data();
+  const float* const zs = placeZ_.data();
+  const float* const reaches = reaches_.data();
   const uint64_t* touches = touches_;
   const uint8_t* layers = layers_.data();
   const uint64_t big = bigBits_;
@@ -812,10 +912,10 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
   uint32_t* rare = rareGroups_.data();
   size_t rareCount = 0;
   alignas(16) int32_t cells[4];
-  for (; s + 4 <= count; s += 4, at += 16, layers += 4) {
-    __m128 x = _mm_loadu_ps(at), y = _mm_loadu_ps(at + 4), z = _mm_loadu_ps(at + 8), reach = _mm_loadu_ps(at + 12);
-    _MM_TRANSPOSE4_PS(x, y, z, reach);
-    const __m128 small = _mm_cmple_ps(reach, limit);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), narrowBig = _mm_set1_epi32(static_cast<int32_t>(big));
+  for (; s + 4 <= count; s += 4, layers += 4) {
+    const __m128 x = _mm_loadu_ps(xs + s), z = _mm_loadu_ps(zs + s);
+    const __m128 small = _mm_cmple_ps(_mm_loadu_ps(reaches + s), limit);
     if (_mm_movemask_ps(small) != 0xF) [[unlikely]] {
       rare[rareCount++] = s;
       continue;
@@ -831,11 +931,39 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
     _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column)));
     // Without a branch per lane: most name no trigger at all, and the ones that do follow no
     // pattern a branch could learn. Each lane writes its entry; only one with candidates keeps it.
-    auto bits = [&](int lane) {
-      const uint64_t cell = grid[cells[lane]];
-      return (kBig ? cell | big : cell) & touches[layers[lane]];
-    };
-    for (uint32_t lane = 0; lane < 4; ++lane) ListLazy(out, n, kNarrow, s + lane, bits(static_cast<int>(lane)));
+    if constexpr (kNarrow) {
+      // All four lanes in one register. A swarm's craft register together, so the four are
+      // mostly of one layer: what it touches is read once.
+      __m128i bits = _mm_setr_epi32(static_cast<int32_t>(grid[cells[0]]), static_cast<int32_t>(grid[cells[1]]),
+                                    static_cast<int32_t>(grid[cells[2]]), static_cast<int32_t>(grid[cells[3]]));
+      if constexpr (kBig) bits = _mm_or_si128(bits, narrowBig);
+      uint32_t four;
+      std::memcpy(&four, layers, sizeof four);
+      const auto touch = [&](uint32_t lane) { return static_cast<int32_t>(touches[layers[lane]]); };
+      const __m128i mask = four == (four & 0xFFu) * 0x01010101u
+                               ? _mm_set1_epi32(touch(0))
+                               : _mm_setr_epi32(touch(0), touch(1), touch(2), touch(3));
+      bits = _mm_and_si128(bits, mask);
+      const uint32_t keep =
+          ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()))));
+      // Entries as ListLazy writes them: the candidates above the slot.
+      const __m128i slots = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(s)), lanes);
+      const __m128i low = _mm_unpacklo_epi32(slots, bits), high = _mm_unpackhi_epi32(slots, bits);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), low);
+      n += keep & 1;
+      _mm_storeh_pd(reinterpret_cast<double*>(out + n), _mm_castsi128_pd(low));
+      n += keep >> 1 & 1;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), high);
+      n += keep >> 2 & 1;
+      _mm_storeh_pd(reinterpret_cast<double*>(out + n), _mm_castsi128_pd(high));
+      n += keep >> 3 & 1;
+    } else {
+      auto bits = [&](int lane) {
+        const uint64_t cell = grid[cells[lane]];
+        return (kBig ? cell | big : cell) & touches[layers[lane]];
+      };
+      for (uint32_t lane = 0; lane < 4; ++lane) ListLazy(out, n, kNarrow, s + lane, bits(static_cast<int>(lane)));
+    }
   }
   lazyCount_ = n;
   for (size_t g = 0; g < rareCount; ++g) {
@@ -872,9 +1000,8 @@ void PhysicsWorld::TestBucket(size_t ti, Contact*& out) {
     const size_t lanes = std::min<size_t>(4, count - k);
     uint32_t slot[4];
     for (size_t l = 0; l < 4; ++l) slot[l] = waiting[k + std::min(l, lanes - 1)];
-    __m128 x = _mm_loadu_ps(&places_[slot[0]].position.x), y = _mm_loadu_ps(&places_[slot[1]].position.x),
-           z = _mm_loadu_ps(&places_[slot[2]].position.x), w = _mm_loadu_ps(&places_[slot[3]].position.x);
-    _MM_TRANSPOSE4_PS(x, y, z, w);
+    auto gather = [&](const std::vector<float>& v) { return _mm_setr_ps(v[slot[0]], v[slot[1]], v[slot[2]], v[slot[3]]); };
+    const __m128 x = gather(placeX_), y = gather(placeY_), z = gather(placeZ_);
     const __m128 r = _mm_setr_ps(radii_[slot[0]], radii_[slot[1]], radii_[slot[2]], radii_[slot[3]]);
     const __m128 inner = _mm_mul_ps(r, innerScale), outer = _mm_mul_ps(r, outerScale);
     const __m128 p[3] = {x, y, z};
@@ -928,7 +1055,7 @@ void PhysicsWorld::TestBucket(size_t ti, Contact*& out) {
 
 void PhysicsWorld::TestLazyAnyway(uint32_t slot, uint64_t candidates) {
   const float r = radii_[slot];
-  const glm::vec3 p = places_[slot].position;
+  const glm::vec3 p = Position(slot);
   const float inner = r * (1.0f - kRadiusSlack), outer = r * (1.0f + kRadiusSlack);
   const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
   if (r >= 0.0f && lo.x >= -kCoordLimit && lo.y >= -kCoordLimit && lo.z >= -kCoordLimit &&

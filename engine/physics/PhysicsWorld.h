@@ -77,15 +77,17 @@ class PhysicsWorld {
   // would: for a pose feed, whose transforms are not written each step.
   void MoveLinked(uint32_t slot, const glm::vec3& p) {
     if (slot & kLoneLink) {  // the transform's only collider: one place, no list to walk
-      places_[slot & ~kLoneLink].position = p;
+      SetPosition(slot & ~kLoneLink, p);
       return;
     }
-    for (uint32_t s = slot; s != kNoSlot; s = poses_[s].more ? nextOnObject_[s] : kNoSlot)
-      places_[s].position = p;
+    for (uint32_t s = slot; s != kNoSlot; s = poses_[s].more ? nextOnObject_[s] : kNoSlot) SetPosition(s, p);
   }
+  // The same for `count` links at once, link i to (x[i], y[i], z[i]); kNoLink is skipped.
+  void MoveLinked(const uint32_t* links, const float* x, const float* y, const float* z, size_t count);
   // The link a pose feed keeps for `slot` as PhysicsLinked gives it: marked when it is its
   // transform's only collider. Valid until the next PhysicsLinked call for that transform.
   static constexpr uint32_t kLoneLink = 0x80000000u;
+  static constexpr uint32_t kNoLink = 0xFFFFFFFFu;  // a feed entry without colliders
   uint32_t FeedLink(uint32_t slot) const { return poses_[slot].more ? slot : slot | kLoneLink; }
 
  private:
@@ -104,6 +106,7 @@ class PhysicsWorld {
   void Destroying(const Transform& t);
   void Destroying(Collider& c);
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+  void MoveEach(const uint32_t* links, const float* x, const float* y, const float* z, size_t count);  // one by one
   void Link(uint32_t slot, Transform& t);
   void Unlink(uint32_t slot, Transform& t);
   void SetNext(uint32_t slot, uint32_t next);  // nextOnObject_ and the pose's mark
@@ -160,13 +163,12 @@ class PhysicsWorld {
     Exact,    // plain, under a parent: placed through its transform every step
     Trigger,  // placed through its transform every step
   };
-  // Read for every collider every step, so kept small: a lazy collider's position and how far
-  // its shape reaches from there (with a margin for rounding); any other mode has a reach
-  // that never passes for small (infinite or not a number).
-  struct Place {
-    glm::vec3 position;  // local, which is world for a root
-    float reach;
-  };
+  // Read for every collider every step, so kept small (see placeX_): a lazy collider's
+  // position (local, which is world for a root) and how far its shape reaches from there.
+  void SetPosition(uint32_t slot, const glm::vec3& p) {
+    placeX_[slot] = p.x, placeY_[slot] = p.y, placeZ_[slot] = p.z;
+  }
+  glm::vec3 Position(uint32_t slot) const { return glm::vec3(placeX_[slot], placeY_[slot], placeZ_[slot]); }
   struct Pose {
     glm::vec3 scale;
     bool root;  // no parent
@@ -198,6 +200,8 @@ class PhysicsWorld {
   void ChooseCellSize();
   void BuildGrid();
   void MarkTrigger(size_t ti, uint64_t bit);
+  void MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1);  // a box turned about the vertical alone
+  void MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit);       // cells x0 ..= x1 of row z
   uint64_t CellsUnder(const Bounds& b) const;
   void FindPairs();
   // Where a lazy collider no larger than a cell lies in the grid: its cell, -1 off the grid,
@@ -237,7 +241,10 @@ class PhysicsWorld {
   uint32_t nextSeq_ = 1;
 
   // By slot, kept current by the pushes.
-  std::vector<Place> places_;
+  // A lazy collider's position by axis, so that the pass over every slot loads x, z and reach
+  // of four at once and never y; and how far its shape reaches from there (with a margin for
+  // rounding). Any other mode has a reach that never passes for small (infinite or not a number).
+  std::vector<float> placeX_, placeY_, placeZ_, reaches_;
   std::vector<float> radii_;     // a lazy sphere round its position: its radius; else not a number
   std::vector<uint8_t> layers_;  // 0..31
   std::vector<Mode> modes_;

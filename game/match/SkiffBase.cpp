@@ -120,6 +120,7 @@ void SkiffBase::OnDestroy() {
 }
 
 void SkiffBase::EscortFeed::Reserve(size_t n) {
+  static_assert(kNoLink == engine::PhysicsWorld::kNoLink);
   for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->reserve(n);
   for (std::vector<uint32_t>* v : {&links, &cellOf_, &posOf_, &freeCells_}) v->reserve(n);
 }
@@ -205,32 +206,41 @@ void SkiffBase::FixedUpdate() {
 
 namespace {
 
-// The wave's value for escorts 0 .. count-1 of a swarm (each escort steps it once while in
+// The wave's values for escorts 0, 1, ... of a swarm (each escort steps it once while in
 // play): every swarm of a step reads the same clock, so this chain of dependent products is
-// worked out once per step and clock, not once per swarm.
-const float* WaveValues(float t, bool play, size_t count) {
-  struct Table {
-    uint32_t time = 0;  // the clock's bits: a wave from -0 is not the one from +0
-    bool play = false;
-    bool valid = false;
-    formation::Wave next{0.0f};  // past the last value listed
-    std::vector<float> values;
-  };
-  static Table table;
-  const uint32_t time = std::bit_cast<uint32_t>(t);
-  if (!table.valid || table.time != time || table.play != play) {
-    table.time = time;
-    table.play = play;
-    table.valid = true;
-    table.next = formation::Wave(t);
-    table.values.clear();
+// worked out once per step and clock, not once per swarm. The first swarm fills it a few
+// escorts ahead of its formation step, whose arithmetic then hides the chain's latency.
+struct WaveValues {
+  uint32_t time = 0;  // the clock's bits: a wave from -0 is not the one from +0
+  bool play = false;
+  bool valid = false;
+  formation::Wave next{0.0f};  // past the last value filled
+  size_t filled = 0;
+  std::vector<float> values;  // room for the longest swarm yet, `filled` of them worked out
+
+  // The table for this clock, with room for `count` values.
+  static WaveValues& For(float t, bool play, size_t count) {
+    static WaveValues table;
+    const uint32_t time = std::bit_cast<uint32_t>(t);
+    if (!table.valid || table.time != time || table.play != play) {
+      table.time = time;
+      table.play = play;
+      table.valid = true;
+      table.next = formation::Wave(t);
+      table.filled = 0;
+    }
+    if (table.values.size() < count) table.values.resize(count);
+    return table;
   }
-  while (table.values.size() < count) {
-    table.values.push_back(table.next.Value());
-    if (play) table.next.Advance();
+  // Works out the values up to `count`, within the room asked for.
+  void Fill(size_t count) {
+    float* v = values.data();
+    while (filled < count) {
+      v[filled++] = next.Value();
+      if (play) next.Advance();
+    }
   }
-  return table.values.data();
-}
+};
 
 }  // namespace
 
@@ -263,22 +273,25 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   const formation::Poses poses{e.px.data(), e.py.data(), e.pz.data(), e.qx.data(),
                                e.qy.data(), e.qz.data(), e.qw.data()};
   const formation::Slots slots{slotX_.data(), slotY_.data(), slotZ_.data()};
-  const uint32_t* links = e.links.data();
-  engine::PhysicsWorld* const world = e.world;
-  const auto move = [&](size_t i) {
-    if (links[i] != EscortFeed::kNoLink) world->MoveLinked(links[i], glm::vec3(poses.px[i], poses.py[i], poses.pz[i]));
+  // The escorts' colliders follow a few dozen at a time, while their poses are at hand.
+  size_t moved = 0;
+  const auto move = [&](size_t end) {
+    if (e.world) e.world->MoveLinked(e.links.data() + moved, poses.px + moved, poses.py + moved, poses.pz + moved, end - moved);
+    moved = end;
   };
+  constexpr size_t kMoveEvery = 64;
 
-  const float* wave = WaveValues(t, play, n + 1);
+  WaveValues& waves = WaveValues::For(t, play, n + 1);
+  const float* wave = waves.values.data();
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
+    waves.Fill(std::min(i + 12, n + 1));
     formation::StepFour(f, slots, wave + i, side, poses, i);
-    for (size_t l = 0; l < 4; ++l) move(i + l);
+    if (i + 4 - moved >= kMoveEvery) move(i + 4);
   }
-  for (; i < n; ++i) {
-    formation::StepOne(f, slots, wave[i], side, poses, i);
-    move(i);
-  }
+  waves.Fill(n + 1);
+  for (; i < n; ++i) formation::StepOne(f, slots, wave[i], side, poses, i);
+  move(n);
   e.Stepped();
   // The scratch values keep what the last escort used, as a new escort starts from them.
   orginChild = f.origin - tr.Position() + side + f.upY * wave[n] - f.fwdZ * wave[n];

@@ -171,7 +171,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   // the step itself touches no transform.
   class EscortFeed final : public engine::PoseFeed {
    public:
-    static constexpr uint32_t kNoLink = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoLink = 0xFFFFFFFFu;  // PhysicsWorld::kNoLink
     std::vector<float> px, py, pz, qx, qy, qz, qw;
     std::vector<uint32_t> links;             // each escort's colliders in the physics world (FeedLink)
     engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world

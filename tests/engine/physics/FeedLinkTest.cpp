@@ -65,4 +65,40 @@ TEST_F(FeedLinkFixture, TheLinkFollowsTheCollidersOfItsTransform) {
   go->GetTransform().SetPoseFeed(nullptr, 0);
 }
 
+// Many links moved at once, as a swarm moves its craft: a run of lone colliders in slots one
+// after another, a group out of slot order, a transform with two colliders and an entry with
+// no link must each land where moving it alone would put it.
+TEST_F(FeedLinkFixture, LinksMovedManyAtOnceLandWhereEachWouldAlone) {
+  constexpr uint32_t kCount = 11, kTwo = 9, kUnlinked = 10;
+  feed.entries.resize(kCount);
+  std::vector<std::vector<SphereCollider*>> colliders(kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    GameObject* go = GameObject::Create("fed");
+    go->GetTransform().SetPosition({20, 0, 0});
+    colliders[i].push_back(go->AddComponent<SphereCollider>(0.5f));
+    if (i == kTwo) colliders[i].push_back(go->AddComponent<SphereCollider>(0.25f));
+    go->GetTransform().SetPoseFeed(&feed, i);
+  }
+  const uint32_t order[kCount] = {0, 1, 2, 3, 4, 5, 7, 6, 8, kTwo, kUnlinked};
+  for (int pattern = 0; pattern < 3; ++pattern) {
+    std::vector<uint32_t> links;
+    std::vector<float> x, y, z;
+    for (uint32_t i : order) {
+      const bool near = (i + pattern) % 3 != 0;
+      const glm::vec3 p = near ? glm::vec3(0.5f, 0, 0) : glm::vec3(20, 0, 0);
+      links.push_back(i == kUnlinked ? PhysicsWorld::kNoLink : feed.entries[i].link);
+      x.push_back(p.x), y.push_back(p.y), z.push_back(p.z);
+      if (i != kUnlinked) feed.entries[i].p = p;
+    }
+    world.MoveLinked(links.data(), x.data(), y.data(), z.data(), kCount);
+    feed.Step();
+    app.Frame();
+    for (uint32_t i = 0; i < kCount; ++i) {
+      const bool near = i != kUnlinked && (i + pattern) % 3 != 0;
+      for (SphereCollider* c : colliders[i]) EXPECT_EQ(world.IsTouching(*sensor, *c), near) << pattern << " " << i;
+    }
+  }
+  for (uint32_t i = 0; i < kCount; ++i) colliders[i][0]->GetTransform().SetPoseFeed(nullptr, 0);
+}
+
 }  // namespace

@@ -495,6 +495,57 @@ TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatThey
   EXPECT_LT(touching, 1500u);
 }
 
+// A box turned about the vertical alone is marked in the grid by its ground outline, level
+// edges (yaw 0, 90, 180), edges a rounding off level and a flat box included: spheres nearly a
+// cell in reach, moved to just inside or just outside a box from every side, must meet exactly
+// the boxes they overlap.
+TEST_F(TriggerFixture, UprightBoxesMeetWhatTheyOverlapAtAnyYaw) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
+  for (const float cell : {0.4f, 1.5f}) {
+    world.SetCellSize(cell);
+    std::vector<Collider*> boxes;
+    std::vector<float> yaws = {0, 90, 180, 30, 45, 123, 0};
+    for (int k = 0; k < 29; ++k) yaws.push_back(90.0f * static_cast<float>(k % 4) + (unit(rng) - 0.5f) * 4e-5f);
+    for (size_t k = 0; k < yaws.size(); ++k) {
+      GameObject* go = GameObject::Create("box");
+      go->GetTransform().SetPosition({static_cast<float>(k % 6) * 9.0f - 31.3f + unit(rng), 0,
+                                      static_cast<float>(k / 6) * 11.0f + 17.7f + unit(rng)});
+      go->GetTransform().SetEulerAngles({0, yaws[k], 0});
+      go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 2 * unit(rng)});
+      boxes.push_back(go->AddComponent<BoxCollider>(glm::vec3(2, 1, k == 6 ? 0.0f : 3.0f), true));  // one flat
+    }
+    std::vector<Collider*> plain;
+    for (size_t i = 0; i < 60 * boxes.size(); ++i) {
+      Collider* target = boxes[i % boxes.size()];
+      GameObject* go = GameObject::Create("p");
+      plain.push_back(go->AddComponent<SphereCollider>(cell * (0.6f + 0.38f * unit(rng))));
+      const glm::vec3 from = target->GetTransform().Position();
+      const float a = glm::radians(angle(rng));
+      const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+      float lo = 0, hi = 20;
+      for (int k = 0; k < 40; ++k) {
+        const float mid = (lo + hi) * 0.5f;
+        go->GetTransform().SetPosition(from + dir * mid);
+        (plain.back()->Overlaps(*target) ? lo : hi) = mid;
+      }
+      go->GetTransform().SetPosition(from + dir * (i % 2 ? lo : hi));
+    }
+    app.Frame();
+    size_t touching = 0;
+    for (Collider* c : plain) {
+      for (Collider* box : boxes) {
+        const bool want = c->Overlaps(*box);
+        touching += want;
+        ASSERT_EQ(world.IsTouching(*c, *box), want)
+            << "cell " << cell << " box " << std::find(boxes.begin(), boxes.end(), box) - boxes.begin();
+      }
+    }
+    EXPECT_GT(touching, plain.size() / 3);
+    app.GetScene().Clear();
+  }
+}
+
 // Plain colliders are first ruled out by a cheap bound around their position; shapes pushed
 // off-centre or not, scaled unevenly and turned must still be found right at the edge of a
 // trigger, and layers that never touch must stay apart.
