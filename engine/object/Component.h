@@ -18,6 +18,7 @@ class GameObject;
 class Transform;
 class Collider;
 class Scene;
+class Behaviour;
 
 class Component : public Object {
  public:
@@ -34,6 +35,10 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // This as a behaviour, or null: what a dynamic_cast gives, for a virtual call's price
+  // (pooled objects switched on and off by the hundred a step ask it of every component).
+  virtual Behaviour* AsBehaviour() { return nullptr; }
+
  protected:
   Component() = default;
 
@@ -45,6 +50,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  Behaviour* AsBehaviour() final { return this; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.

@@ -120,7 +120,7 @@ void GameObject::SetActiveInHierarchy(bool active) {
   // Callbacks may add or remove components and children: walk copies and re-check each step.
   RefSnapshot<Behaviour> behaviours;
   for (auto& c : components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (Behaviour* b = c->AsBehaviour()) {
       b->hostActive_ = active;
       b->RefreshLive();
       behaviours.Add(b);

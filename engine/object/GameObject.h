@@ -37,6 +37,12 @@ class GameObject : public Object {
 
   Transform& GetTransform() const { return *transform_; }
   Scene& GetScene() const { return *scene_; }
+  // Asks for what ActiveInHierarchy() and GetTransform() read, ahead of a walk that reaches
+  // many objects (the fields may straddle two cache lines).
+  void PrefetchActivity() const {
+    __builtin_prefetch(&activeInHierarchy_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&transform_ + 1) - 1);
+  }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args);

@@ -43,6 +43,11 @@ class PoseFeed {
  private:
   friend class Transform;
   virtual void ReadPose(uint32_t index, glm::vec3& position, glm::quat& rotation) const = 0;
+  // The position ReadPose gives, for a feed that can read it alone for less.
+  virtual void ReadPosition(uint32_t index, glm::vec3& position) const {
+    glm::quat rotation;
+    ReadPose(index, position, rotation);
+  }
   virtual void PoseWritten(uint32_t index, const glm::vec3& position, const glm::quat& rotation) = 0;
   // The transform's colliders now start at `slot` of `world` (null: it has none there).
   virtual void PhysicsLinked(uint32_t index, PhysicsWorld* world, uint32_t slot) = 0;
@@ -102,6 +107,16 @@ class Transform : public Component {
 
   // World pose.
   glm::vec3 Position() const;
+  // The same value, without bringing a root that has a feed up to date with it: for code
+  // that reads once a step one of many such transforms (a bullet aiming at an escort).
+  glm::vec3 PeekPosition() const {
+    if (fedBy_ == this && !parent_ && feedVersion_ != feed_->version_) {
+      glm::vec3 p;
+      feed_->ReadPosition(feedIndex_, p);
+      return p;
+    }
+    return Position();
+  }
   void SetPosition(const glm::vec3& p);
   glm::quat Rotation() const;
   void SetRotation(const glm::quat& q);

@@ -67,7 +67,8 @@ void BulletBase::ResFixedUpdate() {
   const float dt = engine::Time::FixedDeltaTime();
   if (speed <= maxSpeed) speed += dt * acceSpeed;
   engine::Transform& tr = GetTransform();
-  const glm::vec3 aim = target->GetTransform().Position();
+  // An escort's pose comes from its lead's arrays: read the position alone from there.
+  const glm::vec3 aim = target->GetTransform().PeekPosition();
   const glm::vec3 next = engine::math::MoveTowards(tr.Position(), aim, dt * speed);
   float distance;
   if (tr.Parent()) {

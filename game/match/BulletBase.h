@@ -16,16 +16,17 @@ class BulletBase : public ResMonoBase {
   // Stepped by the match or by its lead, never by the scene's loop.
   BulletBase() { SetLoopCalls(0); }
 
+  // First, on the object's first lines: what every step reads.
   TargetTransform targetTran;
-  engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
   engine::Ref<SkiffBase> shootedStatus;
+  float speed = 5.0f;
+  float maxSpeed = 80.0f;
+  float acceSpeed = 5.0f;
+  engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
   engine::Ref<engine::ParticleSystem> trailPs;     // set on the template
   engine::Ref<engine::ParticleSystem> psRenderer;  // the trail's renderer (same component here)
   engine::Ref<engine::MeshRenderer> meshRenderer;  // set on the template
   engine::Ref<SkiffBase> SkiffFireHost;
-  float speed = 5.0f;
-  float maxSpeed = 80.0f;
-  float acceSpeed = 5.0f;
 
   void SetTarget(const TargetTransform& target);
   void SetColor(int matIndex);
@@ -33,18 +34,22 @@ class BulletBase : public ResMonoBase {
   // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets (the
   // object's own lines have been asked for before), one link a stage, each finding what the
   // one before asked for: its transform and the target's registry slot, the target object,
-  // the target's transform.
+  // the target's transform. Always inlined: the compiler drops a call to a function that
+  // only prefetches, as one without effects.
   static constexpr int kPrefetchStages = 3;
-  void PrefetchStep(int stage) const {
+  [[gnu::always_inline]] void PrefetchStep(int stage) const {
     if (stage == 1) {
       __builtin_prefetch(GetTransform().HotFields(), 1);
       engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
     } else if (const engine::GameObject* target = targetTran.Target.Get()) {
-      // Then the target's lines, and its transform whole: its pose may come from a feed and
-      // its world matrix is read.
-      const char* p = stage == 2 ? reinterpret_cast<const char*>(target)
-                                 : reinterpret_cast<const char*>(&target->GetTransform());
-      for (int line = 0; line < (stage == 2 ? 2 : 4); ++line) __builtin_prefetch(p + 64 * line);
+      // Then the target's activity and transform pointer, and its transform whole: its pose
+      // may come from a feed and its world matrix is read.
+      if (stage == 2) {
+        target->PrefetchActivity();
+      } else {
+        const char* p = reinterpret_cast<const char*>(&target->GetTransform());
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+      }
     }
   }
   void OnBeDestroy();

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
@@ -61,10 +64,66 @@ void FoodBase::OnEated(SkiffBase* eater) {
   target = eater;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// a * b as glm works it out, its four lanes (x, y, z, w) at once: each lane adds the same
+// products in the same order, so the result is the same to the bit.
+inline __m128 QuatMul(__m128 a, __m128 b) {
+  const __m128 t0 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
+  const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
+  const __m128 t2 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
+  const __m128 t3 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
+  // w subtracts the products that x, y and z add.
+  const __m128 negW = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+  return _mm_sub_ps(_mm_add_ps(_mm_add_ps(t0, _mm_xor_ps(t1, negW)), _mm_xor_ps(t2, negW)), t3);
+}
+#endif
+
+// a * (b * (c * d)), as glm would work it out.
+glm::quat Product(const glm::quat& a, const glm::quat& b, const glm::quat& c, const glm::quat& d) {
+#if defined(__SSE2__)
+  static_assert(sizeof(glm::quat) == 4 * sizeof(float));
+  const auto load = [](const glm::quat& q) { return _mm_loadu_ps(&q.x); };
+  glm::quat out;
+  _mm_storeu_ps(&out.x, QuatMul(load(a), QuatMul(load(b), QuatMul(load(c), load(d)))));
+  return out;
+#else
+  return a * (b * (c * d));
+#endif
+}
+
+}  // namespace
+
+void FoodBase::Spin(engine::Transform& coin) {
+  // Rotate(up, degrees, World) with the turn made once per step length, not per coin.
+  static float spinDegrees = std::numeric_limits<float>::quiet_NaN();
+  static glm::quat spin{1.0f, 0.0f, 0.0f, 0.0f};
+  const float degrees = kSpinDegreesPerSecond * engine::Time::FixedDeltaTime();
+  if (degrees != spinDegrees) {
+    spin = engine::math::AngleAxis(degrees, glm::vec3(0, 1, 0));
+    spinDegrees = degrees;
+  }
+  // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the same
+  // products in the same order. Every coin lies under an unturned root, so the inverse of
+  // the parent's rotation is kept for the last one seen (the same for the same bits).
+  static glm::quat lastParent{1.0f, 0.0f, 0.0f, 0.0f};
+  static glm::quat lastInverse = glm::inverse(lastParent);
+  const engine::Transform& holder = *coin.Parent();
+  const glm::quat parent = holder.Parent() ? holder.Rotation() : holder.LocalRotation();
+  if (std::memcmp(&parent, &lastParent, sizeof parent) != 0) {
+    lastParent = parent;
+    lastInverse = glm::inverse(parent);
+  }
+  const glm::quat turned = Product(lastInverse, spin, parent, coin.LocalRotation());
+  coin.SetLocalPose(coin.LocalPosition(), engine::Transform::UnitRotation(turned));
+}
+
 void FoodBase::ResFixedUpdate() {
   engine::Transform& tr = GetTransform();
   const float arena = MatchHooks::mainCfg ? MatchHooks::mainCfg->currentRadius : 0.0f;
-  if (glm::length(tr.Position()) >= arena) {
+  // A root's world position is its local one, read without a call.
+  if (glm::length(tr.Parent() ? tr.Position() : tr.LocalPosition()) >= arena) {
     ClearTrail();
     GiveBack();
     return;
@@ -75,24 +134,7 @@ void FoodBase::ResFixedUpdate() {
       if (timerLerp > kLandedAt) foodStatus = FoodStatus::OnGround;
       break;
     case FoodStatus::OnGround:
-      if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) {
-        // Rotate(up, degrees, World) with the turn made once per step length, not per coin.
-        static float spinDegrees = std::numeric_limits<float>::quiet_NaN();
-        static glm::quat spin{1.0f, 0.0f, 0.0f, 0.0f};
-        const float degrees = kSpinDegreesPerSecond * engine::Time::FixedDeltaTime();
-        if (degrees != spinDegrees) {
-          spin = engine::math::AngleAxis(degrees, glm::vec3(0, 1, 0));
-          spinDegrees = degrees;
-        }
-        // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the
-        // same products in the same order. The inverse is the same for the same bits.
-        const glm::quat parent = coin->Parent()->Rotation();
-        if (std::memcmp(&parent, &spinParent_, sizeof parent) != 0) {
-          spinParent_ = parent;
-          spinParentInverse_ = glm::inverse(parent);
-        }
-        coin->SetLocalRotation(spinParentInverse_ * (spin * (parent * coin->LocalRotation())));
-      }
+      if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) Spin(*coin);
       break;
     case FoodStatus::OnEating: {
       SkiffBase* eater = target.Get();

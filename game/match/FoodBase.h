@@ -29,12 +29,9 @@ class FoodBase : public ResMonoBase {
   FoodStatus foodStatus = FoodStatus::OnGrounding;
 
  private:
-  // Beside the status, on the lines that every step of a coin on the ground reads: the first
-  // child, which spins there (part of this object's own tree, found once), and the turn that
-  // undoes its parent's rotation, kept while that rotation stays the same.
+  // Beside the status, on the line that every step of a coin on the ground reads: the first
+  // child, which spins there (part of this object's own tree, found once).
   engine::Transform* spinner_ = nullptr;
-  glm::quat spinParent_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::quat spinParentInverse_ = glm::inverse(spinParent_);
 
  public:
   float speed = 0.0f;
@@ -60,9 +57,10 @@ class FoodBase : public ResMonoBase {
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
   // Asks for the transforms the next ResFixedUpdate reads, ahead of a walk over many coins
-  // (the object's own lines have been asked for before).
+  // (the object's own lines have been asked for before). Always inlined, as a call to it
+  // would be dropped.
   static constexpr int kPrefetchStages = 1;
-  void PrefetchStep(int /*stage*/) const {
+  [[gnu::always_inline]] void PrefetchStep(int /*stage*/) const {
     __builtin_prefetch(GetTransform().HotFields());
     if (foodStatus == FoodStatus::OnGround) {
       if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
@@ -80,6 +78,8 @@ class FoodBase : public ResMonoBase {
 
  private:
   void GiveBack();
+  // One step's turn of the coin spinning on the ground (the first child of this object).
+  static void Spin(engine::Transform& coin);
   void RememberDefaultLooks();
   void ResetGlowScale();
 };

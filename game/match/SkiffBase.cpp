@@ -161,6 +161,11 @@ void SkiffBase::EscortFeed::ReadPose(uint32_t cell, glm::vec3& p, glm::quat& q) 
   q = glm::quat(qw[i], qx[i], qy[i], qz[i]);
 }
 
+void SkiffBase::EscortFeed::ReadPosition(uint32_t cell, glm::vec3& p) const {
+  const size_t i = posOf_[cell];
+  p = glm::vec3(px[i], py[i], pz[i]);
+}
+
 void SkiffBase::EscortFeed::PoseWritten(uint32_t cell, const glm::vec3& p, const glm::quat& q) {
   const size_t i = posOf_[cell];
   px[i] = p.x, py[i] = p.y, pz[i] = p.z;
@@ -478,10 +483,33 @@ void SkiffBase::OnCirclePercentageReturn() {}
 
 // ---------------------------------------------------------------- combat
 
+namespace {
+// The food on a collider's object as GetComponent finds it, by the collider's registry slot:
+// every coin in a food sensor is looked up each step it stays there. Still right while the
+// collider and its object's components are the same and the food found is not being
+// destroyed (a component cannot be freed without changing its object's components).
+FoodBase* FoodOn(const engine::Collider& collider) {
+  struct Entry {
+    engine::ObjectHandle collider;
+    uint64_t components = 0;
+    FoodBase* food = nullptr;
+  };
+  static std::vector<Entry> table;
+  const engine::ObjectHandle handle = collider.Handle();
+  if (handle.index >= table.size()) table.resize(std::max<size_t>(handle.index + 1, table.size() * 2));
+  Entry& e = table[handle.index];
+  const engine::GameObject& go = collider.GetGameObject();
+  const uint64_t components = go.ComponentsVersion();
+  if (e.food && e.collider == handle && e.components == components && !e.food->IsDestroying()) return e.food;
+  e = Entry{handle, components, go.GetComponent<FoodBase>()};
+  return e.food;
+}
+}  // namespace
+
 void SkiffBase::OnEatFood(engine::Collider& collider) {
   engine::GameObject& go = collider.GetGameObject();
   if (go.Name().rfind("Food", 0) != 0) return;
-  FoodBase* food = go.GetComponent<FoodBase>();
+  FoodBase* food = FoodOn(collider);
   if (food && food->foodStatus == FoodBase::FoodStatus::OnGround) food->OnEated(this);
 }
 

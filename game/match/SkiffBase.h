@@ -186,6 +186,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
 
    private:
     void ReadPose(uint32_t cell, glm::vec3& p, glm::quat& q) const override;
+    void ReadPosition(uint32_t cell, glm::vec3& p) const override;
     void PoseWritten(uint32_t cell, const glm::vec3& p, const glm::quat& q) override;
     void PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) override;
     // A transform keeps its feed index (cell) while the escorts behind it move up.

@@ -59,6 +59,25 @@ TEST_F(PoseFeedFixture, ReadsCatchUpOnceAStepAndChildMatricesFollow) {
   }
 }
 
+TEST_F(PoseFeedFixture, APeekAtTheWorldPositionGivesWhatAReadWould) {
+  Transform& fed = Make("fed");
+  Transform& child = Make("child", &fed);
+  child.SetLocalPosition({0, 0, 1});
+  Transform& plain = Make("plain");
+  plain.SetLocalPosition({4, 0, 0});
+  fed.SetPoseFeed(&feed, 0);
+  const glm::quat yaw = engine::math::AngleAxis(90.0f, glm::vec3(0, 1, 0));
+  for (int step = 1; step <= 2; ++step) {
+    const glm::vec3 p(0, static_cast<float>(step), 0);
+    feed.Set(0, p, yaw);
+    feed.Step();
+    EXPECT_EQ(fed.PeekPosition(), p) << "behind the feed, step " << step;
+    EXPECT_EQ(fed.PeekPosition(), fed.Position());
+    ExpectNear(child.PeekPosition(), p + glm::vec3(1, 0, 0), "under a fed transform");
+    EXPECT_EQ(plain.PeekPosition(), plain.Position());
+  }
+}
+
 TEST_F(PoseFeedFixture, WritesFromOutsideGoBackToTheFeedKeepingTheRestFresh) {
   Transform& fed = Make("fed");
   fed.SetPoseFeed(&feed, 1);

@@ -102,6 +102,27 @@ TEST_F(Food, FoodAtOrBeyondTheArenaEdgeIsRemoved) {
   EXPECT_FALSE(Live(*factory, shrinkVictim));
 }
 
+// A sensor remembers which food a coin's collider carries: the memory must not outlive the
+// food, nor hide one that came after it.
+TEST_F(Food, ASensorFindsTheFoodACoinCarriesNow) {
+  SkiffBase* bot = MakeSkiff({0, 0, 0}, 0, 0);
+  FoodBase* first = Lying(*factory, {0.5f, 0, 0});
+  first->foodStatus = FoodStatus::OnEated;  // stays in the sensor untaken, still looked up
+  engine::GameObject& coin = first->GetGameObject();
+  Frames(3);
+  EXPECT_EQ(first->foodStatus, FoodStatus::OnEated);
+  coin.GetTransform().SetPosition({20, 0, 0});  // out of reach while its food goes
+  Frames(2);
+  engine::Destroy(first);
+  app.Frame();
+  FoodBase* second = coin.AddComponent<FoodBase>();
+  second->foodStatus = FoodStatus::OnGround;
+  coin.GetTransform().SetPosition({0.5f, 0, 0});
+  Frames(kTouchFrames);
+  EXPECT_EQ(second->foodStatus, FoodStatus::OnEating);
+  EXPECT_EQ(second->target.Get(), bot);
+}
+
 TEST_F(Food, AReusedFoodStartsAFreshFlight) {
   FoodBase* food = Lying(*factory, {1, 0, 1});
   food->OnEated(nullptr);
