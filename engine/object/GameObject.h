@@ -40,8 +40,8 @@ class GameObject : public Object {
   // Asks for what ActiveInHierarchy() and GetTransform() read, ahead of a walk that reaches
   // many objects (the fields may straddle two cache lines).
   void PrefetchActivity() const {
-    __builtin_prefetch(&activeInHierarchy_);
-    __builtin_prefetch(reinterpret_cast<const char*>(&transform_ + 1) - 1);
+    Prefetch(&activeInHierarchy_);
+    Prefetch(reinterpret_cast<const char*>(&transform_ + 1) - 1);
   }
 
   template <class T, class... Args>

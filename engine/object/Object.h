@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 
 class Object;
@@ -31,7 +33,7 @@ class ObjectRegistry {
   // Asks for the slot of `handle` ahead of a Resolve: for walks over many references, whose
   // slots lie all over the table.
   static void Prefetch(ObjectHandle handle) {
-    if (handle.index < size_) __builtin_prefetch(&slots_[handle.index]);
+    if (handle.index < size_) engine::Prefetch(&slots_[handle.index]);
   }
   static size_t LiveCount();
 

@@ -11,10 +11,10 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/RadixSort.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/core/Prefetch.h"
 
 namespace engine {
 namespace {
@@ -1229,16 +1229,11 @@ uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
   // What a type hears depends on the type alone. Objects come and go by the hundred a step
   // (each listed on its first contact) among dozens of types: a small table by the type's
   // address answers most without a search.
-  struct Known {
-    const std::type_info* type = nullptr;
-    uint8_t kinds = 0;
-  };
-  static Known recent[64];
-  Known& hit = recent[(reinterpret_cast<uintptr_t>(type) >> 4) % std::size(recent)];
+  KnownType& hit = recentTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % std::size(recentTypes_)];
   if (hit.type == type) return hit.kinds;
   for (const auto& [known, kinds] : listenerTypes_) {
     if (known == type) {
-      hit = Known{type, kinds};
+      hit = KnownType{type, kinds};
       return kinds;
     }
   }
@@ -1247,7 +1242,7 @@ uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
   const bool collider = *type == typeid(SphereCollider) || *type == typeid(BoxCollider);
   const uint8_t kinds = b && !collider ? Overridden(*b, self) : 0;
   listenerTypes_.emplace_back(type, kinds);
-  hit = Known{type, kinds};
+  hit = KnownType{type, kinds};
   return kinds;
 }
 

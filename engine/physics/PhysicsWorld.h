@@ -321,6 +321,11 @@ class PhysicsWorld {
   std::vector<uintptr_t> tags_;  // by slot: see ContactTag
   std::vector<Behaviour*> scratchListeners_;
   std::vector<std::pair<const std::type_info*, uint8_t>> listenerTypes_;
+  struct KnownType {  // listenerTypes_ entries lately asked for, by the type's address
+    const std::type_info* type = nullptr;
+    uint8_t kinds = 0;
+  };
+  KnownType recentTypes_[64];
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> current_;

@@ -2,6 +2,7 @@
 // step and tells it it was hit on arrival; dropped when the target vanishes.
 #pragma once
 
+#include "engine/core/Prefetch.h"
 #include "engine/object/GameObject.h"
 #include "match/ResMonoBase.h"
 #include "match/SkiffTypes.h"
@@ -34,12 +35,12 @@ class BulletBase : public ResMonoBase {
   // Asks for what the next ResFixedUpdate reads, ahead of a walk over many bullets (the
   // object's own lines have been asked for before), one link a stage, each finding what the
   // one before asked for: its transform and the target's registry slot, the target object,
-  // the target's transform. Always inlined: the compiler drops a call to a function that
-  // only prefetches, as one without effects.
+  // the target's transform. Through engine::Prefetch, which the compiler keeps (it drops a
+  // call to a function that only asks with its built-in, as one without effects).
   static constexpr int kPrefetchStages = 3;
-  [[gnu::always_inline]] void PrefetchStep(int stage) const {
+  void PrefetchStep(int stage) const {
     if (stage == 1) {
-      __builtin_prefetch(GetTransform().HotFields(), 1);
+      engine::Prefetch(GetTransform().HotFields());
       engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
     } else if (const engine::GameObject* target = targetTran.Target.Get()) {
       // Then the target's activity and transform pointer, and its transform whole: its pose
@@ -47,8 +48,7 @@ class BulletBase : public ResMonoBase {
       if (stage == 2) {
         target->PrefetchActivity();
       } else {
-        const char* p = reinterpret_cast<const char*>(&target->GetTransform());
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+        engine::Prefetch(&target->GetTransform(), 4);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include "config/SkiffConfig.h"
 #include "core/Timer.h"
 #include "engine/assets/Templates.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/object/Scene.h"
 #include "match/MatchHooks.h"
@@ -34,7 +35,7 @@ void StepLive(std::vector<engine::Ref<T>>& list) {
     if (i + kSlotAhead < n) engine::ObjectRegistry::Prefetch(list[i + kSlotAhead].Handle());
     if (i + kObjectAhead < n) {
       if (const T* far = list[i + kObjectAhead].Get()) {
-        for (int line = 0; line < 3; ++line) __builtin_prefetch(reinterpret_cast<const char*>(far) + 64 * line);
+        engine::Prefetch(far, 3);
       }
     }
     for (int stage = 1; stage <= T::kPrefetchStages; ++stage) {

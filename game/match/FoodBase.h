@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 
+#include "engine/core/Prefetch.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/object/Transform.h"
 #include "match/ResMonoBase.h"
@@ -57,16 +58,14 @@ class FoodBase : public ResMonoBase {
   void OnEated(SkiffBase* eater);
   void ResFixedUpdate() override;
   // Asks for the transforms the next ResFixedUpdate reads, ahead of a walk over many coins
-  // (the object's own lines have been asked for before). Always inlined, as a call to it
-  // would be dropped.
+  // (the object's own lines have been asked for before).
   static constexpr int kPrefetchStages = 1;
-  [[gnu::always_inline]] void PrefetchStep(int /*stage*/) const {
-    __builtin_prefetch(GetTransform().HotFields());
+  void PrefetchStep(int /*stage*/) const {
+    engine::Prefetch(GetTransform().HotFields());
     if (foodStatus == FoodStatus::OnGround) {
-      if (spinner_) __builtin_prefetch(spinner_->HotFields(), 1);
+      if (spinner_) engine::Prefetch(spinner_->HotFields());
     } else if (const engine::Transform* coin = Coin.Get()) {
-      for (int line = 0; line < 3; ++line)
-        __builtin_prefetch(static_cast<const char*>(coin->HotFields()) + 64 * line, 1);
+      engine::Prefetch(coin->HotFields(), 3);
     }
   }
   void MoveToGround();
