@@ -85,7 +85,7 @@ void Transform::operator delete(void* p, std::size_t size) {
     Slabs().Give(p);
     return;
   }
-  ::operator delete(p, size);
+  ::operator delete(p);
 }
 
 namespace {
