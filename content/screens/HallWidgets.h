@@ -22,6 +22,7 @@ inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kGoldText{1.0f, 0.86f, 0.3f, 1.0f};
 inline constexpr glm::vec4 kRewardText{0.85f, 0.45f, 0.05f, 1.0f};  // gold on a light panel
 inline constexpr glm::vec4 kDarkText{0.16f, 0.18f, 0.26f, 1.0f};
+inline constexpr glm::vec4 kVersionText{0.16f, 0.18f, 0.26f, 0.55f};  // fine print on a light panel
 inline constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 
 engine::RectTransform* Rect(engine::GameObject* go);

@@ -1,5 +1,4 @@
-// The offline reward panel: the gold earned while away, a video button that triples it
-// and the plain claim under it.
+// The offline reward panel: the gold earned while away and the button that takes it.
 #include "content/SpriteKeys.h"
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
@@ -20,12 +19,9 @@ engine::GameObject* BuildUIOffline(engine::Transform* parent) {
   Picture("Gold", p, sk::IconGold, {96, 96}, {0, 135});
   screen->coinTex = Label("Reward", p, "+0", 64, {440, 80}, {0, 30}, kRewardText);
   Label("Hint", p, "离线期间获得的金币", 28, {440, 40}, {0, -40}, kDarkText);
-  engine::Button* triple =
-      MakeButton("GetButton3", p, sk::BtnPurple, sk::BtnPurplePressed, {420, 96}, {0, -140}, "三倍领取", 36);
-  Picture("Video", &triple->GetTransform(), sk::IconVideo, {56, 42}, {-150, 0});
   engine::Button* take =
-      MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -255}, "领取", 36);
-  screen->M_Buttons = {take, triple};
+      MakeButton("GetButton", p, sk::BtnGreen, sk::BtnGreenPressed, {420, 96}, {0, -200}, "领取", 36);
+  screen->M_Buttons = {take};
   return root;
 }
 

@@ -1,10 +1,12 @@
 // The settings panel: three toggles (sound, music, haptics) with their names, and the
-// user agreement and privacy policy links under them.
+// user agreement and privacy policy links under them, and the version label small in the
+// panel's bottom corner, where a player reporting a fault can read it off.
 #include "content/SpriteKeys.h"
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
 #include "engine/object/GameObject.h"
 #include "game/screens/UIHallSetting.h"
+#include "game/shell/GetVersionText.h"
 
 namespace content {
 
@@ -37,6 +39,9 @@ engine::GameObject* BuildUISetting(engine::Transform* parent) {
   engine::Button* privacy =
       MakeButton("hinBtn", p, sk::BtnBlue, sk::BtnBluePressed, {420, 96}, {0, -240}, "隐私政策", 36);
   screen->M_Buttons = {user, privacy};
+  engine::Text* version =
+      Label("Version", p, "", 22, {260, 30}, {120, -330}, kVersionText, engine::TextAnchor::MiddleRight);
+  version->GetGameObject().AddComponent<GetVersionText>();
   return root;
 }
 

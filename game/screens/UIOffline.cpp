@@ -11,26 +11,14 @@ void UIOffline::Start() {
 }
 
 void UIOffline::OnButtonClickCallBack(std::string buttonName, engine::Button*) {
-  if (buttonName == "GetButton") {
-    Pay(1);
-  } else if (buttonName == "GetButton3") {
-    GameMain* g = GameMain::Ins();
-    if (!g) return;
-    engine::Ref<UIOffline> self(this);
-    g->PlayRewardAD(
-        [self] {
-          if (UIOffline* s = self.Get()) s->Pay(kVideoFactor);
-        },
-        nullptr);
-  }
+  if (buttonName == "GetButton") Pay();
 }
 
-// Pays once: a late video reward after the plain claim (or a second tap) pays nothing more.
-void UIOffline::Pay(int factor) {
+// Pays once: a second tap before the screen is gone pays nothing more.
+void UIOffline::Pay() {
   if (paid_) return;
   paid_ = true;
   GameMain* g = GameMain::Ins();
-  if (const UserConfig* user = g ? g->UserCfg : nullptr)
-    user->SetGold(user->Gold() + static_cast<int64_t>(goldReward) * factor);
+  if (const UserConfig* user = g ? g->UserCfg : nullptr) user->SetGold(user->Gold() + goldReward);
   Close();
 }

@@ -1,5 +1,5 @@
 // The offline-reward screen: shows the gold earned while the game was closed and pays it
-// when the player takes it, or three times as much after a rewarded video.
+// once when the player takes it.
 #pragma once
 
 #include <string>
@@ -11,7 +11,6 @@
 class UIOffline : public AirUIBase {
  public:
   static constexpr const char* Path = "Game/UI/UIOffline";
-  static constexpr int kVideoFactor = 3;
 
   engine::Ref<engine::Text> coinTex;
   int goldReward = 0;
@@ -20,6 +19,6 @@ class UIOffline : public AirUIBase {
   void OnButtonClickCallBack(std::string buttonName, engine::Button* button) override;
 
  private:
-  void Pay(int factor);
+  void Pay();
   bool paid_ = false;
 };

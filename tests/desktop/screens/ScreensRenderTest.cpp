@@ -203,7 +203,7 @@ class ScreensRender : public test::OffscreenFixture {
 TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(3);  // the first hall and its offline reward
   ShootScreen("01_offline_reward", UIOffline::Path,
-              {"Panel/Title", "Panel/Reward", "Panel/GetButton", "Panel/GetButton3"});
+              {"Panel/Title", "Panel/Reward", "Panel/GetButton"});
   Tap(Screen(UIOffline::Path), "Panel/GetButton");
   ASSERT_EQ(Screen(UIOffline::Path), nullptr);
   // A free upgrade won by a video locks its button for three minutes.
@@ -229,7 +229,7 @@ TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
        "Setbtn",
        UIHallSetting::Path,
        "Panel/Close",
-       {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn", "Panel/Close"}},
+       {"Panel/Title", "Panel/Toggle0", "Panel/Toggle2", "Panel/userBtn", "Panel/Close", "Panel/Version"}},
       {"04_skins", "BtnSkin", UIHall::kSkinPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
       {"05_maps", "BtnMap", UIHall::kMapPath, "CloseBtn", {"Title", "ScrollFlow", "LeftBtn", "RightBtn"}},
   };

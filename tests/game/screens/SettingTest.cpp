@@ -6,6 +6,7 @@
 #include "core/AudioMgr.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIHallSetting.h"
+#include "shell/GameConst.h"
 #include "tests/game/screens/HallTestSupport.h"
 
 namespace hallscreens {
@@ -38,6 +39,15 @@ TEST_F(SettingTest, FreshInstallShowsSoundOnMusicOffHapticsOn) {
   EXPECT_EQ(Shown(s->soundBtn.Get()), s->btnSprites[0].get());
   EXPECT_EQ(Shown(s->musicBtn.Get()), s->btnSprites[3].get());
   EXPECT_EQ(Shown(s->hapicBtn.Get()), s->btnSprites[4].get());
+  // The version label is on the panel, in fine print.
+  engine::GameObject* version = engine::Scene::Current().Find("Version");
+  ASSERT_NE(version, nullptr);
+  EXPECT_TRUE(version->ActiveInHierarchy());
+  EXPECT_EQ(version->GetTransform().Parent(), &s->bg->GetTransform());
+  auto* text = version->GetComponent<engine::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), std::string("V") + GameConst::AppVersion + "_K19_P1");
+  EXPECT_LT(text->fontSize, 32);
 }
 
 TEST_F(SettingTest, SoundToggleClicksOnlyWhileSoundWasOn) {
