@@ -1,4 +1,6 @@
 // skiffs: parses the command line, picks a backend and runs the game loop.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "app/Autopilot.h"
 #include "content/ConfigData.h"
@@ -26,6 +26,7 @@
 #include "engine/net/Http.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/NativeMessages.h"
+#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/screens/UIWGUIHotkey.h"
 #include "game/shell/KeyAndPadInput.h"
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
     "  --frames N         stop after N frames\n"
     "  --matches N        play N whole rounds, printing one JSON line after each\n"
     "  --seed S           seed of the run's random generator\n"
-    "  --prefs PATH       stored preferences file\n"
+    "  --prefs PATH       stored preferences file (--screenshot without it uses a scratch store)\n"
     "  --speed            run as fast as possible\n"
     "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n"
     "  --screenshot-play  with --screenshot: start the match at once (no screens needed), steer the\n"
@@ -167,8 +168,14 @@ int main(int argc, char** argv) {
   }
   content::RegisterAll();
 
-  engine::Prefs::Use(
-      engine::OpenPrefsStore(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+  // A screenshot is a look at the game, not a session of play: without --prefs it gets a
+  // scratch store, so the player's own progress is neither changed nor shown.
+  if (!o.prefs.empty())
+    engine::Prefs::Use(engine::OpenPrefsStore(o.prefs));
+  else if (!o.screenshot.empty())
+    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+  else
+    engine::Prefs::Use(engine::OpenPrefsStore(engine::DefaultPrefsPath()));
 
   engine::SdlBackend* window = nullptr;
   std::unique_ptr<engine::AppBackend> backend;

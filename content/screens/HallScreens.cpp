@@ -6,6 +6,7 @@
 #include "game/screens/UIHall.h"
 #include "game/screens/UIHallSetting.h"
 #include "game/screens/UIOffline.h"
+#include "game/screens/UIQuit.h"
 
 namespace content {
 
@@ -16,6 +17,7 @@ void RegisterHallScreens() {
   engine::Templates::Register(UIGuid::Path, BuildUIGuid);
   engine::Templates::Register(FlyGold::Path, BuildFlyGold);
   engine::Templates::Register("Game/Gold", BuildGoldCoin);
+  engine::Templates::Register(UIQuit::Path, BuildUIQuit);
 }
 
 }  // namespace content

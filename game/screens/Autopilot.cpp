@@ -14,7 +14,11 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/UIOffline.h"
+#include "game/screens/UIQuit.h"
+#include "game/ui/AirUIBase.h"
 #include "game/ui/JoysticksPanel.h"
 #include "match/FactoryMgr.h"
 #include "match/FoodBase.h"
@@ -217,6 +221,44 @@ engine::GameObject* Autopilot::FindActive(const std::string& name) {
   return root ? FindUnder(*root, name) : nullptr;
 }
 
+engine::GameObject* Autopilot::CoveringScreen(engine::GameObject& target) {
+  auto* rect = dynamic_cast<engine::RectTransform*>(&target.GetTransform());
+  engine::EventSystem* events = engine::EventSystem::Current();
+  std::optional<glm::vec2> centre = rect ? ScreenCentre(*rect) : std::nullopt;
+  if (!events || !centre) return nullptr;
+  const std::vector<engine::RaycastResult> hits = events->RaycastAll(*centre);
+  engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+  if (!top) return nullptr;
+  for (engine::Transform* t = &top->GetTransform(); t; t = t->Parent()) {
+    if (t == &target.GetTransform()) return nullptr;
+  }
+  for (engine::Transform* t = &top->GetTransform(); t; t = t->Parent()) {
+    if (t->GetGameObject().GetComponent<TarvoBasic::UI::UIBase>()) return &t->GetGameObject();
+  }
+  return top;
+}
+
+engine::GameObject* Autopilot::WayPast(engine::GameObject& screen) {
+  for (const char* name : {UIOffline::TakeButton, UIQuit::GoOnButton}) {
+    if (engine::GameObject* b = FindUnder(screen.GetTransform(), name)) return b;
+  }
+  auto* air = screen.GetComponent<AirUIBase>();
+  engine::Button* close = air ? air->M_CloseButton.Get() : nullptr;
+  return close && close->GetGameObject().ActiveInHierarchy() ? &close->GetGameObject() : nullptr;
+}
+
+bool Autopilot::ClearWayTo(engine::GameObject& start) {
+  engine::GameObject* cover = CoveringScreen(start);
+  if (!cover) return true;
+  covering_ = cover->Name();
+  engine::GameObject* past = WayPast(*cover);
+  auto* rect = past ? dynamic_cast<engine::RectTransform*>(&past->GetTransform()) : nullptr;
+  if (rect && TakesInput(*past) && phaseTime_ - lastPress_ >= kRetry) {
+    if (std::optional<glm::vec2> p = ScreenCentre(*rect)) Tap(*p);
+  }
+  return false;
+}
+
 void Autopilot::Tap(glm::vec2 point) {
   engine::PointerInput::Push(engine::PointerPhase::Down, point, kFinger);
   engine::PointerInput::Push(engine::PointerPhase::Up, point, kFinger);
@@ -308,7 +350,7 @@ void Autopilot::Update() {
   switch (phase_) {
     case Phase::WaitHall: {
       engine::GameObject* start = game->GameStatus == Status::Hall ? FindActive(StartButton) : nullptr;
-      if (start && TakesInput(*start) && phaseTime_ >= kSettle) {
+      if (start && TakesInput(*start) && phaseTime_ >= kSettle && ClearWayTo(*start)) {
         phase_ = Phase::Starting;
         phaseTime_ = 0.0f;
         lastPress_ = -1e9f;
@@ -320,7 +362,9 @@ void Autopilot::Update() {
         current_.gold_before = user ? user->Gold() : 0;
         ended_ = false;
       } else if (phaseTime_ > kStuckTimeout) {
-        Finish(false, "no usable start button \"" + std::string(StartButton) + "\" in the hall");
+        Finish(false, covering_.empty()
+                          ? "no usable start button \"" + std::string(StartButton) + "\" in the hall"
+                          : "the screen \"" + covering_ + "\" stays over the start button");
       }
       break;
     }
@@ -333,7 +377,7 @@ void Autopilot::Update() {
       if (game->GameStatus != Status::Hall) break;  // the guide runs by itself
       engine::GameObject* start = FindActive(StartButton);
       auto* rect = start ? dynamic_cast<engine::RectTransform*>(&start->GetTransform()) : nullptr;
-      if (rect && TakesInput(*start) && phaseTime_ - lastPress_ >= kRetry) {
+      if (rect && TakesInput(*start) && ClearWayTo(*start) && phaseTime_ - lastPress_ >= kRetry) {
         if (std::optional<glm::vec2> p = ScreenCentre(*rect)) Tap(*p);
       }
       if (phaseTime_ > kStuckTimeout) Finish(false, "the start button did not start a match");
@@ -371,6 +415,8 @@ void Autopilot::Update() {
         EmitRecord(*game);
         phase_ = Phase::WaitHall;
         phaseTime_ = 0.0f;
+        lastPress_ = -1e9f;
+        covering_.clear();
         if (played_ >= matches) Finish(true, "");
       }
       break;

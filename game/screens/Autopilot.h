@@ -1,5 +1,6 @@
 // The headless whole loop: plays rounds through the real screens as a person would. It
-// presses the hall's start button and the results screen's continue button, and flies
+// presses the hall's start button (first getting past any screen that covers it, such as
+// the offline reward) and the results screen's continue button, and flies
 // the player's skiff by dragging the joystick, all through the engine's pointer input.
 // After each round, once the hall that follows has paid the gold and the experience, it
 // hands over one MatchRecord. The steering rule and the record are separate pieces, so
@@ -117,12 +118,22 @@ class Autopilot : public engine::Behaviour {
   static std::optional<glm::vec2> ScreenCentre(engine::RectTransform& rect);
   // An active object of that name under the screen manager's screens, or null.
   static engine::GameObject* FindActive(const std::string& name);
+  // The screen whose control a tap at the centre of `target` would reach in its place, or
+  // null when the tap reaches `target` itself.
+  static engine::GameObject* CoveringScreen(engine::GameObject& target);
+  // The button a person presses to get a screen out of the way: the offline reward's take
+  // button, the quit prompt's go-on button, else the screen's close button; null when
+  // it has none of them.
+  static engine::GameObject* WayPast(engine::GameObject& screen);
 
  private:
   enum class Phase { WaitHall, Starting, Playing, Results, Payout, Done };
   void OnStatus(SBGameStatus::GameStatus status);
   void OnGold(int64_t gold);
   void Tap(glm::vec2 point);
+  // True when nothing covers `start`; otherwise presses past what covers it (at the retry
+  // pace) and returns false.
+  bool ClearWayTo(engine::GameObject& start);
   void Steer(GameMain& game);
   void ReleaseFinger();
   void Finish(bool ok, const std::string& why);
@@ -131,6 +142,7 @@ class Autopilot : public engine::Behaviour {
   Phase phase_ = Phase::WaitHall;
   float phaseTime_ = 0.0f;  // game seconds in this phase
   float lastPress_ = -1e9f;
+  std::string covering_;  // the screen last found over the start button
   bool fingerDown_ = false;
   glm::vec2 fingerBase_{0.0f};
   int played_ = 0;

@@ -11,7 +11,7 @@ void UIOffline::Start() {
 }
 
 void UIOffline::OnButtonClickCallBack(std::string buttonName, engine::Button*) {
-  if (buttonName == "GetButton") Pay();
+  if (buttonName == TakeButton) Pay();
 }
 
 // Pays once: a second tap before the screen is gone pays nothing more.

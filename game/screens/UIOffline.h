@@ -11,6 +11,7 @@
 class UIOffline : public AirUIBase {
  public:
   static constexpr const char* Path = "Game/UI/UIOffline";
+  static constexpr const char* TakeButton = "GetButton";
 
   engine::Ref<engine::Text> coinTex;
   int goldReward = 0;

@@ -27,10 +27,15 @@ void ShowPage(const char* method) {
 
 }  // namespace
 
+std::function<void()> Api::QuitPrompt;
+
 void Api::Quit() {
   Java().CallStatic("Quit");
-  if (!SdkPlatform::IsAndroid())
-    if (engine::App* app = engine::App::Current()) app->Quit();
+  if (SdkPlatform::IsAndroid()) return;
+  if (QuitPrompt)
+    QuitPrompt();
+  else if (engine::App* app = engine::App::Current())
+    app->Quit();
 }
 
 std::string Api::companyName() { return Text("CompanyName"); }

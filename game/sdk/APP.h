@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TJ::APP {
@@ -13,8 +14,11 @@ class Api {
  public:
   static constexpr const char* kJavaClass = "tj.APP.ExApi";
 
-  // Asks the native side to quit on every platform; off Android the app also ends its loop.
+  // Asks the native side to quit on every platform. A phone's native side answers with its
+  // own exit prompt; off Android that prompt is QuitPrompt's (the app's loop ends at once
+  // when none is set).
   static void Quit();
+  static std::function<void()> QuitPrompt;
   static std::string companyName();
   static std::string productName();
   static std::string packageName();

@@ -113,12 +113,29 @@ void GameMain::SetHooks() {
   TarvoBasic::UI::UIHooks::PlayAudio = [self](const std::string& key) {
     if (GameMain* g = self.Get()) g->PlayAudio(key);
   };
+  TJ::APP::Api::QuitPrompt = [self] {
+    if (GameMain* g = self.Get()) g->AskToQuit();
+  };
 }
 
 void GameMain::ClearHooks() {
   MatchHooks::Reset();
   SceneCameras::Find = nullptr;
   TarvoBasic::UI::UIHooks::PlayAudio = nullptr;
+  TJ::APP::Api::QuitPrompt = nullptr;
+}
+
+// The back key on an open prompt dismisses it, as it does a phone's dialog.
+void GameMain::AskToQuit() {
+  if (UIMgr) {
+    if (TarvoBasic::UI::UIBase* open = UIMgr->GetUIByPath(UIQuitPath)) {
+      open->Close();
+      return;
+    }
+    if (CreateUIByPath(UIQuitPath)) return;
+  }
+  XDebug::LogError("no quit prompt; quitting at once", LogHelper::SYS);
+  if (engine::App* app = engine::App::Current()) app->Quit();
 }
 
 void GameMain::Start() { SwitchToGameStatus(Status::Hall); }

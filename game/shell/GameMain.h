@@ -55,6 +55,7 @@ class GameMain : public engine::Behaviour {
   static constexpr const char* UISettlePath = "Game/UI/UISettle";
   static constexpr const char* UIOfflinePath = "Game/UI/UIOffline";
   static constexpr const char* UISimpleMsgPath = "Game/UI/UISimpleMsg";
+  static constexpr const char* UIQuitPath = "Game/UI/UIQuit";
   static constexpr const char* UISimpleMsgPlanesPath = "Game/UI/UISimpleMsgPlanes";
   static constexpr const char* kAdNotReady = "广告未准备好";
   static constexpr float kSoundInterval = 0.1f;
@@ -127,6 +128,9 @@ class GameMain : public engine::Behaviour {
   void PlayRewardAD(std::function<void()> success, std::function<void()> fail);
   void ADTip();
   void ShowOfflineReward();
+  // Off Android the native side's exit prompt: opens "Game/UI/UIQuit", or closes it when
+  // it is already up.
+  void AskToQuit();
 
   // ---- unlocks and screen ----
   void UpdateSkinUnlock();

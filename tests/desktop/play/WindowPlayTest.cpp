@@ -1,6 +1,7 @@
 // The game itself in its window, played through X as a person would: `skiffs` on a virtual
 // X server, its window made wide so the picture is letterboxed, a click where the start
-// button now shows, and Escape to leave once the match runs. Music is on, so the log tells
+// button now shows, and Escape once the match runs: the game asks before it quits, going on
+// keeps it running, and the prompt's quit button ends it. Music is on, so the log tells
 // when the hall and the match have begun (their music is decoded as it starts); the store
 // left behind shows the match started and the quit path ran. Skipped without Xvfb,
 // xdotool or the built game.
@@ -36,7 +37,7 @@ fs::path GameBinary() {
   return ec ? fs::path() : self.parent_path().parent_path() / "app" / "skiffs";
 }
 
-TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeQuitsThroughTheQuitPath) {
+TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeAsksBeforeQuitting) {
   if (!test::OnPath("Xvfb") || !test::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const fs::path game = GameBinary();
   if (game.empty() || !fs::exists(game)) GTEST_SKIP() << "the game is not built at " << game;
@@ -73,7 +74,20 @@ TEST(WindowPlay, AClickOnStartInAResizedWindowStartsTheMatchAndEscapeQuitsThroug
     playing = WaitForLine(log, "decoded \"Audio/bg_play.mp3\"", 5s);
   }
   EXPECT_TRUE(playing) << "no match:\n" << test::Slurp(log);
+  // The prompt's buttons sit 90 canvas units below the centre, 125 to either side.
+  auto click = [&](int canvasX) {
+    const int px = static_cast<int>((1000 - 720 * kScale) / 2 + (360 + canvasX) * kScale);
+    const int py = static_cast<int>((640 + 90) * kScale);
+    return x.Tool({"mousemove", "--window", id, std::to_string(px), std::to_string(py), "mousedown", "1",
+                   "sleep", "0.1", "mouseup", "1"});
+  };
   EXPECT_TRUE(x.Tool({"key", "--window", id, "Escape"}));
+  EXPECT_EQ(window.Wait(2s), -1) << "Escape quit without asking:\n" << test::Slurp(log);
+  EXPECT_TRUE(click(-125));  // go on
+  EXPECT_EQ(window.Wait(1s), -1) << "going on quit:\n" << test::Slurp(log);
+  EXPECT_TRUE(x.Tool({"key", "--window", id, "Escape"}));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(click(125));  // quit
   const int status = window.Wait(15s);
   window.Kill();
   const std::string out = test::Slurp(log);

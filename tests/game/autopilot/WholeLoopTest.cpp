@@ -3,11 +3,13 @@
 // twice, on an in-memory store; and the same seed gives the same lines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "config/OfflineEarnings.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "core/EventDispatch.h"
@@ -33,9 +35,11 @@ struct Rounds {
   bool ok = false;
 };
 
-Rounds PlayRounds(uint64_t seed, int rounds) {
+// `store` fills the fresh store before the game starts.
+Rounds PlayRounds(uint64_t seed, int rounds, const std::function<void()>& store = {}) {
   Rounds run;
   engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+  if (store) store();
   engine::PointerInput::Clear();
   engine::Random::InitState(seed);
   {
@@ -103,6 +107,24 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
 
   const Rounds second = PlayRounds(11, 2);
   EXPECT_EQ(second.lines, first.lines);
+}
+
+// A returning player has offline gold due: its screen covers the start button, and the
+// autopilot takes the gold first, as a person would, before the round's gold is counted.
+TEST(WholeLoopTest, OfflineGoldIsTakenBeforeTheRound) {
+  content::RegisterAll();
+  if (!engine::Templates::Has(GameMain::UIOfflinePath)) GTEST_SKIP() << "no offline screen yet";
+  const Rounds run = PlayRounds(5, 1, [] {
+    const int64_t then = OfflineEarnings::LocalNowTicks() - 120 * OfflineEarnings::kTicksPerMinute;
+    engine::Prefs::SetString(OfflineEarnings::kOfflineTimeKey, std::to_string(then));
+    engine::Prefs::SetString("Gold", "10");
+  });
+  ASSERT_TRUE(run.finished);
+  ASSERT_TRUE(run.ok);
+  ASSERT_EQ(run.lines.size(), 1u);
+  const auto j = nlohmann::json::parse(run.lines[0]);
+  EXPECT_GT(j["gold_before"].get<int64_t>(), 10) << run.lines[0];
+  EXPECT_GT(j["gold_after"].get<int64_t>(), j["gold_before"].get<int64_t>());
 }
 
 }  // namespace

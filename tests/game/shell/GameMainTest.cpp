@@ -30,9 +30,11 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/screens/UIQuit.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
 #include "match/MatchHooks.h"
@@ -47,10 +49,11 @@
 #include "shell/GetVersionText.h"
 #include "shell/SceneReflection.h"
 #include "shell/ShellScreens.h"
+#include "support/CountingAudio.h"
 #include "support/LogCapture.h"
+#include "ui/AirUIBase.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
-#include "support/CountingAudio.h"
 
 namespace test {
 namespace {
@@ -427,15 +430,31 @@ TEST_F(GameMainTest, SceneReflectionFindsTheSceneObjectsByKeyAndNothingElse) {
   EXPECT_EQ(log.Matching("twice", engine::LogSeverity::Error).size(), 1u);
 }
 
-TEST_F(GameMainTest, TheBackKeyQuitsTheApp) {
+TEST_F(GameMainTest, TheBackKeyAsksBeforeQuittingAndASecondPressGoesOn) {
   auto& backend = static_cast<engine::HeadlessBackend&>(app.Backend());
-  bool press = true;
+  bool press = false;
   backend.onInput = [&press](engine::App&) {
     engine::Keyboard::Set(engine::Key::Escape, press);
     press = false;
   };
+  auto back = [&] {
+    press = true;
+    app.Frame();
+    app.Frame();
+  };
+  auto prompt = [this] { return game->UIMgr->GetUIByPath(GameMain::UIQuitPath); };
+  back();
+  ASSERT_NE(prompt(), nullptr);
   EXPECT_FALSE(app.QuitRequested());
-  app.Frame();
+  EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+  back();  // as on a phone, back on the prompt dismisses it
+  EXPECT_EQ(prompt(), nullptr);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(app.QuitRequested());
+  back();
+  auto* quit = dynamic_cast<AirUIBase*>(prompt());
+  ASSERT_NE(quit, nullptr);
+  quit->OnButtonClickCallBack(UIQuit::QuitButton, nullptr);
   EXPECT_TRUE(app.QuitRequested());
   backend.onInput = nullptr;
 }
