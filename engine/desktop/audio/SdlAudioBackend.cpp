@@ -43,7 +43,9 @@ bool OpenMixer(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Floating-point mixing: the sum of the voices may exceed full scale without being cut
+  // off, so the limiter sees the real peak and brings it down.
+  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -70,12 +72,33 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::Open() {
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // WAV needs no decoder; the others are best effort
   Mix_AllocateChannels(kInitialChannels);
   const char* driver = SDL_GetCurrentAudioDriver();
-  return std::unique_ptr<AudioBackend>(new SdlAudioBackend(driver ? driver : "unknown"));
+  int freq = kFrequency, channels = 2;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(driver ? driver : "unknown", freq, channels));
+  if (format == AUDIO_F32SYS) {
+    Mix_SetPostMix(&SdlAudioBackend::LimitMix, backend.get());
+  } else {
+    Log::Warning("audio: the mixer runs without its limiter (no floating-point output)");
+  }
+  return backend;
 }
 
-SdlAudioBackend::SdlAudioBackend(std::string driver) : driver_(std::move(driver)), name_("sdl-" + driver_) {}
+SdlAudioBackend::SdlAudioBackend(std::string driver, int frequency, int channels)
+    : driver_(std::move(driver)),
+      name_("sdl-" + driver_),
+      mixChannels_(std::max(channels, 1)),
+      limiter_(frequency) {}
+
+void SdlAudioBackend::LimitMix(void* self, uint8_t* stream, int bytes) {
+  auto* backend = static_cast<SdlAudioBackend*>(self);
+  const size_t samples = static_cast<size_t>(std::max(bytes, 0)) / sizeof(float);
+  const size_t channels = static_cast<size_t>(backend->mixChannels_);
+  backend->limiter_.Process(reinterpret_cast<float*>(stream), samples / channels, backend->mixChannels_);
+}
 
 SdlAudioBackend::~SdlAudioBackend() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& [clip, c] : chunks_)
     if (c.chunk) Mix_FreeChunk(c.chunk);

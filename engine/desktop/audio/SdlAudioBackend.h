@@ -3,6 +3,8 @@
 // object holds it. Without a sound device it plays on SDL's dummy driver; failing that,
 // the app gets the null backend. Either fallback says so in one log line. The first
 // decode of each clip is logged with its length, so a run's log shows what was heard.
+// The mixer sums in floating point and a peak limiter on its output keeps many sounds at
+// once (a payout's coins on the hall music) from clipping.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/PeakLimiter.h"
 
 struct Mix_Chunk;
 
@@ -40,7 +43,8 @@ class SdlAudioBackend : public AudioBackend {
   int ChannelCount() const;
 
  private:
-  explicit SdlAudioBackend(std::string driver);
+  SdlAudioBackend(std::string driver, int frequency, int channels);
+  static void LimitMix(void* self, uint8_t* stream, int bytes);
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     int channel = -1;
@@ -67,6 +71,8 @@ class SdlAudioBackend : public AudioBackend {
   std::unordered_set<std::string> announced_;  // clip names whose decode was logged
   bool allPaused_ = false;
   double allPausedSince_ = 0;
+  int mixChannels_ = 2;
+  PeakLimiter limiter_;  // touched only on the mixer's thread
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -30,7 +31,7 @@ TEST(MusicLoop, EveryClipDecodesAndTheMusicLoopsAreSeamless) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (!Mix_QuerySpec(&rate, &format, &channels)) GTEST_SKIP() << "no mixer";
-  ASSERT_EQ(format, AUDIO_S16SYS);
+  ASSERT_EQ(format, AUDIO_F32SYS);  // the mixer sums in floating point
 
   auto decode = [](const char* key) -> Mix_Chunk* {
     auto clip = Assets::Load<engine::AudioClip>(key);
@@ -46,12 +47,12 @@ TEST(MusicLoop, EveryClipDecodesAndTheMusicLoopsAreSeamless) {
     SCOPED_TRACE(loop.key);
     Mix_Chunk* chunk = decode(loop.key);
     ASSERT_NE(chunk, nullptr);
-    const auto* s = reinterpret_cast<const Sint16*>(chunk->abuf);
-    long frames = long(chunk->alen) / (2 * channels);
+    const auto* s = reinterpret_cast<const float*>(chunk->abuf);
+    long frames = long(chunk->alen) / (long(sizeof(float)) * channels);
     // No encoder delay or padding left in: a longer chunk would stutter at every repeat.
     EXPECT_NEAR(double(frames), loop.seconds * rate, 1.0);
     // The last sample leads into the first without a jump (no click at the seam).
-    EXPECT_LT(std::abs(int(s[(frames - 1) * channels]) - int(s[0])), 32768 / 50);
+    EXPECT_LT(std::fabs(s[(frames - 1) * channels] - s[0]), 1.0f / 50);
     Mix_FreeChunk(chunk);
   }
   backend.reset();
