@@ -229,11 +229,17 @@ engine::GameObject* Autopilot::CoveringScreen(engine::GameObject& target) {
   const std::vector<engine::RaycastResult> hits = events->RaycastAll(*centre);
   engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
   if (!top) return nullptr;
+  auto under = [](engine::Transform* t, engine::Transform& above) {
+    for (; t; t = t->Parent()) {
+      if (t == &above) return true;
+    }
+    return false;
+  };
+  if (under(&top->GetTransform(), target.GetTransform())) return nullptr;
   for (engine::Transform* t = &top->GetTransform(); t; t = t->Parent()) {
-    if (t == &target.GetTransform()) return nullptr;
-  }
-  for (engine::Transform* t = &top->GetTransform(); t; t = t->Parent()) {
-    if (t->GetGameObject().GetComponent<TarvoBasic::UI::UIBase>()) return &t->GetGameObject();
+    if (!t->GetGameObject().GetComponent<TarvoBasic::UI::UIBase>()) continue;
+    // A part of the target's own screen is no other screen in the way.
+    return under(&target.GetTransform(), *t) ? nullptr : &t->GetGameObject();
   }
   return top;
 }
