@@ -1,5 +1,6 @@
 #include "content/templates/MatchTemplates.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "config/MainConfig.h"
@@ -57,6 +58,10 @@ constexpr float kCoinSize = 0.8f;
 // The floor's outside colour reaches this far (in arena radii): past the far plane at the
 // smallest arena, as the view is cleared to a cell colour.
 constexpr float kGroundReach = 80.0f;
+// The match camera stands about a third as far behind the player's lead as it is high
+// above it, so a craft is seen over floor lying further on (towards the top of the
+// screen) by about a third of its height above the floor.
+constexpr float kSightSlant = 0.35f;
 // One look per map: the floor's two cell colours, the glowing edge and what lies beyond.
 struct GroundLook {
   glm::vec4 cellA, cellB, rim, outside;
@@ -126,13 +131,30 @@ Looks& L() {
   return looks;
 }
 
+// How far past its centre a lead is drawn, in the ground plane: the tip of the longest hull
+// on a body at the size it keeps once it has pulsed for a joining escort.
+float LeadReach() {
+  constexpr float kBodyAfterPulse = 1.1f;
+  float reach = 0.0f;
+  for (const engine::MeshPtr& m : L().crafts) {
+    for (const glm::vec3& p : m->positions) reach = std::max(reach, glm::length(glm::vec2(p.x, p.z)));
+  }
+  return reach * kLeadModelScale * kBodyAfterPulse;
+}
+
 // Keeps the arena floor at the current arena radius (it shrinks during the match). The
 // camera clears to the floor's first cell colour, which the floor leaves out, while it is
 // there, and to the map's outside colour once it is gone.
+//
+// A lead is held to the radius by its centre, so the painted disc (`disc`, radius 1 in
+// its own plane) reaches `margin` further: a lead pressed against the edge touches the rim
+// with its nose, as the player's camera shows it.
 class ArenaGround : public engine::Behaviour {
  public:
   ArenaGround() { SetLoopCalls(kLateUpdate); }
   glm::vec4 base{0, 0, 0, 1}, outside{0, 0, 0, 1};
+  engine::Ref<Transform> disc;
+  float margin = 0.0f;
   void Start() override {
     if (shownBy_ == this) Paint(base);  // in case the camera came after the floor
     LateUpdate();
@@ -152,6 +174,10 @@ class ArenaGround : public engine::Behaviour {
     if (!cfg || cfg->currentRadius <= 0.0f || cfg->currentRadius == shown_) return;
     shown_ = cfg->currentRadius;
     GetTransform().SetLocalScale(glm::vec3(1.0f, shown_, shown_));
+    if (Transform* d = disc.Get()) {
+      const float s = (shown_ + margin) / shown_;
+      d->SetLocalScale({s, 1.0f, s});
+    }
   }
 
  private:
@@ -350,6 +376,8 @@ GameObject* BuildGround(Transform* parent, size_t look) {
   disc->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
   disc->GetTransform().SetLocalPosition({kGroundY, 0.0f, 0.0f});
   disc->AddComponent<engine::MeshRenderer>(L().grounds[look % L().grounds.size()], L().ground);
+  arena->disc = &disc->GetTransform();
+  arena->margin = LeadReach() - kGroundY * kSightSlant;
   return root;
 }
 
