@@ -42,10 +42,11 @@ TEST_F(Progress, FreshInstallDefaultsAndExactOneToggles) {
 
   u.SetUserName("Ann");
   u.SetGameStartNum(u.GameStartNum() + 1);
-  u.SetEXLevel(-4);  // stored unchanged
+  u.SetEXLevel(-4);  // stored unchanged, read as 0
   EXPECT_EQ(Prefs::GetString("UserName"), "Ann");
   EXPECT_EQ(Prefs::GetInt("GameStartNum", 0), 1);
-  EXPECT_EQ(u.EXLevel(), -4);
+  EXPECT_EQ(Prefs::GetInt("EXLevel", 0), -4);
+  EXPECT_EQ(u.EXLevel(), 0);
   EXPECT_TRUE(events.empty());
 }
 

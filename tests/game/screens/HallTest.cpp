@@ -147,8 +147,7 @@ TEST_F(HallTest, AfterAMatchCoinsFlyInThenTheGoldIsPaidAndTheCounterRunsFromOldG
   Boot();
   for (int rank : {9, 0}) {
     SCOPED_TRACE(rank);
-    User().CurrentRankIndex = rank;
-    User().GoldMutiply = 1;
+    EndedRound(rank);
     const int64_t before = User().Gold();
     const int64_t paid = User().GetRankGold(rank, 0);
     game->SwitchToGameStatus(Status::Over);  // back to a new hall, which plays the payout
@@ -184,7 +183,7 @@ TEST_F(HallTest, ExperienceBarFillsFromTheOldValueAndTheStarPulsesOnALevelUp) {
   engine::Prefs::SetInt("EX", 40);  // of 50 for level 1
   Boot();
   EXPECT_FLOAT_EQ(Hall()->imgXP->FillAmount(), 40.0f / 50.0f);
-  User().CurrentRankIndex = 0;  // 60 experience: a level up
+  EndedRound(0);  // 60 experience: a level up
   game->SwitchToGameStatus(Status::Over);
   EXPECT_FLOAT_EQ(Hall()->imgXP->FillAmount(), 40.0f / 50.0f);
   EXPECT_EQ(User().EXLevel(), 1);
