@@ -209,7 +209,7 @@ void GameMain::EnterHall() {
   }
   if (const std::string why = engine::Prefs::Store().NotKeptReason(); !why.empty()) {
     if (auto* msg = ScreenOf<ISimpleMsg>(UISimpleMsg.Get()))
-      msg->ShowSimpleMsg(kProgressNotKept, 40, 300.0f, 4.0f, 1);
+      msg->ShowSimpleMsg(kProgressNotKept, 30, 300.0f, 4.0f, 1);
   }
 }
 

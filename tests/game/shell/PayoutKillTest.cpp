@@ -4,6 +4,7 @@
 // pay what was left of the round exactly once.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "screens/UISettle.h"
 #include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
 #include "support/TapPrefsStore.h"
@@ -43,7 +45,11 @@ std::ostream& operator<<(std::ostream& os, const Progress& p) {
 
 class PayoutKillTest : public ::testing::Test {
  protected:
-  void TearDown() override { engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>()); }
+  void TearDown() override {
+    engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+    engine::Audio::SetBackend(nullptr);  // it counts into this fixture
+    engine::Haptics::Use(nullptr);
+  }
 
   std::unique_ptr<engine::PrefsStore> Open() {
     std::string error;
@@ -80,14 +86,12 @@ class PayoutKillTest : public ::testing::Test {
   // Starts the game on the stored file; with `kill` >= 0, plays a round and is killed after
   // that many durable writes from the match's end on. False when it ran to the end unkilled.
   bool Run(int kill) {
+    UseGameTestDevice(plays, 5);
     auto tap = std::make_unique<TapPrefsStore>(Open());
     TapPrefsStore* store = tap.get();
     engine::Prefs::Use(std::move(tap));
-    engine::PointerInput::Clear();
-    engine::Random::InitState(5);
     {
       engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
-      engine::Screen::SetSize(720, 1280);
       content::RegisterAll();
       std::string error;
       GameMain* game = content::BuildMainScene(error);
@@ -118,6 +122,7 @@ class PayoutKillTest : public ::testing::Test {
     return killed;
   }
 
+  std::map<std::string, int> plays;
   ScratchDir dir;
   std::filesystem::path file = dir / "prefs.sqlite";
 };
