@@ -121,6 +121,45 @@ std::string FileUri(const fs::path& path, const char* query) {
   return uri + "?" + query;
 }
 
+// Every row of the open store `db` into `out`.
+bool ReadRows(sqlite3* db, MemoryPrefsStore& out, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(stmt, sqlite3_finalize);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    const std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    switch (sqlite3_column_int(stmt, 1)) {
+      case kInt: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        // Kept as it is on disk; in memory it reads as missing, as the store itself would.
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          out.SetRaw(key, static_cast<int32_t>(v));
+        break;
+      }
+      case kFloat:
+        out.SetRaw(key, sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                            ? std::numeric_limits<float>::quiet_NaN()
+                            : static_cast<float>(sqlite3_column_double(stmt, 2)));
+        break;
+      case kString: {
+        const auto* v = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+        out.SetRaw(key, std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (rc == SQLITE_DONE) return true;
+  error = sqlite3_errmsg(db);
+  return false;
+}
+
 // Every value of the store at `path`, read without writing anything. `query` is "mode=ro"
 // (through the journal, waiting for locks) or "immutable=1" (the main file alone, past
 // any lock: the newest changes may still sit in another process's journal).
@@ -134,44 +173,8 @@ std::unique_ptr<MemoryPrefsStore> ReadAll(const fs::path& path, const char* quer
     return nullptr;
   }
   sqlite3_busy_timeout(db, 2000);
-  sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(stmt, sqlite3_finalize);
-  if (rc != SQLITE_OK) {
-    error = sqlite3_errmsg(db);
-    return nullptr;
-  }
   auto out = std::make_unique<MemoryPrefsStore>();
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
-    const std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-    switch (sqlite3_column_int(stmt, 1)) {
-      case kInt: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        // Kept as it is on disk; in memory it reads as missing, as the store itself would.
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-          out->SetRaw(key, static_cast<int32_t>(v));
-        break;
-      }
-      case kFloat:
-        out->SetRaw(key, sqlite3_column_type(stmt, 2) == SQLITE_NULL
-                             ? std::numeric_limits<float>::quiet_NaN()
-                             : static_cast<float>(sqlite3_column_double(stmt, 2)));
-        break;
-      case kString: {
-        const auto* v = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-        out->SetRaw(key, std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db);
-    return nullptr;
-  }
-  return out;
+  return ReadRows(db, *out, error) ? std::move(out) : nullptr;
 }
 
 }  // namespace
@@ -326,7 +329,20 @@ bool SqlitePrefsStore::Select(std::string_view key, int type) const {
   return false;
 }
 
+bool SqlitePrefsStore::LockedOut() {
+  if (held_) return true;
+  if (!IsLock(sqlite3_extended_errcode(db_))) return false;
+  auto held = std::make_unique<MemoryPrefsStore>();
+  std::string error;
+  if (!ReadRows(db_, *held, error)) return false;
+  notKept_ = "stored preferences at \"" + path_.string() + "\" are locked by another process";
+  Log::Error(notKept_ + "; carrying on with them in memory, and nothing changed from now on will be kept");
+  held_ = std::move(held);
+  return true;
+}
+
 bool SqlitePrefsStore::GetInt(std::string_view key, int32_t& out) const {
+  if (held_) return held_->GetInt(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kInt)) return false;
   sqlite3_int64 v = sqlite3_column_int64(statements_[kSelect], 0);
@@ -336,6 +352,7 @@ bool SqlitePrefsStore::GetInt(std::string_view key, int32_t& out) const {
 }
 
 bool SqlitePrefsStore::GetFloat(std::string_view key, float& out) const {
+  if (held_) return held_->GetFloat(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kFloat)) return false;
   // SQLite keeps a NaN as NULL.
@@ -346,6 +363,7 @@ bool SqlitePrefsStore::GetFloat(std::string_view key, float& out) const {
 }
 
 bool SqlitePrefsStore::GetString(std::string_view key, std::string& out) const {
+  if (held_) return held_->GetString(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kString)) return false;
   sqlite3_stmt* stmt = statements_[kSelect];
@@ -356,29 +374,37 @@ bool SqlitePrefsStore::GetString(std::string_view key, std::string& out) const {
 }
 
 template <class Bind>
-void SqlitePrefsStore::Write(std::string_view key, int type, Bind&& bindValue) {
+bool SqlitePrefsStore::Write(std::string_view key, int type, Bind&& bindValue) {
   sqlite3_stmt* stmt = statements_[kUpsert];
   BindKey(stmt, key);
   sqlite3_bind_int(stmt, 2, type);
   bindValue(stmt);
-  Run(kUpsert, "store", key);
+  return Run(kUpsert, "store", key);
 }
 
 void SqlitePrefsStore::SetInt(std::string_view key, int32_t value) {
-  Write(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+  if (!held_ && (Write(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); }) || !LockedOut()))
+    return;
+  held_->SetInt(key, value);
 }
 
 void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
-  Write(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+  if (!held_ &&
+      (Write(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); }) || !LockedOut()))
+    return;
+  held_->SetFloat(key, value);
 }
 
 void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, kString, [&](sqlite3_stmt* s) {
+  auto bind = [&](sqlite3_stmt* s) {
     sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+  };
+  if (!held_ && (Write(key, kString, bind) || !LockedOut())) return;
+  held_->SetString(key, value);
 }
 
 bool SqlitePrefsStore::Has(std::string_view key) const {
+  if (held_) return held_->Has(key);
   sqlite3_stmt* stmt = statements_[kHas];
   ResetOnExit reset{stmt};
   BindKey(stmt, key);
@@ -386,17 +412,27 @@ bool SqlitePrefsStore::Has(std::string_view key) const {
 }
 
 void SqlitePrefsStore::Delete(std::string_view key) {
-  BindKey(statements_[kDelete], key);
-  Run(kDelete, "delete", key);
+  if (!held_) {
+    BindKey(statements_[kDelete], key);
+    if (Run(kDelete, "delete", key) || !LockedOut()) return;
+  }
+  held_->Delete(key);
 }
 
-void SqlitePrefsStore::DeleteAll() { Run(kDeleteAll, "delete", "every key"); }
+void SqlitePrefsStore::DeleteAll() {
+  if (!held_ && (Run(kDeleteAll, "delete", "every key") || !LockedOut())) return;
+  held_->DeleteAll();
+}
 
 bool SqlitePrefsStore::Copy(std::string_view from, std::string_view to) {
-  sqlite3_stmt* stmt = statements_[kCopy];
-  BindKey(stmt, from);
-  sqlite3_bind_text(stmt, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
-  return Run(kCopy, "copy", from) && sqlite3_changes(db_) > 0;
+  if (!held_) {
+    sqlite3_stmt* stmt = statements_[kCopy];
+    BindKey(stmt, from);
+    sqlite3_bind_text(stmt, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    if (Run(kCopy, "copy", from)) return sqlite3_changes(db_) > 0;
+    if (!LockedOut()) return false;
+  }
+  return held_->Copy(from, to);
 }
 
 bool SqlitePrefsStore::Exec(const char* sql, std::string_view what) {
@@ -407,9 +443,16 @@ bool SqlitePrefsStore::Exec(const char* sql, std::string_view what) {
 }
 
 // IMMEDIATE takes the write lock at once, so a batch never fails half-way for a lock.
-bool SqlitePrefsStore::BeginBatch() { return Exec("BEGIN IMMEDIATE", "begin a transaction"); }
+bool SqlitePrefsStore::BeginBatch() {
+  if (!held_) {
+    if (Exec("BEGIN IMMEDIATE", "begin a transaction")) return true;
+    if (!LockedOut()) return false;
+  }
+  return held_->BeginBatch();
+}
 
 bool SqlitePrefsStore::CommitBatch() {
+  if (held_) return held_->CommitBatch();
   if (sqlite3_get_autocommit(db_)) return true;  // the begin failed: every set went on its own
   if (Exec("COMMIT", "commit a transaction")) return true;
   RollbackBatch();
@@ -417,10 +460,15 @@ bool SqlitePrefsStore::CommitBatch() {
 }
 
 void SqlitePrefsStore::RollbackBatch() {
-  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK", "roll back a transaction");
+  if (held_) {
+    held_->RollbackBatch();
+  } else if (!sqlite3_get_autocommit(db_)) {
+    Exec("ROLLBACK", "roll back a transaction");
+  }
 }
 
 void SqlitePrefsStore::Save() {
+  if (held_) return;
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

@@ -1,5 +1,7 @@
 // Stored preferences in an SQLite file. Every set is its own committed transaction
-// (WAL journal), so a process that is killed keeps everything set before the kill.
+// (WAL journal), so a process that is killed keeps everything set before the kill. When
+// another process holds the file's write lock past the wait, the store carries on with
+// its values in memory and says so through NotKeptReason.
 // Values are typed: an int, a float and a string under one key are told apart.
 #pragma once
 
@@ -7,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 
 struct sqlite3;
@@ -51,6 +54,7 @@ class SqlitePrefsStore : public PrefsStore {
   bool BeginBatch() override;
   bool CommitBatch() override;
   void RollbackBatch() override;
+  std::string NotKeptReason() const override { return notKept_; }
 
   const std::filesystem::path& Path() const { return path_; }
 
@@ -61,7 +65,10 @@ class SqlitePrefsStore : public PrefsStore {
   // Steps a statement whose parameters are bound; logs and returns false on failure.
   bool Run(Statement s, std::string_view what, std::string_view key) const;
   template <class Bind>
-  void Write(std::string_view key, int type, Bind&& bindValue);
+  bool Write(std::string_view key, int type, Bind&& bindValue);
+  // After a write failed: when it failed for another process's lock, moves every value into
+  // memory and serves from there on; true when the store now holds its values in memory.
+  bool LockedOut();
   // Runs the select for `key`; true with the row ready when a value of `type` is stored.
   bool Select(std::string_view key, int type) const;
   bool Exec(const char* sql, std::string_view what);
@@ -69,6 +76,8 @@ class SqlitePrefsStore : public PrefsStore {
   sqlite3* db_;
   std::filesystem::path path_;
   sqlite3_stmt* statements_[kStatementCount] = {};
+  std::unique_ptr<MemoryPrefsStore> held_;
+  std::string notKept_;
 };
 
 }  // namespace engine

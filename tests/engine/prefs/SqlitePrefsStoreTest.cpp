@@ -315,6 +315,26 @@ TEST_F(SqlitePrefsStoreTest, AStoreLockedByAnotherWriterIsReadAsLastSaved) {
   sqlite3_close(holder);
 }
 
+TEST_F(SqlitePrefsStoreTest, AWriterHoldingTheLockSendsTheStoreIntoMemoryWithItsValues) {
+  StoreProgress(path);
+  auto store = OpenOrFail();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  test::LogCapture log;
+  store->SetString("Gold", "5000");  // waits for the lock, then carries on in memory
+  store->SetInt("EX", 3);
+  EXPECT_EQ(StringAt(*store, "Gold"), "5000");
+  EXPECT_EQ(IntAt(*store, "EXLevel"), 7);
+  EXPECT_EQ(IntAt(*store, "EX"), 3);
+  EXPECT_FALSE(store->NotKeptReason().empty());
+  EXPECT_EQ(log.Matching("database is locked", engine::LogSeverity::Error).size(), 1u);  // one wait only
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  store.reset();
+  EXPECT_EQ(StringAt(*OpenOrFail(), "Gold"), "4321");
+}
+
 TEST(DefaultPrefsPath, FollowsTheDataHome) {
   const char* old = std::getenv("XDG_DATA_HOME");
   std::string saved = old ? old : "";
