@@ -322,6 +322,13 @@ TEST_F(Progress, StoredGoldThatCannotBeReadIsKeptAsideBeforeAPayout) {
       EXPECT_TRUE(Prefs::HasKey("Gold.unreadable-2"));
     }
   }
+  // Every stored int alike: a shop level stored as text is kept before the upgrade.
+  ShopSkillConfig shop;
+  shop.SkillAttackRates.resize(3);
+  Prefs::SetString("SARateC", "two");
+  shop.UpgradeShopSkill(ShopSkillType::SkillAttackRate);
+  EXPECT_EQ(Prefs::GetInt("SARateC", -1), 1);
+  EXPECT_EQ(Prefs::GetString("SARateC.unreadable"), "two");
 }
 
 struct Offline : test::ConfigFixture {
