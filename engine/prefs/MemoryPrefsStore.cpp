@@ -28,4 +28,25 @@ void MemoryPrefsStore::Delete(std::string_view key) {
 }
 void MemoryPrefsStore::DeleteAll() { values_.clear(); }
 
+bool MemoryPrefsStore::Copy(std::string_view from, std::string_view to) {
+  auto it = values_.find(from);
+  if (it == values_.end()) return false;
+  Value v = it->second;
+  values_.insert_or_assign(std::string(to), std::move(v));
+  return true;
+}
+
+bool MemoryPrefsStore::BeginBatch() {
+  before_ = values_;
+  return true;
+}
+bool MemoryPrefsStore::CommitBatch() {
+  before_.reset();
+  return true;
+}
+void MemoryPrefsStore::RollbackBatch() {
+  if (before_) values_ = std::move(*before_);
+  before_.reset();
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,9 +22,24 @@ class MemoryPrefsStore : public PrefsStore {
   void Delete(std::string_view key) override;
   void DeleteAll() override;
   void Save() override {}
+  bool Copy(std::string_view from, std::string_view to) override;
+  bool BeginBatch() override;
+  bool CommitBatch() override;
+  void RollbackBatch() override;
+  std::string NotKeptReason() const override { return notKept_; }
+
+  using Value = std::variant<int32_t, float, std::string>;
+  // A store standing in for one that cannot be written: says so through NotKeptReason.
+  void SetNotKeptReason(std::string why) { notKept_ = std::move(why); }
+  void SetRaw(std::string_view key, Value value) {
+    values_.insert_or_assign(std::string(key), std::move(value));
+  }
 
  private:
-  std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> values_;
+  using Values = std::map<std::string, Value, std::less<>>;
+  Values values_;
+  std::optional<Values> before_;  // the values when the open batch began
+  std::string notKept_;
 };
 
 }  // namespace engine

@@ -8,7 +8,46 @@ std::unique_ptr<PrefsStore>& Current() {
   static std::unique_ptr<PrefsStore> store = std::make_unique<MemoryPrefsStore>();
   return store;
 }
+// Open transactions on the current store, and whether an inner one was dropped.
+struct Batch {
+  int depth = 0;
+  bool doomed = false;
+};
+Batch& OpenBatch() {
+  static Batch batch;
+  return batch;
+}
 }  // namespace
+
+Prefs::Transaction::Transaction() {
+  Batch& b = OpenBatch();
+  if (b.depth++ == 0) {
+    b.doomed = false;
+    Store().BeginBatch();
+  }
+}
+
+Prefs::Transaction::~Transaction() {
+  if (done_) return;
+  Batch& b = OpenBatch();
+  if (--b.depth == 0) {
+    Store().RollbackBatch();
+  } else {
+    b.doomed = true;
+  }
+}
+
+bool Prefs::Transaction::Commit() {
+  if (done_) return false;
+  done_ = true;
+  Batch& b = OpenBatch();
+  if (--b.depth > 0) return !b.doomed;
+  if (b.doomed) {
+    Store().RollbackBatch();
+    return false;
+  }
+  return Store().CommitBatch();
+}
 
 void Prefs::Use(std::unique_ptr<PrefsStore> store) {
   Current() = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
@@ -32,6 +71,7 @@ void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, 
 void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 bool Prefs::HasKey(std::string_view key) { return Store().Has(key); }
 void Prefs::DeleteKey(std::string_view key) { Store().Delete(key); }
+bool Prefs::Copy(std::string_view from, std::string_view to) { return Store().Copy(from, to); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 void Prefs::Save() { Store().Save(); }
 

@@ -23,6 +23,18 @@ class PrefsStore {
   virtual void Delete(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
   virtual void Save() = 0;
+  // Copies the value under `from`, whatever its type, to `to`; false when there is none.
+  virtual bool Copy(std::string_view from, std::string_view to) = 0;
+
+  // The sets and deletes between BeginBatch and CommitBatch reach the store together or
+  // not at all. One level only: Prefs::Transaction does the nesting.
+  virtual bool BeginBatch() { return true; }
+  virtual bool CommitBatch() { return true; }
+  virtual void RollbackBatch() {}
+
+  // Why what is set here will not be kept, when it was meant to be (the file on disk could
+  // be read but not written); empty for a store that keeps its values or was never meant to.
+  virtual std::string NotKeptReason() const { return {}; }
 };
 
 // Values live only as long as the store: for tests and for a run that must not write.
@@ -43,8 +55,25 @@ class Prefs {
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
+  static bool Copy(std::string_view from, std::string_view to);
   static void DeleteAll();
   static void Save();
+
+  // Groups every set and delete made while it is alive into one all-or-nothing write on
+  // the current store; a transaction opened inside another joins it. Without Commit (or
+  // when an inner one is dropped uncommitted) the whole group is undone.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // True when the group reached the store (for an inner transaction: so far so good).
+    bool Commit();
+
+   private:
+    bool done_ = false;
+  };
 };
 
 }  // namespace engine

@@ -30,11 +30,16 @@ constexpr const char* kStatementText[] = {
     "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    "INSERT OR REPLACE INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1",
 };
 
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+bool IsLock(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // Resets a statement when the caller is done with its row, whatever path it leaves by.
@@ -100,6 +105,78 @@ bool MoveAside(const fs::path& path, fs::path& aside, std::string& error) {
 
 std::unique_ptr<PrefsStore> Memory() { return std::make_unique<MemoryPrefsStore>(); }
 
+// `path` as an SQLite file name with query parameters.
+std::string FileUri(const fs::path& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Every row of the open store `db` into `out`.
+bool ReadRows(sqlite3* db, MemoryPrefsStore& out, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(stmt, sqlite3_finalize);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    const std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    switch (sqlite3_column_int(stmt, 1)) {
+      case kInt: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        // Kept as it is on disk; in memory it reads as missing, as the store itself would.
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          out.SetRaw(key, static_cast<int32_t>(v));
+        break;
+      }
+      case kFloat:
+        out.SetRaw(key, sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                            ? std::numeric_limits<float>::quiet_NaN()
+                            : static_cast<float>(sqlite3_column_double(stmt, 2)));
+        break;
+      case kString: {
+        const auto* v = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+        out.SetRaw(key, std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (rc == SQLITE_DONE) return true;
+  error = sqlite3_errmsg(db);
+  return false;
+}
+
+// Every value of the store at `path`, read without writing anything. `query` is "mode=ro"
+// (through the journal, waiting for locks) or "immutable=1" (the main file alone, past
+// any lock: the newest changes may still sit in another process's journal).
+std::unique_ptr<MemoryPrefsStore> ReadAll(const fs::path& path, const char* query, std::string& error) {
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(FileUri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  auto out = std::make_unique<MemoryPrefsStore>();
+  return ReadRows(db, *out, error) ? std::move(out) : nullptr;
+}
+
 }  // namespace
 
 fs::path DefaultPrefsPath() {
@@ -121,8 +198,20 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const fs::path& path) {
   if (auto store = SqlitePrefsStore::Open(path, error, &failure)) return store;
   const std::string where = "stored preferences at \"" + path.string() + "\"";
   if (failure != SqlitePrefsStore::Failure::Corrupt) {
-    Log::Error(where + " cannot be opened (" + error + ")" + kMemoryOnly);
-    return Memory();
+    // Readable progress is played on, in memory, rather than started again from nothing.
+    const bool locked = failure == SqlitePrefsStore::Failure::Locked;
+    std::string readError;
+    std::unique_ptr<MemoryPrefsStore> copy = locked ? nullptr : ReadAll(path, "mode=ro", readError);
+    if (!copy) copy = ReadAll(path, "immutable=1", readError);
+    if (!copy) {
+      Log::Error(where + " cannot be opened (" + error + ")" + kMemoryOnly);
+      return Memory();
+    }
+    const std::string why = where + " cannot be written (" + error + ")";
+    Log::Error(why + "; read them" + (locked ? " as last saved in the file" : "") +
+               ", and nothing changed in this run will be kept");
+    copy->SetNotKeptReason(why);
+    return copy;
   }
   fs::path aside;
   std::string moveError;
@@ -177,7 +266,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& path, s
 bool SqlitePrefsStore::Prepare(std::string& error, Failure& failure) {
   auto fail = [&](int rc, std::string message) {
     error = std::move(message);
-    failure = IsCorruption(rc) ? Failure::Corrupt : Failure::Unavailable;
+    failure = IsCorruption(rc) ? Failure::Corrupt : IsLock(rc) ? Failure::Locked : Failure::Unavailable;
     return false;
   };
   // The first statement reads the header: a file that is not a database fails here.
@@ -240,7 +329,20 @@ bool SqlitePrefsStore::Select(std::string_view key, int type) const {
   return false;
 }
 
+bool SqlitePrefsStore::LockedOut() {
+  if (held_) return true;
+  if (!IsLock(sqlite3_extended_errcode(db_))) return false;
+  auto held = std::make_unique<MemoryPrefsStore>();
+  std::string error;
+  if (!ReadRows(db_, *held, error)) return false;
+  notKept_ = "stored preferences at \"" + path_.string() + "\" are locked by another process";
+  Log::Error(notKept_ + "; carrying on with them in memory, and nothing changed from now on will be kept");
+  held_ = std::move(held);
+  return true;
+}
+
 bool SqlitePrefsStore::GetInt(std::string_view key, int32_t& out) const {
+  if (held_) return held_->GetInt(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kInt)) return false;
   sqlite3_int64 v = sqlite3_column_int64(statements_[kSelect], 0);
@@ -250,6 +352,7 @@ bool SqlitePrefsStore::GetInt(std::string_view key, int32_t& out) const {
 }
 
 bool SqlitePrefsStore::GetFloat(std::string_view key, float& out) const {
+  if (held_) return held_->GetFloat(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kFloat)) return false;
   // SQLite keeps a NaN as NULL.
@@ -260,6 +363,7 @@ bool SqlitePrefsStore::GetFloat(std::string_view key, float& out) const {
 }
 
 bool SqlitePrefsStore::GetString(std::string_view key, std::string& out) const {
+  if (held_) return held_->GetString(key, out);
   ResetOnExit reset{statements_[kSelect]};
   if (!Select(key, kString)) return false;
   sqlite3_stmt* stmt = statements_[kSelect];
@@ -270,29 +374,37 @@ bool SqlitePrefsStore::GetString(std::string_view key, std::string& out) const {
 }
 
 template <class Bind>
-void SqlitePrefsStore::Write(std::string_view key, int type, Bind&& bindValue) {
+bool SqlitePrefsStore::Write(std::string_view key, int type, Bind&& bindValue) {
   sqlite3_stmt* stmt = statements_[kUpsert];
   BindKey(stmt, key);
   sqlite3_bind_int(stmt, 2, type);
   bindValue(stmt);
-  Run(kUpsert, "store", key);
+  return Run(kUpsert, "store", key);
 }
 
 void SqlitePrefsStore::SetInt(std::string_view key, int32_t value) {
-  Write(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+  if (!held_ && (Write(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); }) || !LockedOut()))
+    return;
+  held_->SetInt(key, value);
 }
 
 void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
-  Write(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+  if (!held_ &&
+      (Write(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); }) || !LockedOut()))
+    return;
+  held_->SetFloat(key, value);
 }
 
 void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, kString, [&](sqlite3_stmt* s) {
+  auto bind = [&](sqlite3_stmt* s) {
     sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+  };
+  if (!held_ && (Write(key, kString, bind) || !LockedOut())) return;
+  held_->SetString(key, value);
 }
 
 bool SqlitePrefsStore::Has(std::string_view key) const {
+  if (held_) return held_->Has(key);
   sqlite3_stmt* stmt = statements_[kHas];
   ResetOnExit reset{stmt};
   BindKey(stmt, key);
@@ -300,13 +412,63 @@ bool SqlitePrefsStore::Has(std::string_view key) const {
 }
 
 void SqlitePrefsStore::Delete(std::string_view key) {
-  BindKey(statements_[kDelete], key);
-  Run(kDelete, "delete", key);
+  if (!held_) {
+    BindKey(statements_[kDelete], key);
+    if (Run(kDelete, "delete", key) || !LockedOut()) return;
+  }
+  held_->Delete(key);
 }
 
-void SqlitePrefsStore::DeleteAll() { Run(kDeleteAll, "delete", "every key"); }
+void SqlitePrefsStore::DeleteAll() {
+  if (!held_ && (Run(kDeleteAll, "delete", "every key") || !LockedOut())) return;
+  held_->DeleteAll();
+}
+
+bool SqlitePrefsStore::Copy(std::string_view from, std::string_view to) {
+  if (!held_) {
+    sqlite3_stmt* stmt = statements_[kCopy];
+    BindKey(stmt, from);
+    sqlite3_bind_text(stmt, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    if (Run(kCopy, "copy", from)) return sqlite3_changes(db_) > 0;
+    if (!LockedOut()) return false;
+  }
+  return held_->Copy(from, to);
+}
+
+bool SqlitePrefsStore::Exec(const char* sql, std::string_view what) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  Log::Error("stored preferences: could not " + std::string(what) + " in \"" + path_.string() +
+             "\": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+// IMMEDIATE takes the write lock at once, so a batch never fails half-way for a lock.
+bool SqlitePrefsStore::BeginBatch() {
+  if (!held_) {
+    if (Exec("BEGIN IMMEDIATE", "begin a transaction")) return true;
+    if (!LockedOut()) return false;
+  }
+  return held_->BeginBatch();
+}
+
+bool SqlitePrefsStore::CommitBatch() {
+  if (held_) return held_->CommitBatch();
+  if (sqlite3_get_autocommit(db_)) return true;  // the begin failed: every set went on its own
+  if (Exec("COMMIT", "commit a transaction")) return true;
+  RollbackBatch();
+  return false;
+}
+
+void SqlitePrefsStore::RollbackBatch() {
+  if (held_) {
+    held_->RollbackBatch();
+  } else if (!sqlite3_get_autocommit(db_)) {
+    Exec("ROLLBACK", "roll back a transaction");
+  }
+}
 
 void SqlitePrefsStore::Save() {
+  if (held_) return;
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

@@ -3,19 +3,20 @@
 
 #include <algorithm>
 
+#include "config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
 
 bool MapStruct::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }
-void MapStruct::SetIsUnLock(bool unlocked) const { engine::Prefs::SetInt(key, unlocked ? 1 : 0); }
+void MapStruct::SetIsUnLock(bool unlocked) const { StoredValues::WriteInt(key, unlocked ? 1 : 0); }
 int MapStruct::BestRecord() const { return engine::Prefs::GetInt(key + "record", 0); }
-void MapStruct::SetBestRecord(int record) const { engine::Prefs::SetInt(key + "record", record); }
+void MapStruct::SetBestRecord(int record) const { StoredValues::WriteInt(key + "record", record); }
 
 int MapConfig::MapSelectIndex() const { return engine::Prefs::GetInt(kSelectIndexKey, 0); }
 
 void MapConfig::SetMapSelectIndex(int index) const {
   const int count = static_cast<int>(MapStructs.size());
   if (index >= count) index = count - 1;
-  engine::Prefs::SetInt(kSelectIndexKey, index);
+  StoredValues::WriteInt(kSelectIndexKey, index);
 }
 
 MapStruct* MapConfig::GetCurrentMapStruct() {

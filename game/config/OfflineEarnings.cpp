@@ -9,6 +9,8 @@
 
 #include "config/ConfigLog.h"
 #include "config/ShopSkillConfig.h"
+#include "config/StoredValues.h"
+#include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {
@@ -48,9 +50,7 @@ int64_t OfflineEarnings::LocalNowTicks() {
 
 int64_t OfflineEarnings::Now() const { return now_ ? now_() : LocalNowTicks(); }
 
-void OfflineEarnings::SetOfflineTime() const {
-  engine::Prefs::SetString(kOfflineTimeKey, std::to_string(Now()));
-}
+void OfflineEarnings::SetOfflineTime() const { StoredValues::WriteDecimal(kOfflineTimeKey, Now()); }
 
 int64_t OfflineEarnings::GetOfflineTime() const {
   if (!engine::Prefs::HasKey(kOfflineTimeKey)) return Now();
@@ -66,10 +66,10 @@ int64_t OfflineEarnings::GetOfflineTime() const {
 
 int OfflineEarnings::GetOfflineReward() const {
   if (!shop_) return 0;
-  const int64_t minutes = (Now() - GetOfflineTime()) / kTicksPerMinute;
+  const int64_t minutes = engine::SaturatingSub(Now(), GetOfflineTime()) / kTicksPerMinute;
   if (minutes < 0 || minutes < shop_->OfflineTimeMin) return 0;
   const SkillProperty* level = shop_->GetCurrentSkill(ShopSkillType::SkillOfflineReward);
   if (!level) return 0;
   const int64_t counted = std::min<int64_t>(minutes, shop_->OfflineTimeMax);
-  return static_cast<int>(counted / 5 * static_cast<int64_t>(level->value));
+  return engine::SaturatingCast<int>(engine::SaturatingMul(counted / 5, static_cast<int64_t>(level->value)));
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {
@@ -10,7 +11,7 @@ int ReadLevel(const char* key) { return engine::Prefs::GetInt(key, 0); }
 void WriteLevel(const char* key, int index, size_t length) {
   const int count = static_cast<int>(length);
   if (index >= count) index = count - 1;
-  engine::Prefs::SetInt(key, index);
+  StoredValues::WriteInt(key, index);
 }
 }  // namespace
 

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "config/ConfigLog.h"
+#include "config/StoredValues.h"
 #include "core/EventDispatch.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/EventConst.h"
 
 bool AirSkinCfg::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }
 
-void AirSkinCfg::SetIsUnLock(bool unlocked) const { engine::Prefs::SetInt(key, unlocked ? 1 : 0); }
+void AirSkinCfg::SetIsUnLock(bool unlocked) const { StoredValues::WriteInt(key, unlocked ? 1 : 0); }
 
 int SkiffConfig::SkiffCurrentIndex() const { return engine::Prefs::GetInt(kCurrentIndexKey, 0); }
 
@@ -19,7 +20,7 @@ void SkiffConfig::SetSkiffCurrentIndex(int index) const {
   const int count = static_cast<int>(SkiffConfigStructs.size());
   if (index >= count) index = count - 1;
   if (index <= 0) index = 0;
-  engine::Prefs::SetInt(kCurrentIndexKey, index);
+  StoredValues::WriteInt(kCurrentIndexKey, index);
   EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateSkinIndex, index);
 }
 

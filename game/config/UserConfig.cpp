@@ -2,12 +2,14 @@
 #include "config/UserConfig.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <string>
 
 #include "ai/SkiffAIConfig.h"
 #include "config/ConfigLog.h"
+#include "config/StoredValues.h"
 #include "core/EventDispatch.h"
+#include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
 #include "shell/EventConst.h"
 
@@ -26,31 +28,22 @@ int Entry(const std::vector<int>& table, int index, const char* tableName) {
 }  // namespace
 
 std::string UserConfig::UserName() const { return Prefs::GetString("UserName", "Player"); }
-void UserConfig::SetUserName(std::string_view name) const { Prefs::SetString("UserName", name); }
+void UserConfig::SetUserName(std::string_view name) const { StoredValues::WriteText("UserName", name); }
 
 int UserConfig::UserColorIndex() const { return Prefs::GetInt("UserColorIndex", 0); }
 void UserConfig::SetUserColorIndex(int index) const {
   if (index < 0) index = kColorCount - 1;
   if (index > kColorCount - 1) index = 0;
-  Prefs::SetInt("UserColorIndex", index);
+  StoredValues::WriteInt("UserColorIndex", index);
   EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateColorIndex, index);
 }
 
-int64_t UserConfig::Gold() const {
-  const std::string text = Prefs::GetString("Gold", "0");
-  int64_t gold = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), gold);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    ConfigLog::Error("UserConfig: stored gold \"" + text + "\" is not a whole number; read as " +
-                     std::to_string(ec == std::errc() ? gold : 0));
-    if (ec != std::errc()) return 0;
-  }
-  return gold;
-}
+int64_t UserConfig::Gold() const { return StoredValues::ReadDecimal("Gold", 0); }
 void UserConfig::SetGold(int64_t gold) const {
-  Prefs::SetString("Gold", std::to_string(gold));
+  StoredValues::WriteDecimal("Gold", gold);
   EventDispatchSync::EventDispatch::Dispatch<int64_t>(EventConst::UpdateGold, gold);
 }
+void UserConfig::AddGold(int64_t amount) const { SetGold(engine::SaturatingAdd(Gold(), amount)); }
 
 int UserConfig::Level() const { return Prefs::GetInt("Level", 0); }
 void UserConfig::SetLevel(int level) const {
@@ -59,65 +52,104 @@ void UserConfig::SetLevel(int level) const {
     const int rows = static_cast<int>(aiConfig->AiLevelIndexStructs.size());
     if (level >= rows) level = std::max(0, rows - 1);
   }
-  Prefs::SetInt("Level", level);
+  StoredValues::WriteInt("Level", level);
   EventDispatchSync::EventDispatch::Dispatch<int32_t>(EventConst::UpdateLevel, level);
 }
 
 int UserConfig::EX() const { return Prefs::GetInt("EX", 0); }
-void UserConfig::SetEX(int ex) const { Prefs::SetInt("EX", ex <= 0 ? 0 : ex); }
+void UserConfig::SetEX(int ex) const { StoredValues::WriteInt("EX", ex <= 0 ? 0 : ex); }
 
-int UserConfig::EXLevel() const { return Prefs::GetInt("EXLevel", 0); }
-void UserConfig::SetEXLevel(int level) const { Prefs::SetInt("EXLevel", level); }
+int UserConfig::EXLevel() const {
+  const int level = Prefs::GetInt("EXLevel", 0);
+  if (level >= 0) return level;
+  if (level != loggedEXLevel_) {
+    loggedEXLevel_ = level;
+    ConfigLog::Error("UserConfig: stored EXLevel " + std::to_string(level) + " is below 0; read as 0");
+  }
+  return 0;
+}
+void UserConfig::SetEXLevel(int level) const { StoredValues::WriteInt("EXLevel", level); }
 
 int UserConfig::GameStartNum() const { return Prefs::GetInt("GameStartNum", 0); }
-void UserConfig::SetGameStartNum(int count) const { Prefs::SetInt("GameStartNum", count); }
+void UserConfig::SetGameStartNum(int count) const { StoredValues::WriteInt("GameStartNum", count); }
+void UserConfig::CountGameStart() const { SetGameStartNum(engine::SaturatingAdd(GameStartNum(), 1)); }
 
 bool UserConfig::IsSound() const { return Prefs::GetInt("IsSound", 1) == 1; }
-void UserConfig::SetIsSound(bool on) const { Prefs::SetInt("IsSound", on ? 1 : 0); }
+void UserConfig::SetIsSound(bool on) const { StoredValues::WriteInt("IsSound", on ? 1 : 0); }
 bool UserConfig::IsMusic() const { return Prefs::GetInt("IsMusic", 0) == 1; }
-void UserConfig::SetIsMusic(bool on) const { Prefs::SetInt("IsMusic", on ? 1 : 0); }
+void UserConfig::SetIsMusic(bool on) const { StoredValues::WriteInt("IsMusic", on ? 1 : 0); }
 bool UserConfig::IsHaptic() const { return Prefs::GetInt("IsHaptic", 1) == 1; }
-void UserConfig::SetIsHaptic(bool on) const { Prefs::SetInt("IsHaptic", on ? 1 : 0); }
+void UserConfig::SetIsHaptic(bool on) const { StoredValues::WriteInt("IsHaptic", on ? 1 : 0); }
 
 int UserConfig::GetRankGold(int rankIndex, int killCount) const {
   if (rankIndex < 0 || rankIndex >= static_cast<int>(GoldRwards.size())) return 0;
-  return GoldRwards[static_cast<size_t>(rankIndex)] + Entry(GoldkillRwards, killCount, "GoldkillRwards");
+  return engine::SaturatingAdd(GoldRwards[static_cast<size_t>(rankIndex)],
+                               Entry(GoldkillRwards, killCount, "GoldkillRwards"));
 }
 
 void UserConfig::ByRankSaveGold() const {
   if (CurrentRankIndex < 0 || CurrentRankIndex >= static_cast<int>(GoldRwards.size())) return;
-  const int64_t paid = static_cast<int64_t>(GoldMutiply) * GetRankGold(CurrentRankIndex, CurrentKillNum);
-  SetGold(Gold() + paid);
+  AddGold(engine::SaturatingMul<int64_t>(GoldMutiply, GetRankGold(CurrentRankIndex, CurrentKillNum)));
 }
 
 int UserConfig::GetNextLevelEX() const {
   if (EXLevelInfos.empty()) return 0;
   const int last = static_cast<int>(EXLevelInfos.size()) - 1;
-  return EXLevelInfos[static_cast<size_t>(std::clamp(EXLevel() + 1, 0, last))];
+  return EXLevelInfos[static_cast<size_t>(std::clamp(engine::SaturatingAdd(EXLevel(), 1), 0, last))];
 }
 
-bool UserConfig::ADDEX(int rank, int killICount) const {
-  SetEX(EX() + Entry(EXRwards, rank, "EXRwards") + Entry(EXKillRwards, killICount, "EXKillRwards"));
-  bool gained = false;
-  while (true) {
-    const int need = GetNextLevelEX();
+int UserConfig::MatchEX(int rank, int killICount) const {
+  return engine::SaturatingAdd(Entry(EXRwards, rank, "EXRwards"),
+                               Entry(EXKillRwards, killICount, "EXKillRwards"));
+}
+
+bool UserConfig::ADDEX(int rank, int killICount) const { return GainEX(MatchEX(rank, killICount)); }
+
+// The level-ups are worked out in memory and stored once: past the end of the level table
+// every level costs the last entry, so any amount of experience takes a few steps.
+bool UserConfig::GainEX(int amount) const {
+  int level = EXLevel();
+  int ex = std::max(0, engine::SaturatingAdd(EX(), amount));
+  const int gainedFrom = level;
+  const int last = static_cast<int>(EXLevelInfos.size()) - 1;
+  auto unusable = [](int need) {
     // A requirement of 0 would level up forever; a sound table never has one.
-    if (need <= 0) {
-      ConfigLog::Error("UserConfig: EXLevelInfos requires " + std::to_string(need) + " for the next level");
+    ConfigLog::Error("UserConfig: EXLevelInfos requires " + std::to_string(need) + " for the next level");
+  };
+  if (last < 0) unusable(0);
+  while (last >= 0 && level < std::numeric_limits<int>::max()) {
+    if (level + 1 >= last) {
+      const int need = EXLevelInfos[static_cast<size_t>(last)];
+      if (need <= 0) {
+        unusable(need);
+      } else if (ex >= need) {
+        level = engine::SaturatingAdd(level, ex / need);
+        ex %= need;
+      }
       break;
     }
-    if (EX() < need) break;
-    SetEXLevel(EXLevel() + 1);
-    SetEX(EX() - GetNextLevelEX());
-    gained = true;
+    const int need = EXLevelInfos[static_cast<size_t>(level + 1)];
+    if (need <= 0) {
+      unusable(need);
+      break;
+    }
+    if (ex < need) break;
+    ++level;
+    ex = std::max(0, ex - EXLevelInfos[static_cast<size_t>(std::min(level + 1, last))]);
   }
-  return gained;
+  Prefs::Transaction batch;
+  if (level != gainedFrom) SetEXLevel(level);
+  SetEX(ex);
+  batch.Commit();
+  return level != gainedFrom;
+}
+
+int UserConfig::MatchLevelStep(int rankIndex, bool playerActiveAtEnd) {
+  if (rankIndex == 0) return 1;
+  return playerActiveAtEnd ? 0 : -1;
 }
 
 void UserConfig::ApplyMatchLevel(int rankIndex, bool playerActiveAtEnd) const {
-  if (rankIndex == 0) {
-    SetLevel(Level() + 1);
-  } else if (!playerActiveAtEnd) {
-    SetLevel(Level() - 1);
-  }
+  if (const int step = MatchLevelStep(rankIndex, playerActiveAtEnd))
+    SetLevel(engine::SaturatingAdd(Level(), step));
 }

@@ -43,16 +43,21 @@ class UserConfig {
   // Stored as decimal text. Announces UpdateGold with the new total.
   int64_t Gold() const;
   void SetGold(int64_t gold) const;
+  // Gold + amount in one write, stopping at the limits of the type.
+  void AddGold(int64_t amount) const;
   // Difficulty level, clamped to the bot table's rows. Announces UpdateLevel.
   int Level() const;
   void SetLevel(int level) const;
   // Never stored below 0.
   int EX() const;
   void SetEX(int ex) const;
+  // A stored level below 0 reads as 0 (logged once per value).
   int EXLevel() const;
   void SetEXLevel(int level) const;
   int GameStartNum() const;
   void SetGameStartNum(int count) const;
+  // One more match started.
+  void CountGameStart() const;
   // On only when the stored value is exactly 1.
   bool IsSound() const;
   void SetIsSound(bool on) const;
@@ -67,10 +72,20 @@ class UserConfig {
   void ByRankSaveGold() const;
   // Experience needed for the level after the current one; the last entry repeats.
   int GetNextLevelEX() const;
+  // Experience of a match: by rank plus by kills.
+  int MatchEX(int rank, int killICount) const;
   // Adds a match's experience and applies level-ups; true when a level was gained.
   bool ADDEX(int rank, int killICount) const;
+  // Adds `amount` and applies every level-up it buys, storing EX and EXLevel once each in
+  // one transaction; true when a level was gained.
+  bool GainEX(int amount) const;
   bool ByRankSaveEX() const { return ADDEX(CurrentRankIndex, CurrentKillNum); }
   // The difficulty after a match: up one for a win, down one when the player's skiff was
   // destroyed without winning, otherwise unchanged (each through the clamped property).
   void ApplyMatchLevel(int rankIndex, bool playerActiveAtEnd) const;
+  // The change of difficulty that ApplyMatchLevel makes: +1, -1 or 0.
+  static int MatchLevelStep(int rankIndex, bool playerActiveAtEnd);
+
+ private:
+  mutable int loggedEXLevel_ = 0;  // the last stored level below 0 that was logged
 };

@@ -1,12 +1,17 @@
 #include "game/screens/UIHall.h"
 
+#include <optional>
+
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
+#include "config/RoundPayout.h"
+#include "config/StoredValues.h"
 #include "config/UserConfig.h"
 #include "core/EventDispatch.h"
 #include "core/MonoToolEx.h"
 #include "core/TextFormat.h"
 #include "core/TweenManager.h"
+#include "engine/core/Saturating.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -61,20 +66,9 @@ glm::vec2 ScreenPoint(engine::RectTransform& rect, const engine::Camera* camera)
 
 }  // namespace
 
-int64_t UIHall::GoldValue() const {
-  const std::string text = engine::Prefs::GetString(kOldGoldKey, "0");
-  try {
-    size_t used = 0;
-    const int64_t v = std::stoll(text, &used);
-    if (used == text.size()) return v;
-  } catch (...) {
-  }
-  return 0;  // an unreadable counter starts again from nothing; the gold itself is untouched
-}
+int64_t UIHall::GoldValue() const { return StoredValues::ReadDecimal(kOldGoldKey, 0); }
 
-void UIHall::SetGoldValue(int64_t value) const {
-  engine::Prefs::SetString(kOldGoldKey, std::to_string(value));
-}
+void UIHall::SetGoldValue(int64_t value) const { StoredValues::WriteDecimal(kOldGoldKey, value); }
 
 // ---- creation and tear-down ----
 
@@ -249,7 +243,8 @@ void UIHall::OnButtonClickCallBack(std::string buttonName, engine::Button* butto
 }
 
 void UIHall::ChangeColor(int step) {
-  if (const UserConfig* user = User()) user->SetUserColorIndex(user->UserColorIndex() + step);
+  if (const UserConfig* user = User())
+    user->SetUserColorIndex(engine::SaturatingAdd(user->UserColorIndex(), step));
   ShowColor();
   if (StatisticsManager* stats = Stats()) stats->OnMAIN_PAGE_003();
   ++insCount;
@@ -339,6 +334,9 @@ void UIHall::PlayGlodAnimation() {
   const UserConfig* user = User();
   GameMain* g = Shell();
   if (!user || !g) return;
+  // Nothing is flown in when no round's gold is waiting (a match left from the developer panel).
+  const std::optional<RoundPayout> due = RoundPayout::Pending();
+  if (!due) return;
   engine::CanvasGroup* group = canvasGroup.Get();
   if (group) group->blocksRaycasts = false;
 
@@ -347,13 +345,16 @@ void UIHall::PlayGlodAnimation() {
   engine::RectTransform* from =
       uerNameIput ? static_cast<engine::RectTransform*>(&uerNameIput->GetTransform()) : nullptr;
   if (FlyGold::Ensure(uiCam) && from && GoldImag) {
-    FlyGold::Play(ScreenPoint(*from, uiCam), ScreenPoint(*GoldImag, uiCam), 15 - user->CurrentRankIndex,
+    FlyGold::Play(ScreenPoint(*from, uiCam), ScreenPoint(*GoldImag, uiCam), 15 - due->rank,
                   FlyGold::ItemType::jin_gold, true);
   }
   engine::Ref<engine::CanvasGroup> groupRef(group);
-  MonoToolEx::Wait(*this, kPayDelay, [groupRef] {
+  MonoToolEx::Wait(*this, kPayDelay, [groupRef, id = due->round] {
     if (GameMain* shell = Shell()) shell->PlayAudio(kCoinSound);
-    if (const UserConfig* u = User()) u->ByRankSaveGold();
+    // Read again (the experience was paid after the coins set off), and only this round's:
+    // a later round may have ended in the meantime.
+    std::optional<RoundPayout> round = RoundPayout::Pending();
+    if (const UserConfig* u = User(); u && round && round->round == id) round->PayGold(*u);
     if (engine::CanvasGroup* cg = groupRef.Get()) cg->blocksRaycasts = true;
   });
 }
@@ -363,7 +364,8 @@ void UIHall::PlayEXAnimation() {
   if (!user) return;
   engine::Image* bar = imgXP.Get();
   if (bar) bar->SetFillAmount(XPFill(*user));
-  const bool leveled = user->ByRankSaveEX();
+  std::optional<RoundPayout> due = RoundPayout::Pending();
+  const bool leveled = due && due->PayEX(*user);
   if (bar) engine::DOFillAmount(*bar, XPFill(*user), kXPFillTime).SetEase(engine::Ease::Linear);
   if (leveled) {
     if (engine::RectTransform* star = imgStar.Get()) {

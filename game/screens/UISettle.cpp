@@ -1,16 +1,15 @@
 #include "screens/UISettle.h"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 #include "config/MapConfig.h"
+#include "config/RoundPayout.h"
 #include "config/SkiffConfig.h"
 #include "config/UserConfig.h"
 #include "core/TextFormat.h"
+#include "engine/core/Saturating.h"
 #include "engine/render/Renderer.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffBase.h"
 #include "sdk/StatisticsManager.h"
 #include "shell/GameMain.h"
 
@@ -28,37 +27,29 @@ void UISettle::OnEnable() {
   if (GameMain* game = GameMain::Ins(); game && game->UserCfg) game->UserCfg->GoldMutiply = 1;
 }
 
+// The round was ranked and its rewards stored when the match ended; this shows them and
+// pays the first of them, the difficulty level and the map's best record.
 void UISettle::Start() {
   Show(vicPanel, false);
   Show(failPanel, false);
   GameMain* game = GameMain::Ins();
-  ::GameLogic* logic = game ? game->GameLogic.Get() : nullptr;
-  if (!logic || !logic->factoryMgr) return;
-  std::vector<SkiffBase*> skiffs;
-  for (const auto& ref : logic->factoryMgr->skiffPoolList)
-    if (SkiffBase* s = ref.Get()) skiffs.push_back(s);
-  std::stable_sort(skiffs.begin(), skiffs.end(),
-                   [](const SkiffBase* a, const SkiffBase* b) { return a->Score() > b->Score(); });
-  auto it = std::find_if(skiffs.begin(), skiffs.end(), [](const SkiffBase* s) { return s->IsPlayer; });
-  if (it == skiffs.end()) return;
-  SkiffBase* player = *it;
-  const int r = static_cast<int>(it - skiffs.begin());
+  UserConfig* user = game ? game->UserCfg : nullptr;
+  std::optional<RoundPayout> round = user ? RoundPayout::Pending() : std::nullopt;
+  if (!round) return;
+  const int r = round->rank;
   rank_ = r;
 
-  if (killTex) killTex->SetText("击杀 " + std::to_string(player->KillNum));
-  if (rankTex) rankTex->SetText("数量 " + std::to_string(player->Score()));
-  if (game->mapConfig) game->mapConfig->SetRecordBestChildCount(player->Score());
+  if (killTex) killTex->SetText("击杀 " + std::to_string(round->kills));
+  if (rankTex) rankTex->SetText("数量 " + std::to_string(round->score));
 
-  UserConfig* user = game->UserCfg;
-  const bool survived = player->GetGameObject().ActiveSelf();
   if (r > 0) {
     Show(failPanel, true);
-    if (survived) {
+    if (round->survived) {
       Show(soulPar, false);
       CreatModel();
       if (FailText) {
         FailText->GetGameObject().SetActive(true);
-        FailText->SetText(FormatText(kRankFormat, thStrs[static_cast<size_t>(std::min(r, 9))]));
+        FailText->SetText(FormatText(kRankFormat, thStrs[static_cast<size_t>(std::clamp(r, 0, 9))]));
       }
       Show(FailImage, false);
     } else {
@@ -76,14 +67,11 @@ void UISettle::Start() {
     game->PlayAudio(kWinSound);
     if (animator) animator->Play("Vic");
   }
-  if (user) {
-    user->ApplyMatchLevel(r, survived);
-    user->CurrentRankIndex = r;
-    user->CurrentKillNum = player->KillNum;
-    const int gold = user->GetRankGold(r, player->KillNum);
-    if (coinTex) coinTex->SetText(FormatText(kCoinFormat, gold));
-    if (coinTexx3) coinTexx3->SetText(FormatText(kCoinFormat, 3 * gold));
-  }
+  round->PayLevel(*user, game->mapConfig);
+  user->CurrentRankIndex = r;
+  user->CurrentKillNum = round->kills;
+  if (coinTex) coinTex->SetText(FormatText(kCoinFormat, round->gold));
+  if (coinTexx3) coinTexx3->SetText(FormatText(kCoinFormat, engine::SaturatingMul<int64_t>(3, round->gold)));
 }
 
 void UISettle::CreatModel() {
@@ -127,7 +115,11 @@ void UISettle::OnButtonClickCallBack(std::string buttonName, engine::Button*) {
         [self] {
           UISettle* s = self.Get();
           if (!s || s->left_) return;
-          if (GameMain* g = GameMain::Ins(); g && g->UserCfg) g->UserCfg->GoldMutiply = 3;
+          if (GameMain* g = GameMain::Ins(); g && g->UserCfg) g->UserCfg->GoldMutiply = kVideoFactor;
+          if (std::optional<RoundPayout> round = RoundPayout::Pending()) {
+            round->multiplier = kVideoFactor;
+            round->Store();
+          }
           s->Leave();
         },
         nullptr);

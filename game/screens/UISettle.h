@@ -20,6 +20,7 @@ class UISettle : public AirUIBase {
  public:
   static constexpr const char* kWinSound = "Audio/Win.wav";
   static constexpr const char* kCoinFormat = "<icon name=0 </>+{0}";
+  static constexpr int kVideoFactor = 3;
   static constexpr const char* kRankFormat = "排名 {0}";
   static constexpr const char* kContinue = "ResetBtn";
   static constexpr const char* kTriple = "ResetBtnx3";

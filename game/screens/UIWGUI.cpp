@@ -414,7 +414,7 @@ void UIWGUI::TogglePlayerReLive() {
 }
 
 void UIWGUI::AddGold() {
-  if (userConfig) userConfig->SetGold(userConfig->Gold() + kGoldStep);
+  if (userConfig) userConfig->AddGold(kGoldStep);
 }
 
 void UIWGUI::FullLevel() {

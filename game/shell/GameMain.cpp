@@ -1,9 +1,13 @@
 #include "shell/GameMain.h"
 
+#include <optional>
+#include <string>
+
 #include "ads/ADMgr_TJAD.h"
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
 #include "config/OfflineEarnings.h"
+#include "config/RoundPayout.h"
 #include "config/SkiffConfig.h"
 #include "config/UserConfig.h"
 #include "core/AudioMgr.h"
@@ -15,6 +19,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
@@ -32,6 +37,7 @@
 #include "shell/GameConst.h"
 #include "shell/KeyAndPadInput.h"
 #include "shell/LogHelper.h"
+#include "shell/RoundEnd.h"
 #include "shell/SceneReflection.h"
 #include "shell/ShellScreens.h"
 #include "ui/UIHooks.h"
@@ -198,16 +204,49 @@ void GameMain::EnterHall() {
   if (player && cam) player->OnHallCameraPos(*cam);
 
   IHallScreen* screen = ScreenOf<IHallScreen>(hall);
+  // A round's rewards still stored when the first hall opens were cut short by the end of
+  // the last run: what is left of them is paid here, with the hall's payout.
+  std::optional<RoundPayout> due = UserCfg ? RoundPayout::Pending() : std::nullopt;
   if (!isFirst) {
     if (screen) screen->SetEX();
-  } else {
+    if (due)
+      XDebug::Log("GameMain: paying what is left of the rewards of round " + std::to_string(due->round),
+                  LogHelper::SYS);
+  }
+  if (due) due->PayLevel(*UserCfg, mapConfig);
+  if (isFirst || due) {
     if (screen) {
       screen->PlayGlodAnimation();
       screen->PlayEXAnimation();
+    } else if (due) {
+      due->PayRest(*UserCfg, mapConfig);
     }
     UpdateSkinUnlock();
     UpdateMapUnlock();
   }
+  if (const std::string why = engine::Prefs::Store().NotKeptReason(); !why.empty()) {
+    if (auto* msg = ScreenOf<ISimpleMsg>(UISimpleMsg.Get()))
+      msg->ShowSimpleMsg(kProgressNotKept, 30, 300.0f, 4.0f, 1);
+  }
+}
+
+void GameMain::DecideRound() {
+  ::GameLogic* logic = GameLogic.Get();
+  if (!UserCfg || !logic) return;
+  const std::optional<PlayerPlace> place = PlacePlayer(*logic);
+  if (!place) return;
+  if (std::optional<RoundPayout> old = RoundPayout::Pending()) {
+    XDebug::Log(
+        "GameMain: round " + std::to_string(old->round) + " was still being paid; paid the rest of it",
+        LogHelper::SYS);
+    old->PayRest(*UserCfg, mapConfig);
+  }
+  int map = 0;
+  if (mapConfig && !mapConfig->MapStructs.empty())
+    map = static_cast<int>(mapConfig->GetCurrentMapStruct() - mapConfig->MapStructs.data());
+  RoundPayout::Decide(*UserCfg, UserCfg->GameStartNum(), place->rank, place->kills, place->score,
+                      place->survived, map)
+      .Store();
 }
 
 void GameMain::EnterPlay() {
@@ -225,10 +264,11 @@ void GameMain::EnterPlay() {
     player->status = SkiffStatus::Alive;
     player->SetNickName(UserCfg ? UserCfg->UserName() : std::string());
   }
-  if (UserCfg) UserCfg->SetGameStartNum(UserCfg->GameStartNum() + 1);
+  if (UserCfg) UserCfg->CountGameStart();
 }
 
 void GameMain::EnterOverLoading() {
+  DecideRound();
   PlayInsAD();
   TimerCountDown::TimerManager::GetInstance()->ClearAllTimer();
   if (::GameLogic* logic = GameLogic.Get()) {

@@ -58,6 +58,8 @@ class GameMain : public engine::Behaviour {
   static constexpr const char* UIQuitPath = "Game/UI/UIQuit";
   static constexpr const char* UISimpleMsgPlanesPath = "Game/UI/UISimpleMsgPlanes";
   static constexpr const char* kAdNotReady = "广告未准备好";
+  // Shown in the hall when the stored progress can be read but not written.
+  static constexpr const char* kProgressNotKept = "存档无法写入\n本次进度不会被保存";
   static constexpr float kSoundInterval = 0.1f;
   static constexpr float kHapticInterval = 0.05f;
   static constexpr float kHallFieldOfView = 50.0f;
@@ -153,6 +155,8 @@ class GameMain : public engine::Behaviour {
   void EnterHall();
   void EnterPlay();
   void EnterOverLoading();
+  // Ranks the player and stores the round's rewards, to be paid by the screens that follow.
+  void DecideRound();
   void EnterOver();
   void CloseUI(const char* key);
   void SetHooks();

@@ -46,6 +46,24 @@ class SqlitePrefsStoreTest : public ::testing::Test {
     return out;
   }
   void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  // Runs `writes` on the store in a child process that then dies by SIGKILL: no Save, no
+  // destructor, no clean close.
+  template <class Writes>
+  void WriteThenKill(Writes writes) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string error;
+      auto store = SqlitePrefsStore::Open(path, error);
+      if (!store) _exit(3);
+      writes(*store);
+      raise(SIGKILL);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  }
 
   test::ScratchDir dir;
   fs::path path = dir / "prefs.sqlite";
@@ -108,20 +126,10 @@ TEST_F(SqlitePrefsStoreTest, ValuesSurviveReopen) {
 }
 
 TEST_F(SqlitePrefsStoreTest, KilledProcessKeepsEverySet) {
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string error;
-    auto store = SqlitePrefsStore::Open(path, error);
-    if (!store) _exit(3);
-    store->SetInt("EX", 77);
-    store->SetString("UserName", "kept");
-    raise(SIGKILL);  // no Save, no destructor, no clean close
-    _exit(4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  WriteThenKill([](SqlitePrefsStore& store) {
+    store.SetInt("EX", 77);
+    store.SetString("UserName", "kept");
+  });
 
   auto store = OpenOrFail();
   EXPECT_EQ(IntAt(*store, "EX"), 77);
@@ -191,6 +199,140 @@ TEST_F(SqlitePrefsStoreTest, UnreachableStoreFallsBackToMemoryWithoutTouchingFil
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(Files().size(), 1u);
   EXPECT_EQ(log.Matching("memory only", engine::LogSeverity::Error).size(), 1u);
+}
+
+TEST_F(SqlitePrefsStoreTest, ABatchReachesTheFileWholeOrNotAtAll) {
+  {
+    auto store = OpenOrFail();
+    store->SetString("Gold", "100");
+    ASSERT_TRUE(store->BeginBatch());
+    store->SetString("Gold", "150");
+    store->SetInt("EX", 9);
+    store->RollbackBatch();
+    EXPECT_EQ(StringAt(*store, "Gold"), "100");
+    EXPECT_FALSE(store->Has("EX"));
+    // A copy keeps the type and the exact value.
+    store->SetInt("Odd", -7);
+    EXPECT_TRUE(store->Copy("Odd", "Odd.kept"));
+    EXPECT_FALSE(store->Copy("Missing", "Missing.kept"));
+    EXPECT_EQ(IntAt(*store, "Odd.kept"), -7);
+    EXPECT_FALSE(store->Has("Missing.kept"));
+  }
+  WriteThenKill([](SqlitePrefsStore& store) {
+    store.BeginBatch();
+    store.SetString("Gold", "200");
+    store.SetInt("EX", 30);
+    if (!store.CommitBatch()) _exit(5);
+    store.BeginBatch();  // killed inside this one
+    store.SetString("Gold", "260");
+    store.SetInt("EX", 1);
+  });
+  auto store = OpenOrFail();
+  EXPECT_EQ(StringAt(*store, "Gold"), "200");
+  EXPECT_EQ(IntAt(*store, "EX"), 30);
+}
+
+TEST(MemoryPrefsStore, ABatchRollsBackWhole) {
+  engine::MemoryPrefsStore store;
+  store.SetInt("a", 1);
+  store.BeginBatch();
+  store.SetInt("a", 2);
+  store.SetString("b", "x");
+  store.RollbackBatch();
+  EXPECT_EQ(IntAt(store, "a"), 1);
+  EXPECT_FALSE(store.Has("b"));
+  store.BeginBatch();
+  store.SetInt("a", 3);
+  store.CommitBatch();
+  EXPECT_EQ(IntAt(store, "a"), 3);
+}
+
+// Fills a store at `path` with some progress and folds its journal into the file.
+void StoreProgress(const fs::path& path) {
+  std::string error;
+  auto store = SqlitePrefsStore::Open(path, error);
+  ASSERT_TRUE(store) << error;
+  store->SetString("Gold", "4321");
+  store->SetInt("EXLevel", 7);
+  store->Save();
+}
+
+TEST_F(SqlitePrefsStoreTest, AReadOnlyStoreIsReadAndSaysNothingWillBeKept) {
+  StoreProgress(path);
+  // Root writes through any permission: the check runs as an ordinary user.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0) {
+      if (chown(dir.Path().c_str(), 65534, 65534) != 0) _exit(11);
+      for (auto& e : fs::directory_iterator(dir.Path()))
+        if (chown(e.path().c_str(), 65534, 65534) != 0) _exit(12);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    engine::Log::SetStderrEnabled(false);
+    std::unique_ptr<PrefsStore> store = OpenPrefsStore(path);
+    int wrong = 0;
+    if (StringAt(*store, "Gold") != "4321") wrong |= 1;
+    if (IntAt(*store, "EXLevel") != 7) wrong |= 2;
+    if (store->NotKeptReason().find("read-only") == std::string::npos) wrong |= 4;
+    store->SetString("Gold", "1");  // in memory only
+    if (StringAt(*store, "Gold") != "1") wrong |= 8;
+    store.reset();
+    std::string error;
+    auto again = SqlitePrefsStore::Open(path, error);  // still read-only: read it directly
+    if (again) wrong |= 16;
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    _exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  fs::permissions(path, fs::perms::owner_all);
+  EXPECT_EQ(StringAt(*OpenOrFail(), "Gold"), "4321");
+}
+
+TEST_F(SqlitePrefsStoreTest, AStoreLockedByAnotherWriterIsReadAsLastSaved) {
+  StoreProgress(path);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('EXLevel', 0, 8); COMMIT",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(holder);
+  test::LogCapture log;
+  std::unique_ptr<PrefsStore> store = OpenPrefsStore(path);
+  ASSERT_TRUE(dynamic_cast<engine::MemoryPrefsStore*>(store.get()));
+  EXPECT_EQ(StringAt(*store, "Gold"), "4321");
+  EXPECT_EQ(IntAt(*store, "EXLevel"), 7);  // the holder's change is not in the file yet
+  EXPECT_FALSE(store->NotKeptReason().empty());
+  EXPECT_EQ(log.Matching("cannot be written", engine::LogSeverity::Error).size(), 1u);
+  sqlite3_close(holder);
+}
+
+TEST_F(SqlitePrefsStoreTest, AWriterHoldingTheLockSendsTheStoreIntoMemoryWithItsValues) {
+  StoreProgress(path);
+  auto store = OpenOrFail();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  test::LogCapture log;
+  store->SetString("Gold", "5000");  // waits for the lock, then carries on in memory
+  store->SetInt("EX", 3);
+  EXPECT_EQ(StringAt(*store, "Gold"), "5000");
+  EXPECT_EQ(IntAt(*store, "EXLevel"), 7);
+  EXPECT_EQ(IntAt(*store, "EX"), 3);
+  EXPECT_FALSE(store->NotKeptReason().empty());
+  EXPECT_EQ(log.Matching("database is locked", engine::LogSeverity::Error).size(), 1u);  // one wait only
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  store.reset();
+  EXPECT_EQ(StringAt(*OpenOrFail(), "Gold"), "4321");
 }
 
 TEST(DefaultPrefsPath, FollowsTheDataHome) {

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "ConfigTestSupport.h"
 #include "ai/SkiffAIConfig.h"
@@ -13,6 +15,8 @@
 #include "config/UserConfig.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "shell/EventConst.h"
+#include "support/LogCapture.h"
+#include "support/TapPrefsStore.h"
 
 using engine::Prefs;
 
@@ -42,10 +46,11 @@ TEST_F(Progress, FreshInstallDefaultsAndExactOneToggles) {
 
   u.SetUserName("Ann");
   u.SetGameStartNum(u.GameStartNum() + 1);
-  u.SetEXLevel(-4);  // stored unchanged
+  u.SetEXLevel(-4);  // stored unchanged, read as 0
   EXPECT_EQ(Prefs::GetString("UserName"), "Ann");
   EXPECT_EQ(Prefs::GetInt("GameStartNum", 0), 1);
-  EXPECT_EQ(u.EXLevel(), -4);
+  EXPECT_EQ(Prefs::GetInt("EXLevel", 0), -4);
+  EXPECT_EQ(u.EXLevel(), 0);
   EXPECT_TRUE(events.empty());
 }
 
@@ -154,6 +159,178 @@ TEST_F(Progress, ExperienceWithAnUnusableLevelTableStops) {
   EXPECT_EQ(u.EXLevel(), 0);
 }
 
+constexpr int64_t kMaxGold = std::numeric_limits<int64_t>::max();
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+constexpr int kMinInt = std::numeric_limits<int>::min();
+
+TEST_F(Progress, StoredNumbersAtTheEdgesOfTheirTypesStopThere) {
+  UserConfig u;
+  u.GoldRwards = {100, 60, 40, 30, 20, 15, 10, 8, 6, 4};
+  u.GoldkillRwards = std::vector<int>(10, kMaxInt);
+  u.EXRwards = std::vector<int>(10, 30);
+  u.EXLevelInfos = {0, 100, 150, 200};
+  SkiffAIConfig ai;
+  ai.AiLevelIndexStructs.resize(6);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<int64_t()> read;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"gold at the top earns a round",
+       [&] {
+         Prefs::SetString("Gold", std::to_string(kMaxGold));
+         u.CurrentRankIndex = 2;
+         u.CurrentKillNum = 4;
+         u.GoldMutiply = 3;
+         u.ByRankSaveGold();
+       },
+       [&] { return u.Gold(); }, kMaxGold},
+      {"gold at the bottom pays a price",
+       [&] {
+         Prefs::SetString("Gold", std::to_string(std::numeric_limits<int64_t>::min()));
+         u.AddGold(-50);
+       },
+       [&] { return u.Gold(); }, std::numeric_limits<int64_t>::min()},
+      {"rank gold plus kill gold", [] {}, [&] { return int64_t{u.GetRankGold(0, 3)}; }, kMaxInt},
+      {"matches started at the top",
+       [&] {
+         Prefs::SetInt("GameStartNum", kMaxInt);
+         u.CountGameStart();
+       },
+       [&] { return int64_t{u.GameStartNum()}; }, kMaxInt},
+      {"experience at the top earns a round",
+       [&] {
+         Prefs::SetInt("EXLevel", 5);
+         Prefs::SetInt("EX", kMaxInt);
+         u.ADDEX(0, 0);
+       },
+       [&] { return int64_t{u.EX()}; }, kMaxInt % 200},
+      {"experience level at the top levels up",
+       [&] {
+         Prefs::SetInt("EXLevel", kMaxInt);
+         Prefs::SetInt("EX", 500);
+         u.ADDEX(0, 0);
+       },
+       [&] { return int64_t{u.EXLevel()}; }, kMaxInt},
+      {"difficulty at the bottom loses",
+       [&] {
+         Prefs::SetInt("Level", kMinInt);
+         u.ApplyMatchLevel(5, false);
+       },
+       [&] { return int64_t{u.Level()}; }, 0},
+      {"difficulty at the top wins",
+       [&] {
+         u.aiConfig = &ai;
+         Prefs::SetInt("Level", kMaxInt);
+         u.ApplyMatchLevel(0, true);
+         u.aiConfig = nullptr;
+       },
+       [&] { return int64_t{u.Level()}; }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(c.read(), c.expected);
+  }
+}
+
+// The experience-level rule followed one level at a time, as written.
+std::pair<int64_t, int64_t> LevelUpsOneByOne(const std::vector<int>& need, int64_t level, int64_t ex) {
+  const int64_t last = static_cast<int64_t>(need.size()) - 1;
+  auto at = [&](int64_t l) { return need[static_cast<size_t>(std::min(l + 1, last))]; };
+  while (ex >= at(level)) {
+    ++level;
+    ex = std::max<int64_t>(0, ex - at(level));
+  }
+  return {level, ex};
+}
+
+TEST_F(Progress, LevellingUpFromAnyStoredExperienceIsOneWriteOfEach) {
+  auto tap = std::make_unique<test::TapPrefsStore>(std::make_unique<engine::MemoryPrefsStore>());
+  test::TapPrefsStore& store = *tap;
+  Prefs::Use(std::move(tap));
+  UserConfig u;
+  u.EXRwards = std::vector<int>(10, 30);
+  u.EXLevelInfos = {0, 100, 150, 1000};
+  for (int stored : {2'000'000'000, 260, 99, 0}) {
+    SCOPED_TRACE(stored);
+    Prefs::SetInt("EXLevel", 0);
+    Prefs::SetInt("EX", stored);
+    store.ClearCounts();
+    const auto [level, ex] = LevelUpsOneByOne(u.EXLevelInfos, 0, int64_t{stored} + 30);
+    EXPECT_EQ(u.ADDEX(0, 0), level > 0);
+    EXPECT_EQ(u.EXLevel(), level);
+    EXPECT_EQ(u.EX(), ex);
+    EXPECT_EQ(store.SetsOf("EX"), 1);
+    EXPECT_EQ(store.SetsOf("EXLevel"), level > 0 ? 1 : 0);
+  }
+}
+
+TEST_F(Progress, ANegativeStoredExperienceLevelReadsAsZeroAndRisesAgain) {
+  test::LogCapture log;
+  UserConfig u;
+  u.EXRwards = std::vector<int>(10, 60);
+  u.EXLevelInfos = {0, 50, 100, 150};
+  Prefs::SetInt("EXLevel", -3);
+  Prefs::SetInt("EX", 20);
+  EXPECT_EQ(u.EXLevel(), 0);
+  EXPECT_EQ(u.GetNextLevelEX(), 50);
+  EXPECT_TRUE(u.ADDEX(0, 0));  // 80 of 50
+  EXPECT_EQ(u.EXLevel(), 1);
+  EXPECT_EQ(u.EX(), 0);
+  EXPECT_EQ(log.Matching("stored EXLevel -3 is below 0; read as 0").size(), 1u);
+}
+
+TEST_F(Progress, StoredGoldThatCannotBeReadIsKeptAsideBeforeAPayout) {
+  UserConfig u;
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    int64_t reads;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"text with no number", [] { Prefs::SetString("Gold", "abc"); }, 0, true},
+      {"a number too large", [] { Prefs::SetString("Gold", "99999999999999999999"); }, 0, true},
+      {"digits and more", [] { Prefs::SetString("Gold", "12abc"); }, 12, true},
+      {"the integer type", [] { Prefs::SetInt("Gold", 345); }, 345, true},
+      {"as the game writes it", [] { Prefs::SetString("Gold", "77"); }, 77, false},
+      {"nothing stored", [] {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LogCapture log;
+    Prefs::DeleteAll();
+    c.store();
+    EXPECT_EQ(u.Gold(), c.reads);
+    u.AddGold(5);
+    EXPECT_EQ(Prefs::GetString("Gold"), std::to_string(c.reads + 5));
+    EXPECT_EQ(Prefs::HasKey("Gold.unreadable"), c.keptAside);
+    if (c.keptAside) {
+      // The original, with its type, under a key of its own that the log names.
+      int32_t i = 0;
+      std::string text;
+      EXPECT_TRUE(Prefs::Store().GetString("Gold.unreadable", text) ||
+                  Prefs::Store().GetInt("Gold.unreadable", i));
+      EXPECT_EQ(log.Matching("kept it under \"Gold.unreadable\"").size(), 1u);
+      // A second unreadable value does not replace the first one kept.
+      Prefs::SetString("Gold", "again?");
+      u.AddGold(1);
+      EXPECT_TRUE(Prefs::HasKey("Gold.unreadable-2"));
+    }
+  }
+  // Every stored int alike: a shop level stored as text is kept before the upgrade.
+  ShopSkillConfig shop;
+  shop.SkillAttackRates.resize(3);
+  Prefs::SetString("SARateC", "two");
+  shop.UpgradeShopSkill(ShopSkillType::SkillAttackRate);
+  EXPECT_EQ(Prefs::GetInt("SARateC", -1), 1);
+  EXPECT_EQ(Prefs::GetString("SARateC.unreadable"), "two");
+}
+
 struct Offline : test::ConfigFixture {
   ShopSkillConfig shop;
   int64_t now = OfflineEarnings::CivilTicks(2026, 12, 23, 12, 0, 0);
@@ -192,6 +369,9 @@ TEST_F(Offline, StoredTimeIsDecimalTicksAndAbsentMeansNow) {
   EXPECT_EQ(earnings.GetOfflineReward(), 42);
   Prefs::SetString("OfflineTime", "not a time");
   EXPECT_EQ(earnings.GetOfflineReward(), 0);
+  // The earliest time there is: away for ever, so the longest time counts.
+  Prefs::SetString("OfflineTime", std::to_string(std::numeric_limits<int64_t>::min()));
+  EXPECT_EQ(earnings.GetOfflineReward(), 168);
 }
 
 TEST(OfflineTicks, CountFromYearOneInLocalTime) {

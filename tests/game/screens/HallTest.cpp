@@ -2,6 +2,8 @@
 // video (and the lock after it), the payout after a match, the badges and the colours.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/MainConfig.h"
 #include "config/ShopSkillConfig.h"
 #include "engine/tween/Tweens.h"
@@ -9,6 +11,7 @@
 #include "game/screens/FlyGold.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIPropertyBtnBase.h"
+#include "game/screens/UISimpleMsg.h"
 #include "game/screens/UISkillBuyButton.h"
 #include "game/ui/UIPressBtnAnimation.h"
 #include "shell/EventConst.h"
@@ -147,8 +150,7 @@ TEST_F(HallTest, AfterAMatchCoinsFlyInThenTheGoldIsPaidAndTheCounterRunsFromOldG
   Boot();
   for (int rank : {9, 0}) {
     SCOPED_TRACE(rank);
-    User().CurrentRankIndex = rank;
-    User().GoldMutiply = 1;
+    EndedRound(rank);
     const int64_t before = User().Gold();
     const int64_t paid = User().GetRankGold(rank, 0);
     game->SwitchToGameStatus(Status::Over);  // back to a new hall, which plays the payout
@@ -184,7 +186,7 @@ TEST_F(HallTest, ExperienceBarFillsFromTheOldValueAndTheStarPulsesOnALevelUp) {
   engine::Prefs::SetInt("EX", 40);  // of 50 for level 1
   Boot();
   EXPECT_FLOAT_EQ(Hall()->imgXP->FillAmount(), 40.0f / 50.0f);
-  User().CurrentRankIndex = 0;  // 60 experience: a level up
+  EndedRound(0);  // 60 experience: a level up
   game->SwitchToGameStatus(Status::Over);
   EXPECT_FLOAT_EQ(Hall()->imgXP->FillAmount(), 40.0f / 50.0f);
   EXPECT_EQ(User().EXLevel(), 1);
@@ -234,6 +236,31 @@ TEST_F(HallTest, EveryThirdColourChangeShowsAnInterstitialAndThePreviewFollows) 
   Tap(Button(4));  // LeftSkin
   EXPECT_EQ(User().UserColorIndex(), 5);
   EXPECT_EQ(Stat("MAIN_PAGE_003"), 7u);
+  // A stored colour at either end of its type steps over the end like any other.
+  engine::Prefs::SetInt("UserColorIndex", std::numeric_limits<int>::max());
+  Tap(Button(5));
+  EXPECT_EQ(User().UserColorIndex(), 0);
+  engine::Prefs::SetInt("UserColorIndex", std::numeric_limits<int>::min());
+  Tap(Button(4));
+  EXPECT_EQ(User().UserColorIndex(), 9);
+}
+
+TEST_F(HallTest, AStoreThatCannotBeWrittenSaysSoInEveryHall) {
+  auto store = std::make_unique<engine::MemoryPrefsStore>();
+  store->SetNotKeptReason("the file is read-only");
+  engine::Prefs::Use(std::move(store));
+  Boot();
+  UISimpleMsg* tips = game->UISimpleMsg->GetComponent<UISimpleMsg>();
+  EXPECT_EQ(tips->Showing(GameMain::kProgressNotKept), 1u);
+  Seconds(5.0f);
+  EXPECT_EQ(tips->Showing(GameMain::kProgressNotKept), 0u);
+  game->SwitchToGameStatus(Status::Over);
+  EXPECT_EQ(tips->Showing(GameMain::kProgressNotKept), 1u);
+
+  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());  // one meant to be in memory
+  Seconds(5.0f);
+  game->SwitchToGameStatus(Status::Over);
+  EXPECT_EQ(tips->Showing(GameMain::kProgressNotKept), 0u);
 }
 
 TEST_F(HallTest, TheVideoStartGivesThirtyEscortsAndStartsLikeTheStartButton) {

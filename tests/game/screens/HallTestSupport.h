@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "config/RoundPayout.h"
 #include "config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
@@ -34,9 +35,9 @@
 #include "sdk/CallbackManager.h"
 #include "sdk/SdkPlatform.h"
 #include "shell/GameMain.h"
+#include "support/GameTestDevice.h"
 #include "support/LogCapture.h"
 #include "ui/UIMgr.h"
-#include "support/GameTestDevice.h"
 
 namespace hallscreens {
 
@@ -93,6 +94,12 @@ struct HallScreenTest : ::testing::Test {
   void Seconds(float s) { Frames(static_cast<int>(s * 50.0f + 0.5f)); }
 
   UserConfig& User() const { return *game->UserCfg; }
+  // A round that ended with the player at `rank`, its rewards waiting for the hall.
+  void EndedRound(int rank, int kills = 0) const {
+    RoundPayout round = RoundPayout::Decide(User(), User().GameStartNum(), rank, kills, 0, true, 0);
+    round.levelPaid = true;  // as the results screen leaves it
+    round.Store();
+  }
   template <class T>
   T* Screen(const char* key) const {
     return dynamic_cast<T*>(game->UIMgr->GetUIByPath(key));

@@ -1,6 +1,7 @@
 // The results screen after whole matches: ranking, victory and defeat panels, the stored
 // rank, kills, difficulty and best record, the coin texts, and leaving it through the
 // continue button or the rewarded video.
+#include "config/RoundPayout.h"
 #include "engine/render/Renderer.h"
 #include "screens/UISettle.h"
 #include "screens/UISimpleMsg.h"
@@ -121,6 +122,9 @@ TEST_F(SettleTest, TheVideoTriplesTheGoldOnlyWhenWatched) {
   }
   EXPECT_TRUE(missed) << "choose a seed whose first answer is 'not ready'";
   EXPECT_EQ(game->UserCfg->GoldMutiply, 3);
+  // The round's stored payout carries the video's factor until the hall pays it.
+  ASSERT_TRUE(RoundPayout::Pending());
+  EXPECT_EQ(RoundPayout::Pending()->multiplier, 3);
   EXPECT_EQ(statuses, (std::vector<Status>{Status::Over, Status::Hall}));
 }
 

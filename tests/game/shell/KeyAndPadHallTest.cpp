@@ -74,8 +74,7 @@ TEST_F(KeyAndPadHall, EnterDoesNothingThroughAWindowOverTheHallOrDuringThePayout
   game->UIMgr->Close(game->UIMgr->GetUIByPath("Game/UI/UISetting")->GUID);
   Frames(2);
 
-  User().CurrentRankIndex = 0;
-  User().GoldMutiply = 1;
+  EndedRound(0);
   const int64_t paid = User().Gold() + User().GetRankGold(0, 0);
   ASSERT_GT(paid, User().Gold());
   game->SwitchToGameStatus(Status::Over);  // a new hall that plays the payout

@@ -1,0 +1,91 @@
+// Test helper: a preferences store in front of another that counts the writes to each key
+// and, once armed, lets only a given number of writes reach the store that keeps them, as
+// a process killed at that moment would: a set outside a transaction or a commit counts as
+// one; everything after the last allowed one is dropped.
+#pragma once
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/prefs/Prefs.h"
+
+namespace test {
+
+class TapPrefsStore : public engine::PrefsStore {
+ public:
+  explicit TapPrefsStore(std::unique_ptr<engine::PrefsStore> inner) : inner_(std::move(inner)) {}
+
+  // From now on, `writes` more durable writes reach the store; then it is as if killed.
+  void Arm(int writes) { left_ = writes; }
+  bool Killed() const { return killed_; }
+  int SetsOf(const std::string& key) const {
+    auto it = sets_.find(key);
+    return it == sets_.end() ? 0 : it->second;
+  }
+  void ClearCounts() { sets_.clear(); }
+
+  bool GetInt(std::string_view key, int32_t& out) const override { return inner_->GetInt(key, out); }
+  bool GetFloat(std::string_view key, float& out) const override { return inner_->GetFloat(key, out); }
+  bool GetString(std::string_view key, std::string& out) const override {
+    return inner_->GetString(key, out);
+  }
+  bool Has(std::string_view key) const override { return inner_->Has(key); }
+  void SetInt(std::string_view key, int32_t value) override {
+    if (Write(key)) inner_->SetInt(key, value);
+  }
+  void SetFloat(std::string_view key, float value) override {
+    if (Write(key)) inner_->SetFloat(key, value);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    if (Write(key)) inner_->SetString(key, value);
+  }
+  void Delete(std::string_view key) override {
+    if (Write(key)) inner_->Delete(key);
+  }
+  void DeleteAll() override {
+    if (Write("")) inner_->DeleteAll();
+  }
+  bool Copy(std::string_view from, std::string_view to) override {
+    return Write(to) && inner_->Copy(from, to);
+  }
+  void Save() override {}
+  bool BeginBatch() override {
+    if (killed_) return false;
+    batch_ = true;
+    return inner_->BeginBatch();
+  }
+  bool CommitBatch() override {
+    batch_ = false;
+    return Durable() && inner_->CommitBatch();
+  }
+  void RollbackBatch() override {
+    batch_ = false;
+    if (!killed_) inner_->RollbackBatch();
+  }
+  std::string NotKeptReason() const override { return inner_->NotKeptReason(); }
+
+ private:
+  bool Write(std::string_view key) {
+    ++sets_[std::string(key)];
+    return batch_ ? !killed_ : Durable();
+  }
+  bool Durable() {
+    if (killed_) return false;
+    if (left_ == 0) {
+      killed_ = true;
+      return false;
+    }
+    --left_;
+    return true;
+  }
+
+  std::unique_ptr<engine::PrefsStore> inner_;
+  std::map<std::string, int> sets_;
+  int left_ = INT_MAX;
+  bool killed_ = false;
+  bool batch_ = false;
+};
+
+}  // namespace test
