@@ -19,6 +19,6 @@ void UIOffline::Pay() {
   if (paid_) return;
   paid_ = true;
   GameMain* g = GameMain::Ins();
-  if (const UserConfig* user = g ? g->UserCfg : nullptr) user->SetGold(user->Gold() + goldReward);
+  if (const UserConfig* user = g ? g->UserCfg : nullptr) user->AddGold(goldReward);
   Close();
 }
