@@ -105,5 +105,39 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
   EXPECT_EQ(second.lines, first.lines);
 }
 
+// A match as the round's lines show it: how it ended, when, and each skiff's name, score,
+// kills and whether it lived.
+std::string Outcome(const std::string& line) {
+  const auto j = nlohmann::json::parse(line);
+  std::string out = j["end"].get<std::string>() + " " + std::to_string(j["match_seconds"].get<int>()) + "s";
+  for (const auto& s : j["skiffs"]) {
+    out += " | " + s["name"].get<std::string>() + " " + std::to_string(s["score"].get<int>()) + " " +
+           std::to_string(s["kills"].get<int>()) + (s["alive"].get<bool>() ? " alive" : " dead");
+  }
+  return out;
+}
+
+// The first match of seed 3 (a short one: the player is shot down early), the same on every
+// compiler and CPU and kept from one version to the next unless the match's rules change.
+// A change to movement, combat, food or the bots' choices moves it; when that is the intent,
+// regenerate it from the failure message below, or from the first line of
+//   skiffs --headless --matches 1 --seed 3 --speed --prefs <a file that does not exist yet>
+// (the end, match_seconds and each skiff's name, score, kills and alive, in that order).
+constexpr const char* kSeed3FirstMatch =
+    "player_destroyed 21s | Player 0 0 dead | Taneleight 11 0 alive | Teerrough 25 0 alive"
+    " | Leighje 15 0 alive | Leneto 19 0 alive | Toodet 14 0 alive | Veene 9 0 alive"
+    " | McThathe 8 0 alive | Shesmar 18 1 alive | Desey 19 0 alive";
+
+TEST(WholeLoopTest, ARecordedSeedKeepsItsMatch) {
+  for (const char* key : {GameMain::UIHallPath, GameMain::UIPlayPath, GameMain::UISettlePath}) {
+    content::RegisterAll();
+    if (!engine::Templates::Has(key)) GTEST_SKIP() << "screen " << key << " is not built yet";
+  }
+  const Rounds run = PlayRounds(3, 1);
+  ASSERT_TRUE(run.finished && run.ok);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(Outcome(run.lines[0]), kSeed3FirstMatch) << "the whole line: " << run.lines[0];
+}
+
 }  // namespace
 }  // namespace test
