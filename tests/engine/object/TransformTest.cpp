@@ -196,14 +196,15 @@ TEST_F(TransformFixture, LookAtFacesTheTargetWithUpKept) {
 }  // namespace
 
 // The sanitizers see every transform: a destroyed one is freed memory, and reading it is
-// reported (in AddressSanitizer builds only; elsewhere the read would pass unseen).
+// reported (in AddressSanitizer builds only; elsewhere the read would pass unseen). The read
+// is of the bytes themselves: a member call would meet the vptr check first, which objects to
+// the type of what is left, freed or not.
 using TransformDeathTest = TransformFixture;
 TEST_F(TransformDeathTest, ReadingADestroyedTransformIsReportedUnderAddressSanitizer) {
   if (!engine::kAddressSanitizer) GTEST_SKIP() << "needs an AddressSanitizer build";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Transform& t = Make("gone");
-  t.SetLocalPosition({1, 2, 3});
-  Transform* stale = &t;
+  const volatile unsigned char* bytes = reinterpret_cast<const volatile unsigned char*>(&t);
   engine::DestroyImmediate(&t.GetGameObject());
-  EXPECT_DEATH(std::printf("%f\n", stale->LocalPosition().x), "heap-use-after-free");
+  EXPECT_DEATH(std::printf("%d\n", bytes[sizeof(Transform) / 2]), "heap-use-after-free");
 }
