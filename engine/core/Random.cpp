@@ -48,17 +48,22 @@ float Random::Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
+// One draw per statement: the order of draws inside one expression is up to the compiler.
+// The last coordinate is drawn first, the order GCC gave these when seeds were first recorded.
 glm::vec2 Random::InsideUnitCircle() {
   for (;;) {
-    glm::vec2 p(Value() * 2.0f - 1.0f, Value() * 2.0f - 1.0f);
-    if (p.x * p.x + p.y * p.y <= 1.0f) return p;
+    const float y = Value() * 2.0f - 1.0f;
+    const float x = Value() * 2.0f - 1.0f;
+    if (x * x + y * y <= 1.0f) return {x, y};
   }
 }
 
 glm::vec3 Random::InsideUnitSphere() {
   for (;;) {
-    glm::vec3 p(Value() * 2.0f - 1.0f, Value() * 2.0f - 1.0f, Value() * 2.0f - 1.0f);
-    if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+    const float z = Value() * 2.0f - 1.0f;
+    const float y = Value() * 2.0f - 1.0f;
+    const float x = Value() * 2.0f - 1.0f;
+    if (x * x + y * y + z * z <= 1.0f) return {x, y, z};
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/object/Object.h"
 #include "engine/object/Routine.h"
@@ -89,6 +90,13 @@ class Behaviour : public Component {
   enum LoopCall : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllLoopCalls = 7 };
   uint8_t LoopCalls() const { return loopCalls_; }
 
+  // The contact calls this behaviour's type overrides (bit 0 enter, 1 stay, 2 exit), as
+  // GameObject::AddComponent reads them off the type: the physics world calls no others.
+  enum TriggerCall : uint8_t { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4, kAllTriggerCalls = 7 };
+  uint8_t TriggerCalls() const { return triggerCalls_; }
+  template <class T>
+  static constexpr uint8_t TriggerCallsOf();
+
  protected:
   // For constructors of behaviours that override some of FixedUpdate, Update and
   // LateUpdate but not all: the scene reads this when the behaviour is added.
@@ -115,6 +123,22 @@ class Behaviour : public Component {
   bool live_ = false;        // enabled, awoken, not being destroyed and hostActive_
   int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
   uint8_t loopCalls_ = kAllLoopCalls;
+  uint8_t triggerCalls_ = kAllTriggerCalls;
 };
+
+// A contact call counts as overridden unless naming it on T finds Behaviour's own (an
+// override T cannot name, being private or overloaded, counts too).
+template <class T>
+constexpr uint8_t Behaviour::TriggerCallsOf() {
+  using Plain = void (Behaviour::*)(Collider&);
+  uint8_t calls = kAllTriggerCalls;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), Plain>; })
+    calls &= ~kTriggerEnter;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerStay), Plain>; })
+    calls &= ~kTriggerStay;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Plain>; })
+    calls &= ~kTriggerExit;
+  return calls;
+}
 
 }  // namespace engine

@@ -105,6 +105,8 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
+  if constexpr (std::is_base_of_v<Behaviour, T>)
+    static_cast<Behaviour*>(raw)->triggerCalls_ = Behaviour::TriggerCallsOf<T>();
   AttachComponent(std::move(component));
   return raw;
 }

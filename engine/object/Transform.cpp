@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/Sanitizers.h"
 #include "engine/math/Math.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,11 +17,9 @@ Transform::~Transform() = default;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSlabs = true;  // keep use-after-free checks on transforms
-#else
-constexpr bool kSlabs = true;
-#endif
+// Under AddressSanitizer transforms come from the ordinary heap, so that a destroyed one
+// being read is reported rather than hidden in a slab.
+constexpr bool kSlabs = !kAddressSanitizer;
 
 // Blocks of 256 bytes carved from 256-block slabs, handed out last-freed first; a transform
 // starts 16 bytes into its block, so that its hot fields share one cache line. Slabs live

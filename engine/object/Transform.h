@@ -64,7 +64,8 @@ class Transform : public Component {
 
   // Plain transforms come from slabs of their own, so that code placing thousands of them a
   // step walks a few megabytes of transforms rather than pages spread over the whole heap.
-  // Other sizes (derived transforms) and sanitizer builds use the ordinary heap.
+  // Other sizes (derived transforms) use the ordinary heap, and so does every transform in
+  // AddressSanitizer builds, where reading a destroyed transform is then reported.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
 

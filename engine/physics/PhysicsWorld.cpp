@@ -1199,32 +1199,9 @@ namespace {
 
 constexpr uint8_t KindBit(uint8_t kind) { return static_cast<uint8_t>(1u << kind); }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// The function a virtual call on `b` would reach (a GNU extension): a behaviour whose
-// contact call is the one a collider has overrides nothing there.
-using ContactCall = void (*)(Behaviour*, Collider&);
-ContactCall Target(Behaviour& b, void (Behaviour::*call)(Collider&)) { return (ContactCall)(b.*call); }
-#pragma GCC diagnostic pop
-
-uint8_t Overridden(Behaviour& b, Behaviour& plain) {
-  uint8_t kinds = 0;
-  constexpr void (Behaviour::*kCalls[3])(Collider&) = {&Behaviour::OnTriggerEnter, &Behaviour::OnTriggerStay,
-                                                         &Behaviour::OnTriggerExit};
-  for (uint8_t k = 0; k < 3; ++k) {
-    if (Target(b, kCalls[k]) != Target(plain, kCalls[k])) kinds |= KindBit(k);
-  }
-  return kinds;
-}
-#else
-// Without a way to tell, every behaviour may hear every kind.
-uint8_t Overridden(Behaviour&, Behaviour&) { return 7; }
-#endif
-
 }  // namespace
 
-uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
+uint8_t PhysicsWorld::Hears(Component& c) {
   const std::type_info* type = &typeid(c);
   // What a type hears depends on the type alone. Objects come and go by the hundred a step
   // (each listed on its first contact) among dozens of types: a small table by the type's
@@ -1240,7 +1217,7 @@ uint8_t PhysicsWorld::Hears(Component& c, Collider& self) {
   // The first of its type. The colliders themselves hear nothing: they override no contact call.
   Behaviour* b = dynamic_cast<Behaviour*>(&c);
   const bool collider = *type == typeid(SphereCollider) || *type == typeid(BoxCollider);
-  const uint8_t kinds = b && !collider ? Overridden(*b, self) : 0;
+  const uint8_t kinds = b && !collider ? b->TriggerCalls() : 0;
   listenerTypes_.emplace_back(type, kinds);
   hit = KnownType{type, kinds};
   return kinds;
@@ -1284,7 +1261,7 @@ void PhysicsWorld::Deliver(uint32_t slot, Collider& self, uint32_t otherSlot, Co
       l.behaviours.clear();
       uint8_t heard = 0;
       for (const auto& c : go.Components()) {
-        if (const uint8_t kinds = Hears(*c, self)) {
+        if (const uint8_t kinds = Hears(*c)) {
           l.behaviours.push_back(static_cast<Behaviour*>(c.get()));
           heard |= kinds;
         }
@@ -1299,7 +1276,7 @@ void PhysicsWorld::Deliver(uint32_t slot, Collider& self, uint32_t otherSlot, Co
   // No longer registered (an exit): straight from the object.
   scratchListeners_.clear();
   for (const auto& c : go.Components()) {
-    if (Hears(*c, self)) scratchListeners_.push_back(static_cast<Behaviour*>(c.get()));
+    if (Hears(*c)) scratchListeners_.push_back(static_cast<Behaviour*>(c.get()));
   }
   Call(go, scratchListeners_.data(), scratchListeners_.size(), version, other, kind);
 }

@@ -154,9 +154,9 @@ class PhysicsWorld {
   void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
             Collider& other, EventKind kind);
   // The kinds of contact call (a bit per EventKind) the component overrides as a
-  // behaviour, 0 for none or for a component that is no behaviour; `self` is a collider,
-  // which overrides none.
-  uint8_t Hears(Component& c, Collider& self);
+  // behaviour (Behaviour::TriggerCalls), 0 for none, for a collider or for a component
+  // that is no behaviour.
+  uint8_t Hears(Component& c);
 
   // ---- what is kept per slot ----
   enum class Mode : uint8_t {

@@ -123,8 +123,9 @@ void FactoryMgr::SpawnCircleFood(const glm::vec3& center, int matIndex) {
 }
 
 void FactoryMgr::SpawnRadnomCirFood(const glm::vec3& center, int matIndex) {
-  const glm::vec2 p =
-      engine::Random::InsideUnitCircle() * airDeadFoodRadius * engine::Random::Range(0.5f, 1.5f);
+  // One draw per statement, the spread first: the order the seeds were recorded with.
+  const float spread = engine::Random::Range(0.5f, 1.5f);
+  const glm::vec2 p = engine::Random::InsideUnitCircle() * airDeadFoodRadius * spread;
   const float y = MatchHooks::mainCfg ? MatchHooks::mainCfg->foodY : 0.0f;
   FoodBase* food = CreatFood(center, center + glm::vec3(p.x, y, p.y));
   if (!food) return;

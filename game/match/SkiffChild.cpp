@@ -84,8 +84,11 @@ void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*
     host->RemoveSkiffChild(this);
     if (foodRate >= engine::Random::Range(1, 101) && factory) {
       const glm::vec2 d = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
-      const glm::vec3 aim = tr.Position() + glm::vec3(1, 0, 0) * engine::Random::Range(-1.0f, 1.0f) +
-                            engine::math::NormalizedOrZero(tr.Forward()) * engine::Random::Range(d.x, d.y);
+      // One draw per statement, distance first: the order the seeds were recorded with.
+      const float ahead = engine::Random::Range(d.x, d.y);
+      const float aside = engine::Random::Range(-1.0f, 1.0f);
+      const glm::vec3 aim =
+          tr.Position() + glm::vec3(1, 0, 0) * aside + engine::math::NormalizedOrZero(tr.Forward()) * ahead;
       if (FoodBase* food = factory->CreatFood(tr.Position(), aim)) {
         food->GetTransform().SetLocalScale(glm::vec3(1.0f));
         food->SetColor(host->MaterialIndex);

@@ -141,8 +141,10 @@ void FlyGold::Add(glm::vec2 start, glm::vec2 end, int count, ItemType type, bool
   const glm::vec3 w1 = ScreenToWorld(end, d);
   if (count < 1) return;
   for (int i = 0; i < count; ++i) {
-    const glm::vec2 scatter{start.x + engine::Random::Range(range.xMin, range.xMax),
-                            start.y + engine::Random::Range(range.yMin, range.yMax)};
+    // One draw per statement, so no compiler's order can change a seed's run.
+    const float dx = engine::Random::Range(range.xMin, range.xMax);
+    const float dy = engine::Random::Range(range.yMin, range.yMax);
+    const glm::vec2 scatter{start.x + dx, start.y + dy};
     const glm::vec3 s = ScreenToWorld(scatter, d);
     engine::GameObject* coin = pool.Get(type).Get();
     if (!coin) {

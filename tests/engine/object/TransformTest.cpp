@@ -2,7 +2,10 @@
 // direction transforms with scale, LookAt, lossy scale and the cached world matrix.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/app/App.h"
+#include "engine/core/Sanitizers.h"
 #include "engine/math/Math.h"
 
 using engine::GameObject;
@@ -191,3 +194,17 @@ TEST_F(TransformFixture, LookAtFacesTheTargetWithUpKept) {
 }
 
 }  // namespace
+
+// The sanitizers see every transform: a destroyed one is freed memory, and reading it is
+// reported (in AddressSanitizer builds only; elsewhere the read would pass unseen). The read
+// is of the bytes themselves: a member call would meet the vptr check first, which objects to
+// the type of what is left, freed or not.
+using TransformDeathTest = TransformFixture;
+TEST_F(TransformDeathTest, ReadingADestroyedTransformIsReportedUnderAddressSanitizer) {
+  if (!engine::kAddressSanitizer) GTEST_SKIP() << "needs an AddressSanitizer build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Transform& t = Make("gone");
+  const volatile unsigned char* bytes = reinterpret_cast<const volatile unsigned char*>(&t);
+  engine::DestroyImmediate(&t.GetGameObject());
+  EXPECT_DEATH(std::printf("%d\n", bytes[sizeof(Transform) / 2]), "heap-use-after-free");
+}

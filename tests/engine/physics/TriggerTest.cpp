@@ -261,6 +261,9 @@ class HearsNothing : public engine::Behaviour {
  public:
   void Update() override {}
 };
+class PrivateEnter : public engine::Behaviour {
+  void OnTriggerEnter(Collider&) override {}
+};
 
 TEST_F(TriggerFixture, EachOverriddenCallIsHeardWhateverTheBehavioursShape) {
   Make("T", {0, 0, 0}, true, 0.5f, false);
@@ -275,6 +278,15 @@ TEST_F(TriggerFixture, EachOverriddenCallIsHeardWhateverTheBehavioursShape) {
   EXPECT_EQ(Step(), (Lines{"I.Stay:T", "S.Stay:T"}));
   for (SphereCollider* c : {x, i, s}) c->GetTransform().SetPosition({9, 0, 9});
   EXPECT_EQ(Step(), (Lines{"X.Exit:T", "I.Exit:T"}));
+
+  // The calls a type overrides are read off the type, the same on every compiler.
+  using B = engine::Behaviour;
+  EXPECT_EQ(x->GetGameObject().GetComponent<ExitOnly>()->TriggerCalls(), B::kTriggerExit);
+  EXPECT_EQ(i->GetGameObject().GetComponent<InheritsProbe>()->TriggerCalls(), B::kAllTriggerCalls);
+  EXPECT_EQ(s->GetGameObject().GetComponent<SecondBase>()->TriggerCalls(), B::kTriggerStay);
+  EXPECT_EQ(s->GetGameObject().GetComponent<HearsNothing>()->TriggerCalls(), 0);
+  EXPECT_EQ(s->TriggerCalls(), 0);
+  EXPECT_EQ(s->GetGameObject().AddComponent<PrivateEnter>()->TriggerCalls(), B::kTriggerEnter);
 }
 
 // Events already queued for a contact that a callback ends are dropped, also when the

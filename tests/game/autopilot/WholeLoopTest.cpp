@@ -127,5 +127,39 @@ TEST(WholeLoopTest, OfflineGoldIsTakenBeforeTheRound) {
   EXPECT_GT(j["gold_after"].get<int64_t>(), j["gold_before"].get<int64_t>());
 }
 
+// A match as the round's lines show it: how it ended, when, and each skiff's name, score,
+// kills and whether it lived.
+std::string Outcome(const std::string& line) {
+  const auto j = nlohmann::json::parse(line);
+  std::string out = j["end"].get<std::string>() + " " + std::to_string(j["match_seconds"].get<int>()) + "s";
+  for (const auto& s : j["skiffs"]) {
+    out += " | " + s["name"].get<std::string>() + " " + std::to_string(s["score"].get<int>()) + " " +
+           std::to_string(s["kills"].get<int>()) + (s["alive"].get<bool>() ? " alive" : " dead");
+  }
+  return out;
+}
+
+// The first match of seed 3 (the player outlives the clock with three kills), the same on every
+// compiler and CPU and kept from one version to the next unless the match's rules change.
+// A change to movement, combat, food or the bots' choices moves it; when that is the intent,
+// regenerate it from the failure message below, or from the first line of
+//   skiffs --headless --matches 1 --seed 3 --speed --prefs <a file that does not exist yet>
+// (the end, match_seconds and each skiff's name, score, kills and alive, in that order).
+constexpr const char* kSeed3FirstMatch =
+    "clock 90s | Player 89 3 alive | Taneleight 14 0 alive | Teerrough 0 0 dead | Leighje 0 2 dead"
+    " | Leneto 32 1 alive | Toodet 0 0 dead | Veene 0 0 dead | McThathe 0 0 dead | Shesmar 0 1 dead"
+    " | Desey 0 0 dead";
+
+TEST(WholeLoopTest, ARecordedSeedKeepsItsMatch) {
+  for (const char* key : {GameMain::UIHallPath, GameMain::UIPlayPath, GameMain::UISettlePath}) {
+    content::RegisterAll();
+    if (!engine::Templates::Has(key)) GTEST_SKIP() << "screen " << key << " is not built yet";
+  }
+  const Rounds run = PlayRounds(3, 1);
+  ASSERT_TRUE(run.finished && run.ok);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(Outcome(run.lines[0]), kSeed3FirstMatch) << "the whole line: " << run.lines[0];
+}
+
 }  // namespace
 }  // namespace test
