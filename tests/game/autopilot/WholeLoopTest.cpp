@@ -82,13 +82,37 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
     EXPECT_GE(j["match_seconds"].get<int>(), 0);
     EXPECT_LE(j["match_seconds"].get<int>(), 90);
     ASSERT_EQ(j["skiffs"].size(), 10u);
-    int players = 0;
+    int players = 0, kills = 0, destroyedBy = 0;
     for (const auto& s : j["skiffs"]) {
       for (const char* k : {"id", "name", "player", "score", "kills", "alive"})
         EXPECT_TRUE(s.contains(k)) << k;
-      players += s["player"].get<bool>();
+      const bool player = s["player"].get<bool>();
+      players += player;
+      kills += s["kills"].get<int>();
+      // A bot names its difficulty entry, the player its shop-skill levels.
+      EXPECT_EQ(s["entry"].is_null(), player);
+      EXPECT_EQ(s["skills"].is_null(), !player);
+      EXPECT_GT(s["range"][1].get<double>(), 0.0);
+      EXPECT_GT(s["rate"][0].get<double>(), 0.0);
+      EXPECT_GE(s["peak_escorts"].get<int>(), s["escorts"].get<int>());
+      // Destroyed exactly when not alive, inside the match, by another skiff or by nobody.
+      EXPECT_EQ(s["destroyed_at"].is_null(), s["alive"].get<bool>());
+      if (!s["destroyed_at"].is_null()) {
+        EXPECT_LE(s["destroyed_at"].get<int>(), j["match_seconds"].get<int>());
+        EXPECT_EQ(s["escorts"], 0);
+      }
+      if (!s["destroyed_by"].is_null()) {
+        ++destroyedBy;
+        EXPECT_NE(s["destroyed_by"], s["id"]);
+        EXPECT_GE(s["destroyed_by"].get<int>(), 1);
+        EXPECT_LE(s["destroyed_by"].get<int>(), 10);
+      }
     }
     EXPECT_EQ(players, 1);
+    EXPECT_EQ(kills, destroyedBy);
+    EXPECT_EQ(j["map"], 0);
+    EXPECT_EQ(j["skin"], 0);
+    EXPECT_TRUE(j["ex_level_before"].is_number_integer());
     const auto& p = j["player"];
     EXPECT_GE(p["rank"].get<int>(), 0);
     EXPECT_LT(p["rank"].get<int>(), 10);
@@ -100,6 +124,7 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
   const auto b = nlohmann::json::parse(first.lines[1]);
   EXPECT_EQ(b["gold_before"], a["gold_after"]);
   EXPECT_EQ(b["level_before"], a["level_after"]);
+  EXPECT_EQ(b["ex_level_before"], a["ex_level"]);
 
   const Rounds second = PlayRounds(11, 2);
   EXPECT_EQ(second.lines, first.lines);
