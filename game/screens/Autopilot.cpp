@@ -162,7 +162,8 @@ std::string MatchRecord::ToJson() const {
             {"ex", ex},
             {"games_started", games_started},
             {"skin", skin},
-            {"ex_level_before", ex_level_before}};
+            {"ex_level_before", ex_level_before},
+            {"ex_paid", ex_paid}};
   // Names are the game's own text; a malformed byte is replaced rather than thrown over.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -432,6 +433,13 @@ void Autopilot::EmitRecord(GameMain& game) {
     current_.ex_level = user->EXLevel();
     current_.ex = user->EX();
     current_.games_started = user->GameStartNum();
+    // What the hall's experience step added: the rank's and the kills' entries.
+    auto entry = [](const std::vector<int>& table, int i) {
+      return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<size_t>(i)] : 0;
+    };
+    const SkiffRecord* p = current_.Player();
+    current_.ex_paid =
+        entry(user->EXRwards, user->CurrentRankIndex) + entry(user->EXKillRwards, p ? p->kills : 0);
   }
   ++played_;
   if (onRecord) onRecord(current_);

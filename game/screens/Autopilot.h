@@ -92,6 +92,7 @@ struct MatchRecord {
   int games_started = 0;
   int skin = 0;
   int ex_level_before = 0;
+  int ex_paid = 0;  // experience this round earned (before any level-up spent it)
 
   const SkiffRecord* Player() const;
   // One line of JSON, keys in a fixed order.

@@ -82,7 +82,7 @@ TEST(MatchRecordTest, OneLineWithEveryKeyInOrder) {
   EXPECT_EQ(keys,
             (std::vector<std::string>{"match", "seed", "map", "end", "match_seconds", "player", "skiffs",
                                       "level_before", "level_after", "gold_before", "gold_after", "ex_level",
-                                      "ex", "games_started", "skin", "ex_level_before"}));
+                                      "ex", "games_started", "skin", "ex_level_before", "ex_paid"}));
   std::vector<std::string> skiffKeys;
   for (const auto& [k, _] : j["skiffs"][0].items()) skiffKeys.push_back(k);
   EXPECT_EQ(skiffKeys, (std::vector<std::string>{"id", "name", "player", "score", "kills", "alive", "entry",

@@ -113,6 +113,7 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
     EXPECT_EQ(j["map"], 0);
     EXPECT_EQ(j["skin"], 0);
     EXPECT_TRUE(j["ex_level_before"].is_number_integer());
+    EXPECT_GT(j["ex_paid"].get<int>(), 0);
     const auto& p = j["player"];
     EXPECT_GE(p["rank"].get<int>(), 0);
     EXPECT_LT(p["rank"].get<int>(), 10);
