@@ -20,7 +20,6 @@ namespace {
 // The UI camera looks at the canvas from far below the arena, so neither sees the other.
 constexpr glm::vec3 kUiCameraPosition{0.0f, -1000.0f, 0.0f};
 constexpr glm::vec3 kRigPosition{0.0f, 30.0f, -30.0f};
-constexpr glm::vec3 kRadarPosition{0.0f, 60.0f, 0.0f};
 
 engine::Camera* AddCamera(engine::GameObject& go, bool orthographic) {
   auto* cam = go.AddComponent<engine::Camera>();
@@ -69,10 +68,13 @@ GameMain* BuildMainScene(std::shared_ptr<ConfigData> cfg) {
   mainCam->SetMain();
   mainCamGo->GetTransform().LookAt(glm::vec3(0.0f));
 
-  engine::GameObject* radarGo = engine::GameObject::Create(std::string(SceneCameras::RadarCam));
-  radarGo->GetTransform().SetPosition(kRadarPosition);
-  radarGo->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
-  ProjectOnly(*AddCamera(*radarGo, true), -1);
+  // The radar marks the bots the player cannot see: it rides on the main camera and the
+  // player's skiff keeps its field of view the main camera's (see SkiffPlayer::LateUpdate).
+  engine::GameObject* radarGo =
+      engine::GameObject::Create(std::string(SceneCameras::RadarCam), &mainCamGo->GetTransform());
+  engine::Camera* radarCam = AddCamera(*radarGo, false);
+  radarCam->fieldOfView = mainCam->fieldOfView;
+  ProjectOnly(*radarCam, -1);
 
   engine::GameObject* uiCamGo = engine::GameObject::Create(std::string(SceneCameras::UICam));
   uiCamGo->GetTransform().SetPosition(kUiCameraPosition);

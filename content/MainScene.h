@@ -1,5 +1,5 @@
 // The game's first and only scene: the match root "GameScene", the camera rig "TMCam"
-// holding the main camera "MCam", the radar camera "Cam", the UI camera "UICam", the
+// holding the main camera "MCam" with the radar camera "Cam" on it, the UI camera "UICam", the
 // canvas "Canvas" (720x1280, scaled with the screen) and the object carrying the
 // named-object registry and GameMain with the configuration records read from the data
 // folder. GameMain's creation calls run once the whole scene exists.

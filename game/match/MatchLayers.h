@@ -1,6 +1,7 @@
 // Physics layers of the match. Each skiff's craft (lead body and escorts) and its firing
 // range get a layer of their own, so a range never sees its own swarm, and the food
-// triggers see only food: most contacts a full arena would produce never start.
+// triggers see only food and the other skiffs' ranges: most contacts a full arena would
+// produce never start.
 #pragma once
 
 namespace engine {

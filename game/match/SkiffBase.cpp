@@ -75,6 +75,9 @@ void SkiffBase::Awake() {
   }
   if (SkiffCollider && shooterCollider)
     engine::PhysicsWorld::IgnoreCollision(*SkiffCollider, *shooterCollider);
+  // Another skiff's food trigger puts that skiff in range; our own would only be heard and
+  // dropped every step.
+  if (FoodCollider && shooterCollider) engine::PhysicsWorld::IgnoreCollision(*FoodCollider, *shooterCollider);
 
   engine::Ref<SkiffBase> self(this);
   if (engine::SphereCollider* food = FoodCollider.Get()) {
@@ -530,11 +533,8 @@ TargetTransform SkiffBase::OnGetTransform() {
 }
 
 void SkiffBase::OnShooterStay(engine::Collider& collider) {
-  // Only craft bodies count: another skiff's food or range trigger overlapping ours is not
-  // a craft in range (it would have skiffs shoot at each other's reach). A tagged collider
-  // is one (FindShooted tags no trigger, and the world drops a tag when that setting
-  // changes), so a lasting contact with an escort does not read the escort's collider.
-  if (!engine::PhysicsWorld::ContactTag(collider) && collider.isTrigger) return;
+  // Whatever belongs to another skiff counts, its food and firing-range triggers included:
+  // they are children of its lead, so the search finds the lead behind them.
   const Shooted found = FindShooted(collider);
   ICanBeShooted* shooted = found.craft;
   if (!shooted) return;

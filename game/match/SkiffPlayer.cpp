@@ -96,7 +96,12 @@ void SkiffPlayer::LateUpdate() {
   const glm::vec3 here = GetTransform().Position();
   if (engine::Transform* rig = cameraParent.Get())
     rig->SetPosition(here + glm::vec3(0.0f, cameraYoffset, 0.0f));
-  if (engine::Camera* radar = m_RadarCamera.Get()) radar->orthographicSize = cameraYoffset - kRadarSizeOffset;
+  if (engine::Camera* radar = m_RadarCamera.Get()) {
+    radar->orthographicSize = cameraYoffset - kRadarSizeOffset;
+    // The scene's radar camera rides on the main camera: with the same lens it sees what the
+    // player sees, so a marker shows exactly for the bots off screen.
+    radar->fieldOfView = cam->fieldOfView;
+  }
   if (MatchHooks::mainCfg && t < MatchHooks::mainCfg->MoveTime) {
     t += engine::Time::DeltaTime();
     cam->GetTransform().SetLocalPosition(startCameraPos +

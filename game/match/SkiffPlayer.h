@@ -28,7 +28,7 @@ class SkiffPlayer : public SkiffBase {
  public:
   static constexpr float kCameraTweenTime = 2.0f;
   static constexpr float kHallFovTime = 1.0f;
-  static constexpr float kRadarSizeOffset = 20.0f;  // the radar camera sees the rig height less this
+  static constexpr float kRadarSizeOffset = 20.0f;  // an orthographic radar sees the rig height less this
 
   SkiffPlayer();
   ~SkiffPlayer() override;

@@ -120,8 +120,7 @@ void UIPlay::OnSecond() {
       TweenManager::PlayBreatheAnim(t, 1.2f, 0.3f, 0.5f, 0.6f, false);
     }
     if (countTime <= 0) {
-      if (engine::CanvasGroup* group = canvasGroup.Get()) group->blocksRaycasts = false;
-      if (engine::Text* count = countTex.Get()) count->GetGameObject().SetActive(false);
+      StopClock();
       if (game) game->SwitchToGameStatus(SBGameStatus::GameStatus::OverLoading);
     }
   }
@@ -204,8 +203,15 @@ void UIPlay::OnBeginJoysticks(bool active) {
   EventDispatch::Dispatch<bool>(EventConst::UpdateJoySticksBegin, active);
 }
 
-void UIPlay::PreClose() {
+void UIPlay::PreClose() { StopClock(); }
+
+void UIPlay::StopClock() {
+  // The countdown goes with the clock: a number left up would sit stale under the results.
   if (engine::CanvasGroup* group = canvasGroup.Get()) group->blocksRaycasts = false;
+  if (engine::Text* count = countTex.Get()) {
+    engine::Tweens::Kill(TweenManager::IdOf(count->GetTransform()));
+    count->GetGameObject().SetActive(false);
+  }
 }
 
 void UIPlay::Unregister() {

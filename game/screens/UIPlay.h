@@ -83,6 +83,8 @@ class UIPlay : public AirUIBase, public IPlayScreen {
  private:
   bool Live() const;
   void OnSecond();
+  // Freezes the clock (the frame step runs only while the HUD takes input) and hides its countdown.
+  void StopClock();
   void Unregister();
   bool registered_ = false;
 };

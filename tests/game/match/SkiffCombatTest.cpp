@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "core/EventDispatch.h"
+#include "engine/object/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
 #include "match/SkiffChild.h"
 #include "shell/AudioConst.h"
@@ -20,6 +22,13 @@ struct Combat : MatchFixture {
       sounds.push_back(key);
       if (key == AudioConst::PlayerFire) fireFrames.push_back(engine::Time::FrameCount());
     };
+  }
+
+  // A skiff in another's range has that one in its own range too (the two ranges meet):
+  // this one waits longer than any test runs before it fires back.
+  static void HoldFire(SkiffBase* s) {
+    s->shootCD = 1e9f;
+    s->SetScore();
   }
 };
 
@@ -93,6 +102,7 @@ TEST_F(Combat, FireIntervalFollowsTheEscortCount) {
     x += 30;  // apart from the previous case's swarms
     SkiffBase* a = MakeSkiff({x, 0, 0}, 0, c.escorts, 0, true);
     SkiffBase* b = MakeSkiff({x, 0, 6.5f}, 0, 30, 1);  // ahead of a, facing away
+    HoldFire(b);                                       // a keeps its escorts, so its interval stays
     Frames(80);
     ASSERT_GE(fireFrames.size(), 3u) << c.escorts;
     for (size_t i = 1; i < fireFrames.size(); ++i)
@@ -124,6 +134,7 @@ TEST_F(Combat, BulletsWearTheSwarmDownNewestFirstAndThenKillTheLead) {
   a->UserName = "Me";
   SkiffBase* b = MakeSkiff({0, 0, 6.5f}, 0, 2, 3);
   b->UserName = "Bot";
+  HoldFire(b);
   SkiffChild* older = b->skiffChildrenList[0];
   int killLeft = 0, playerKill = 0;
   std::vector<KillInfo> kills;
@@ -278,6 +289,29 @@ TEST_F(Combat, ContactsFollowAnEscortsLeadAndLife) {
     for (SkiffChild* c : escorts) {
       if (change != Change::EscortDestroyed) c->GetGameObject().SetActive(false);
     }
+  }
+}
+
+// Another skiff's food and firing-range triggers belong to it: a range that meets either has
+// that skiff in range. A skiff's own triggers never meet its range.
+TEST_F(Combat, ARangeMeetingAnotherSkiffsTriggersHasThatSkiffInRange) {
+  struct Case {
+    const char* trigger;
+    glm::vec3 at;  // b's place beside a; a's range spans x in [-1.1, 1.1], z in [0, 7.2]
+  };
+  float x = -60;
+  for (const Case c : {Case{"food", {2.3f, 0, 4}}, Case{"range", {-4.5f, 0, 4}}}) {
+    x += 30;
+    sounds.clear();
+    SkiffBase* a = MakeSkiff({x, 0, 0}, 0, 3, 0, true);
+    // Facing +x: b's lead (radius 0.5) stays outside a's range, its food trigger (radius 1.5)
+    // reaches into it from the right, or its range crosses it from the left.
+    SkiffBase* b = MakeSkiff(glm::vec3(x, 0, 0) + c.at, 90, 0, 1);
+    Frames(30);  // a's first shot is due 0.33 s after start-up
+    EXPECT_GT(Count(AudioConst::PlayerFire), 0) << c.trigger;
+    EXPECT_FALSE(engine::Scene::Current().Physics().IsTouching(*a->FoodCollider, *a->shooterCollider));
+    a->GetGameObject().SetActive(false);
+    b->GetGameObject().SetActive(false);
   }
 }
 

@@ -92,7 +92,8 @@ TEST_F(SwarmDigest, LiveBulletsAndFoodAfter240StepsAreBitForBitTheSame) {
                                i == 3 ? 0 : 12 + 4 * i, i));
     skiffs.back()->status = SkiffStatus::Alive;
     skiffs.back()->cfg.moveStructs.speed = 0.5f;
-    skiffs.back()->shootCD = 1e9f;  // only the bullets fired below
+    skiffs.back()->shootCD = 1e9f;  // only the bullets fired below...
+    skiffs.back()->SetScore();      // ...from the first step on
   }
   for (int i = 0; i < 20; ++i) {
     const float x = static_cast<float>(i % 5) * 2.0f - 4.0f, z = static_cast<float>(i / 5) * 2.0f - 4.0f;

@@ -76,6 +76,20 @@ TEST_F(PlayTest, TheClockMarksSixtyThirtyAndTheLastSecondsThenEndsTheMatchOnce) 
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), Status::OverLoading), 1);
 }
 
+// A match that ends before its clock runs out (the player's skiff or the last bot destroyed)
+// takes the countdown with it: no stale number under the results screen.
+TEST_F(PlayTest, AMatchEndingInItsLastSecondsHidesTheCountdown) {
+  play->countTime = 11;
+  Seconds(1);
+  ASSERT_TRUE(play->countTex->GetGameObject().ActiveInHierarchy());
+  game->SwitchToGameStatus(Status::OverLoading);
+  EXPECT_FALSE(play->countTex->GetGameObject().ActiveInHierarchy());
+  Frames(120);  // the camera pulls back and the results open over the HUD
+  ASSERT_NE(game->UIMgr->GetUIByPath(GameMain::UISettlePath), nullptr);
+  EXPECT_FALSE(play->countTex->GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(play->countTime, 10);
+}
+
 TEST_F(PlayTest, TheArenaShrinksAfterItsDelayButNeverBelowTheEndRadius) {
   MainConfig& cfg = *game->mainCfg;
   play->ReduceRadiusTime = 0;
