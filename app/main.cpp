@@ -28,6 +28,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "engine/render/FramesDrawn.h"
 #include "game/screens/UIWGUIHotkey.h"
 #include "game/shell/KeyAndPadInput.h"
 
@@ -206,6 +207,8 @@ int main(int argc, char** argv) {
   }
   window = dynamic_cast<engine::SdlBackend*>(backend.get());
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+  // Without a picture, work that only feeds it is left out (the rounds stay the same).
+  engine::FramesDrawn::Set(window != nullptr);
   // A window (or a screenshot) plays sound: the device, else SDL's dummy driver, else none,
   // each fallback with one log line. Headless runs keep the null backend's clock.
   if (window) engine::Audio::SetBackend(engine::SdlAudioBackend::Open());
