@@ -54,6 +54,24 @@ class BalanceLab(unittest.TestCase):
             self.assertEqual(sorted({r["side"] for r in rows}), ["A", "B"])
             self.assertEqual(len(rows), 40)
 
+    def test_a_failed_round_is_counted_and_shown_with_its_seed(self):
+        with tempfile.TemporaryDirectory() as out:
+            fake = os.path.join(out, "skiffs")
+            with open(fake, "w") as f:
+                f.write('#!/bin/sh\ncase " $* " in *" --seed 5 "*) echo "skiffs: stuck" >&2; exit 1;; esac\n'
+                        'exec "%s" "$@"\n' % SKIFFS)
+            os.chmod(fake, 0o755)
+            r = subprocess.run([BALANCE, "--skiffs", fake, "--rounds", "2", "--jobs", "2", "--seed", "4",
+                                "--out", out], capture_output=True, text=True)
+            self.assertEqual(r.returncode, 1, r.stderr)
+            self.assertIn("1 failed", r.stderr)
+            with open(os.path.join(out, "report.html")) as f:
+                page = f.read()
+            self.assertIn("Failed rounds: 1", page)
+            self.assertIn("<td>5</td><td>skiffs: stuck</td>", page)
+            with open(os.path.join(out, "rounds.csv")) as f:
+                self.assertEqual({r["seed"] for r in csv.DictReader(f)}, {"4"})
+
     def test_bad_arguments_get_one_message_and_status_2(self):
         with tempfile.TemporaryDirectory() as out:
             for args, says in ((["--rounds", "0", "--out", out], "--rounds"),
