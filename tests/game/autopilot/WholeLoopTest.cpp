@@ -1,6 +1,7 @@
 // Whole rounds headless through the real screens: the hall's start button, the guide,
 // a match flown by the autopilot, the results' continue button and the hall's payout,
-// twice, on an in-memory store; and the same seed gives the same lines.
+// twice, on an in-memory store; and the same seed gives the same lines, with or without a
+// picture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/FramesDrawn.h"
 #include "game/screens/Autopilot.h"
 #include "shell/GameMain.h"
 
@@ -127,7 +129,11 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
   EXPECT_EQ(b["level_before"], a["level_after"]);
   EXPECT_EQ(b["ex_level_before"], a["ex_level"]);
 
+  // The same seed plays the same rounds, also when no frame is drawn and the work only the
+  // picture uses is left out.
+  engine::FramesDrawn::Set(false);
   const Rounds second = PlayRounds(11, 2);
+  engine::FramesDrawn::Set(true);
   EXPECT_EQ(second.lines, first.lines);
 }
 
