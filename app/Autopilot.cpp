@@ -8,11 +8,13 @@
 
 namespace app {
 
-std::shared_ptr<AutopilotRun> StartAutopilot(engine::App& app, int matches, uint64_t seed, std::FILE* out) {
+std::shared_ptr<AutopilotRun> StartAutopilot(engine::App& app, int matches, uint64_t seed, std::FILE* out,
+                                             bool buySkills) {
   auto run = std::make_shared<AutopilotRun>();
   auto* pilot = engine::GameObject::Create("Autopilot")->AddComponent<Autopilot>();
   pilot->matches = matches;
   pilot->seed = seed;
+  pilot->buySkills = buySkills;
   pilot->onRecord = [out](const MatchRecord& record) {
     const std::string line = record.ToJson() + "\n";
     std::fwrite(line.data(), 1, line.size(), out);

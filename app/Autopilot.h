@@ -18,6 +18,7 @@ struct AutopilotRun {
 };
 
 // Call after the main scene is built; the returned state fills in as the app runs.
-std::shared_ptr<AutopilotRun> StartAutopilot(engine::App& app, int matches, uint64_t seed, std::FILE* out);
+std::shared_ptr<AutopilotRun> StartAutopilot(engine::App& app, int matches, uint64_t seed, std::FILE* out,
+                                             bool buySkills = false);
 
 }  // namespace app

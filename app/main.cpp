@@ -14,6 +14,7 @@
 
 #include "app/Autopilot.h"
 #include "content/ConfigData.h"
+#include "content/ConfigOverrides.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "content/MatchPreview.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/NativeMessages.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "engine/render/FramesDrawn.h"
 #include "game/screens/UIWGUIHotkey.h"
 #include "game/shell/KeyAndPadInput.h"
 
@@ -35,7 +37,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: skiffs [--headless] [--frames N] [--matches N] [--seed S] [--prefs PATH] [--speed]\n"
-    "              [--screenshot PATH [--screenshot-play]]\n"
+    "              [--screenshot PATH [--screenshot-play]] [--set FILE.KEY=VALUE]... [--buy-skills]\n"
     "  --headless         run without a window on a virtual clock (60 frames per simulated second)\n"
     "  --frames N         stop after N frames\n"
     "  --matches N        play N whole rounds, printing one JSON line after each\n"
@@ -44,7 +46,11 @@ constexpr const char* kUsage =
     "  --speed            run as fast as possible\n"
     "  --screenshot PATH  render N frames (--frames, default 120) offscreen, write a PNG and exit\n"
     "  --screenshot-play  with --screenshot: start the match at once (no screens needed), steer the\n"
-    "                     player in slow turns, and shoot frame N of the match\n";
+    "                     player in slow turns, and shoot frame N of the match\n"
+    "  --set FILE.KEY=VALUE  change a configuration value for this run (FILE: a data file's name\n"
+    "                     without .json; KEY: a path into it, e.g. SkiffAIConfigStructs[2].RunRadius)\n"
+    "  --buy-skills       with --matches: before each round buy the cheaper of the next attack-range\n"
+    "                     and attack-rate levels while the gold covers it\n";
 
 struct Options {
   bool headless = false;
@@ -56,6 +62,8 @@ struct Options {
   std::string prefs;
   std::string screenshot;
   bool screenshotPlay = false;
+  bool buySkills = false;
+  content::ConfigOverrides overrides;
 };
 
 template <class T>
@@ -107,6 +115,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.prefs = std::string(v);
+    } else if (a == "--set") {
+      if (!value(v)) return std::nullopt;
+      if (!o.overrides.Add(v, error)) return std::nullopt;
+    } else if (a == "--buy-skills") {
+      o.buySkills = true;
     } else if (a == "--screenshot-play") {
       o.screenshotPlay = true;
     } else if (a == "--screenshot") {
@@ -160,11 +173,22 @@ int main(int argc, char** argv) {
   const Options& o = *options;
   const uint64_t seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
   engine::Random::InitState(seed);
-  // The records come first: a bad file stops the start with its one message.
-  std::shared_ptr<content::ConfigData> config = content::LoadMainConfig(error, content::DataDir());
+  // The records come first: a bad file stops the start with its one message, and so does
+  // an override that does not fit its file (as a bad argument).
+  error = o.overrides.Check(content::DataDir());
+  if (!error.empty()) {
+    std::fprintf(stderr, "skiffs: %s\n", error.c_str());
+    return 2;
+  }
+  std::shared_ptr<content::ConfigData> config =
+      content::LoadMainConfig(error, content::DataDir(), &o.overrides);
   if (!config) {
-    std::fprintf(stderr, "skiffs: cannot start: %s\n", error.c_str());
-    return 1;
+    // A value the records refuse (1.5 for a whole number, a range check) is the override's
+    // fault when the files alone load.
+    std::string plain;
+    const bool overrideAtFault = !o.overrides.Empty() && content::LoadMainConfig(plain, content::DataDir());
+    std::fprintf(stderr, "skiffs: %s%s\n", overrideAtFault ? "--set: " : "cannot start: ", error.c_str());
+    return overrideAtFault ? 2 : 1;
   }
   content::RegisterAll();
 
@@ -190,6 +214,8 @@ int main(int argc, char** argv) {
   }
   window = dynamic_cast<engine::SdlBackend*>(backend.get());
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+  // Without a picture, work that only feeds it is left out (the rounds stay the same).
+  engine::FramesDrawn::Set(window != nullptr);
   // A window (or a screenshot) plays sound: the device, else SDL's dummy driver, else none,
   // each fallback with one log line. Headless runs keep the null backend's clock.
   if (window) engine::Audio::SetBackend(engine::SdlAudioBackend::Open());
@@ -203,7 +229,8 @@ int main(int argc, char** argv) {
   if (window) engine::GameObject::Create("KeyAndPadInput")->AddComponent<KeyAndPadInput>();
   // --matches: the autopilot plays the rounds and stops the app (a --frames limit still holds).
   std::shared_ptr<app::AutopilotRun> autopilot;
-  if (o.matches >= 0) autopilot = app::StartAutopilot(app, static_cast<int>(o.matches), seed, stdout);
+  if (o.matches >= 0)
+    autopilot = app::StartAutopilot(app, static_cast<int>(o.matches), seed, stdout, o.buySkills);
   // A window runs until it is closed; screenshots default to 120 frames, headless runs to 600.
   int64_t frames = o.frames >= 0           ? o.frames
                    : autopilot             ? -1

@@ -267,6 +267,9 @@ void BM_FormationKernel(benchmark::State& state) {
 
 BENCHMARK(BM_FormationKernel)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchStep)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
+// What real rounds see: 0 to 120 escorts a skiff.
+BENCHMARK(BM_MatchStep)->DenseRange(0, 120, 10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTriggers)->DenseRange(0, 120, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchGameStep)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchTriggers)->Arg(1128)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

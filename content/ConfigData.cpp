@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/ConfigJson.h"
+#include "content/ConfigOverrides.h"
 #include "content/Sprites.h"
 #include "engine/core/Json.h"
 
@@ -124,11 +125,14 @@ void Validate(const SkiffAIConfig& c) {
 }
 
 template <class Record>
-void LoadFile(const std::string& dir, const char* name, Record& out) {
+void LoadFile(const std::string& dir, const char* name, Record& out, const ConfigOverrides* overrides) {
   const std::string path = dir + "/" + name;
   // The file reader's and parser's messages already name the file.
   engine::Parsed<engine::Json> doc = engine::ReadJsonFile(path);
   if (!doc) throw ConfigJsonError(doc.error);
+  if (overrides) {
+    if (std::string error = overrides->Apply(name, *doc); !error.empty()) throw ConfigJsonError(error);
+  }
   try {
     ReadConfig(*doc, out);
     Validate(out);
@@ -141,14 +145,14 @@ void LoadFile(const std::string& dir, const char* name, Record& out) {
 
 std::string DataDir() { return (ContentDir() / "data").string(); }
 
-std::string LoadConfigData(const std::string& dir, ConfigData& out) {
+std::string LoadConfigData(const std::string& dir, ConfigData& out, const ConfigOverrides* overrides) {
   try {
-    LoadFile(dir, kSkiffConfigFile, out.skiff);
-    LoadFile(dir, kMainConfigFile, out.main);
-    LoadFile(dir, kMapConfigFile, out.map);
-    LoadFile(dir, kShopSkillConfigFile, out.shopSkill);
-    LoadFile(dir, kUserConfigFile, out.user);
-    LoadFile(dir, kSkiffAIConfigFile, out.ai);
+    LoadFile(dir, kSkiffConfigFile, out.skiff, overrides);
+    LoadFile(dir, kMainConfigFile, out.main, overrides);
+    LoadFile(dir, kMapConfigFile, out.map, overrides);
+    LoadFile(dir, kShopSkillConfigFile, out.shopSkill, overrides);
+    LoadFile(dir, kUserConfigFile, out.user, overrides);
+    LoadFile(dir, kSkiffAIConfigFile, out.ai, overrides);
   } catch (const ConfigJsonError& e) {
     return e.what();
   }

@@ -38,9 +38,12 @@ inline constexpr const char* kSkiffAIConfigFile = "SkiffAIConfig.json";
 // The data folder: <content folder>/data.
 std::string DataDir();
 
-// Fills `out` from the files in `dir`. Returns an empty string on success, otherwise
-// the one error ("<file>: <place in the file>: <what is wrong>"); `out` is then
-// partly filled and must not be used.
-std::string LoadConfigData(const std::string& dir, ConfigData& out);
+class ConfigOverrides;
+
+// Fills `out` from the files in `dir`, with `overrides` applied to the files before they
+// are read. Returns an empty string on success, otherwise the one error ("<file>: <place
+// in the file>: <what is wrong>"); `out` is then partly filled and must not be used.
+std::string LoadConfigData(const std::string& dir, ConfigData& out,
+                           const ConfigOverrides* overrides = nullptr);
 
 }  // namespace content

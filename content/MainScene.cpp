@@ -36,9 +36,10 @@ void ProjectOnly(engine::Camera& cam, int depth) {
 
 }  // namespace
 
-std::shared_ptr<ConfigData> LoadMainConfig(std::string& error, const std::string& dataDir) {
+std::shared_ptr<ConfigData> LoadMainConfig(std::string& error, const std::string& dataDir,
+                                           const ConfigOverrides* overrides) {
   auto cfg = std::make_shared<ConfigData>();
-  error = LoadConfigData(dataDir, *cfg);
+  error = LoadConfigData(dataDir, *cfg, overrides);
   return error.empty() ? cfg : nullptr;
 }
 

@@ -13,10 +13,12 @@ class GameMain;
 namespace content {
 
 struct ConfigData;
+class ConfigOverrides;
 
-// The configuration records of `dataDir`; null and the one error in `error` when a file
-// is missing or malformed.
-std::shared_ptr<ConfigData> LoadMainConfig(std::string& error, const std::string& dataDir);
+// The configuration records of `dataDir` with `overrides` applied; null and the one error
+// in `error` when a file is missing or malformed.
+std::shared_ptr<ConfigData> LoadMainConfig(std::string& error, const std::string& dataDir,
+                                           const ConfigOverrides* overrides = nullptr);
 
 // Builds the scene into the current scene around `cfg`, which GameMain keeps alive.
 GameMain* BuildMainScene(std::shared_ptr<ConfigData> cfg);

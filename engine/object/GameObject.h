@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/object/CachedCast.h"
 #include "engine/object/Component.h"
 #include "engine/object/Transform.h"
 
@@ -115,7 +116,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_) {
     if (c->IsDestroying()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = CachedCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -125,7 +126,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_) {
     if (c->IsDestroying()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }

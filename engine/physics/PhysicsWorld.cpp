@@ -615,9 +615,12 @@ void PhysicsWorld::BuildGrid() {
 
   // Fine enough to follow the triggers' outlines, coarse enough that marking them costs
   // less than the tests it saves, and never so fine that the grid grows past its limit.
-  float cell =
-      fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typicalReach_, 1e-3f});
   const float far = std::max({std::abs(minX), std::abs(maxX), std::abs(minZ), std::abs(maxZ)});
+  // A cell of exactly the typical reach would leave the typical collider just past the lazy
+  // limit below (the cell less the rounding), and every one of them to the exact query: the
+  // cell is that much wider.
+  const float typical = typicalReach_ * 1.01f + far * 4e-5f;
+  float cell = fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typical, 1e-3f});
   const float rounding = far * 4e-6f;  // some ulps of the largest coordinate
   cell = std::max({cell, (maxX - minX) / (kGridCells - 8), (maxZ - minZ) / (kGridCells - 8), rounding});
   // Every trigger is widened by a cell and the rounding: a collider reaching no further than

@@ -6,12 +6,14 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Transform.h"
+#include "engine/render/FramesDrawn.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 ParticleSystem::ParticleSystem() {
-  SetLoopCalls(kUpdate);
+  // Particles only feed the picture (each system draws from its own generator).
+  SetLoopCalls(FramesDrawn::On() ? kUpdate : 0);
   RenderList<ParticleSystem>::Add(this, renderSlot_);
 }
 ParticleSystem::~ParticleSystem() {
@@ -49,7 +51,7 @@ float ParticleSystem::NextUnit() {
 }
 
 void ParticleSystem::Emit(int count) {
-  if (count <= 0) return;
+  if (count <= 0 || !FramesDrawn::On()) return;
   const Transform& t = GetTransform();
   glm::vec3 origin = t.Position();
   glm::vec3 forward = t.Forward(), right = t.Right(), up = t.Up();

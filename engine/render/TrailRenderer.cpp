@@ -4,6 +4,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
+#include "engine/render/FramesDrawn.h"
 #include "engine/core/Prefetch.h"
 #include "engine/time/Time.h"
 
@@ -27,6 +28,7 @@ void TrailRenderer::Clear() {
 }
 
 void TrailRenderer::RecordAll(Scene& scene) {
+  if (!FramesDrawn::On()) return;  // a trail's points feed only the picture
   const float now = Time::GameTime();
   const auto& live = RenderList<TrailRenderer>::Live();
   // Thousands of trails and their transforms all over the heap: each is asked for ahead,

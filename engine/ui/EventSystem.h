@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/object/CachedCast.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
@@ -102,9 +103,9 @@ class ExecuteEvents {
     std::vector<H*> out;
     if (!object || !object->ActiveInHierarchy()) return out;
     for (auto& c : object->Components()) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      Behaviour* b = c->AsBehaviour();
       if (!b || b->IsDestroying() || !b->Enabled()) continue;
-      if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+      if (auto* h = CachedCast<H>(c.get())) out.push_back(h);
     }
     return out;
   }

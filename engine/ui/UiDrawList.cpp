@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/object/CachedCast.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -29,7 +30,7 @@ struct Walker {
              RectTransform* clip, bool isRoot) {
     GameObject& go = t.GetGameObject();
     if (!go.ActiveInHierarchy()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&t);
+    auto* rt = CachedCast<RectTransform>(&t);
     UiRect rect = rt ? (isRoot ? rt->UpdateLayout() : rt->LayoutIn(parentRect)) : UiRect{};
     if (isRoot) group = CanvasGroup::Resolve(go);
     // One pass over the components (the first is the transform); this walk runs every frame.
@@ -39,11 +40,11 @@ struct Walker {
     for (size_t i = 1; i < components.size(); ++i) {
       Component* c = components[i].get();
       if (c->IsDestroying()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(c)) {
+      if (auto* g = CachedCast<Graphic>(c)) {
         if (g->Enabled() && rt) layers[layer].graphics.push_back(UiLayerEntry{g, rect, {}, clip});
-      } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+      } else if (auto* cg = CachedCast<CanvasGroup>(c)) {
         if (!isRoot) group = cg->Fold(group);
-      } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+      } else if (auto* canvas = CachedCast<Canvas>(c)) {
         if (isRoot) continue;
         if (!canvas->Enabled()) {
           layers[layer].graphics.resize(firstGraphic);
@@ -58,7 +59,7 @@ struct Walker {
           firstGraphic = 0;
           layers[layer].graphics = std::move(moved);
         }
-      } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
+      } else if (auto* mask = CachedCast<RectMask2D>(c)) {
         masks = masks || mask->Enabled();
       }
     }
@@ -109,8 +110,8 @@ std::vector<UiDrawLayer> UiDrawList::Build() {
       RectTransform* rt = g->GetRectTransform();
       UiDrawItem item;
       item.graphic = g;
-      item.image = dynamic_cast<const Image*>(g);
-      item.text = dynamic_cast<const Text*>(g);
+      item.image = CachedCast<Image>(g);
+      item.text = CachedCast<Text>(g);
       item.rect = e.rect;
       if (item.image) item.rect = item.image->DrawRect(item.rect);
       item.localToWorld = rt->LocalToWorldMatrix();

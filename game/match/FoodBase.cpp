@@ -10,6 +10,7 @@
 #include "config/SkiffConfig.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/FramesDrawn.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
@@ -134,6 +135,7 @@ void FoodBase::ResFixedUpdate() {
       if (timerLerp > kLandedAt) foodStatus = FoodStatus::OnGround;
       break;
     case FoodStatus::OnGround:
+      if (!engine::FramesDrawn::On()) break;  // the coin's spin is only seen
       if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) Spin(*coin);
       break;
     case FoodStatus::OnEating: {

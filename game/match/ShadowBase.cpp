@@ -2,6 +2,7 @@
 
 #include "engine/object/LiveList.h"
 #include "engine/object/Scene.h"
+#include "engine/render/FramesDrawn.h"
 #include "match/FactoryMgr.h"
 
 ShadowBase::ShadowBase() {
@@ -14,6 +15,7 @@ ShadowBase::~ShadowBase() { engine::LiveList<ShadowBase>::Leave(liveSlot_); }
 void ShadowBase::OnLiveStateChanged() { engine::LiveList<ShadowBase>::Refresh(this, liveSlot_); }
 
 void ShadowBase::FollowAll(engine::Scene& scene) {
+  if (!engine::FramesDrawn::On()) return;  // nothing reads a shadow's pose but the picture
   for (const auto& e : engine::LiveList<ShadowBase>::Entries()) {
     if (e.scene == &scene && e.item->HasStarted()) e.item->UpdateShadow();
   }

@@ -4,6 +4,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramesDrawn.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -47,6 +48,8 @@ float SkiffRadar::ArrowAngle(const glm::vec2& p) {
 }
 
 void SkiffRadar::OnUpdate() {
+  // The marker is only seen: none of its pictures takes a pointer, nothing else reads it.
+  if (!engine::FramesDrawn::On()) return;
   engine::Camera* cam = MainCam.Get();
   UIRadar* radar = uiRadar.Get();
   SkiffBase* target = worldTarget.Get();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "ai/SkiffAI.h"
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
 #include "config/UserConfig.h"
@@ -23,6 +24,7 @@
 #include "match/FactoryMgr.h"
 #include "match/FoodBase.h"
 #include "match/GameLogic.h"
+#include "match/MatchHooks.h"
 #include "match/SkiffBase.h"
 #include "match/SkiffPlayer.h"
 #include "shell/EventConst.h"
@@ -122,14 +124,32 @@ std::string MatchRecord::ToJson() const {
     player = {
         {"id", p->id}, {"rank", playerRank}, {"score", p->score}, {"kills", p->kills}, {"alive", p->alive}};
   }
+  // Skill values are authored to a few decimals; printing the float's binary tail would
+  // only add noise.
+  auto pair = [](glm::vec2 v) {
+    auto round = [](float x) { return std::round(static_cast<double>(x) * 1e4) / 1e4; };
+    return Json::array({round(v.x), round(v.y)});
+  };
+  auto optional = [](const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); };
   Json list = Json::array();
   for (const SkiffRecord& s : skiffs) {
+    Json skills = nullptr;
+    if (s.skills)
+      skills = {{"range", s.skills->range}, {"rate", s.skills->rate}, {"offline", s.skills->offline}};
     list.push_back({{"id", s.id},
                     {"name", s.name},
                     {"player", s.player},
                     {"score", s.score},
                     {"kills", s.kills},
-                    {"alive", s.alive}});
+                    {"alive", s.alive},
+                    {"entry", optional(s.entry)},
+                    {"skills", skills},
+                    {"range", pair(s.range)},
+                    {"rate", pair(s.rate)},
+                    {"escorts", s.escorts},
+                    {"peak_escorts", s.peak_escorts},
+                    {"destroyed_at", optional(s.destroyed_at)},
+                    {"destroyed_by", optional(s.destroyed_by)}});
   }
   Json j = {{"match", match},
             {"seed", seed},
@@ -144,7 +164,10 @@ std::string MatchRecord::ToJson() const {
             {"gold_after", gold_after},
             {"ex_level", ex_level},
             {"ex", ex},
-            {"games_started", games_started}};
+            {"games_started", games_started},
+            {"skin", skin},
+            {"ex_level_before", ex_level_before},
+            {"ex_paid", ex_paid}};
   // Names are the game's own text; a malformed byte is replaced rather than thrown over.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -154,7 +177,26 @@ std::vector<SkiffRecord> SnapshotSkiffs(const FactoryMgr& factory) {
   for (const engine::Ref<SkiffBase>& ref : factory.skiffPoolList) {
     const SkiffBase* s = ref.Get();
     if (!s) continue;
-    out.push_back({s->UserID, s->UserName, s->IsPlayer, s->Score(), s->KillNum, Alive(*s)});
+    SkiffRecord r;
+    r.id = s->UserID;
+    r.name = s->UserName;
+    r.player = s->IsPlayer;
+    r.score = s->Score();
+    r.kills = s->KillNum;
+    r.alive = Alive(*s);
+    r.escorts = s->childAirPlaneCount();
+    r.peak_escorts = r.escorts;
+    if (const SkillProperty* fire = s->GetFireSkill()) r.rate = {fire->value, fire->value2};
+    if (const auto* bot = dynamic_cast<const SkiffAI*>(s)) {
+      r.entry = bot->AILevelIndex;
+      r.range = {bot->AICfg.RangeSkill.value, bot->AICfg.RangeSkill.value2};
+    } else if (const ShopSkillConfig* shop = MatchHooks::shopSkillCfg; shop && s->IsPlayer) {
+      r.skills = SkiffRecord::Levels{shop->SkillAttackRangeIndex(), shop->SkillAttackRateIndex(),
+                                     shop->SkillOfflineRewardIndex()};
+      if (const SkillProperty* range = shop->GetCurrentSkill(ShopSkillType::SkillAttackRange))
+        r.range = {range->value, range->value2};
+    }
+    out.push_back(std::move(r));
   }
   return out;
 }
@@ -171,11 +213,24 @@ std::string EndReason(const std::vector<SkiffRecord>& skiffs) {
   return "clock";
 }
 
+std::optional<ShopSkillType> BuyRule(const ShopSkillConfig& shop, int64_t gold) {
+  std::optional<ShopSkillType> best;
+  int64_t bestPrice = 0;
+  for (ShopSkillType type : {ShopSkillType::SkillAttackRange, ShopSkillType::SkillAttackRate}) {
+    const SkillProperty* level = shop.GetCurrentSkill(type);
+    if (!level || shop.IsMaxIndex(type) || level->goldValue > gold) continue;
+    if (!best || level->goldValue < bestPrice) best = type, bestPrice = level->goldValue;
+  }
+  return best;
+}
+
 // ---- the driver ----
 
 void Autopilot::Start() {
   EventDispatch::RegisterReceiver<Status>(EventConst::UpGameStatus, engine::Bind(this, &Autopilot::OnStatus));
   EventDispatch::RegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &Autopilot::OnGold));
+  EventDispatch::RegisterReceiver<Boxed>(EventConst::UpdateKillLeft,
+                                         engine::Bind(this, &Autopilot::OnKillLeft));
   if (matches <= 0) Finish(true, "");
 }
 
@@ -183,6 +238,91 @@ void Autopilot::OnDestroy() {
   EventDispatch::UnRegisterReceiver<Status>(EventConst::UpGameStatus,
                                             engine::Bind(this, &Autopilot::OnStatus));
   EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold, engine::Bind(this, &Autopilot::OnGold));
+  EventDispatch::UnRegisterReceiver<Boxed>(EventConst::UpdateKillLeft,
+                                           engine::Bind(this, &Autopilot::OnKillLeft));
+}
+
+void Autopilot::BeginTracking(GameMain& game) {
+  tracked_.clear();
+  FactoryMgr* factory = game.GameLogic ? game.GameLogic->factoryMgr.get() : nullptr;
+  if (!factory) return;
+  for (const engine::Ref<SkiffBase>& ref : factory->skiffPoolList) {
+    const SkiffBase* s = ref.Get();
+    if (!s) continue;
+    tracked_.push_back({s->UserID, s->DeadNum, s->KillNum, s->childAirPlaneCount(), {}, {}});
+  }
+}
+
+void Autopilot::Track(GameMain& game) {
+  FactoryMgr* factory = game.GameLogic ? game.GameLogic->factoryMgr.get() : nullptr;
+  if (!factory) return;
+  for (const engine::Ref<SkiffBase>& ref : factory->skiffPoolList) {
+    const SkiffBase* s = ref.Get();
+    if (!s) continue;
+    for (Tracked& t : tracked_) {
+      if (t.id == s->UserID) t.peak = std::max(t.peak, s->childAirPlaneCount());
+    }
+  }
+}
+
+// Sent from inside a skiff's destruction, once its death and its destroyer's kill are
+// counted: the skiff whose death count moved died now, the one whose kill count moved did it.
+void Autopilot::OnKillLeft(Boxed) {
+  GameMain* game = GameMain::Ins();
+  FactoryMgr* factory = game && game->GameLogic ? game->GameLogic->factoryMgr.get() : nullptr;
+  if (phase_ != Phase::Playing || !factory) return;
+  Tracked* dead = nullptr;
+  std::optional<int> by;
+  for (const engine::Ref<SkiffBase>& ref : factory->skiffPoolList) {
+    const SkiffBase* s = ref.Get();
+    if (!s) continue;
+    for (Tracked& t : tracked_) {
+      if (t.id != s->UserID) continue;
+      if (s->DeadNum != t.deadNum) dead = &t;
+      if (s->KillNum != t.killNum) by = t.id;
+      t.deadNum = s->DeadNum;
+      t.killNum = s->KillNum;
+    }
+  }
+  if (dead && !dead->at) {
+    dead->at = game->mainCfg ? game->mainCfg->currentTime : 0;
+    dead->by = by;
+  }
+}
+
+void Autopilot::FillTracked(std::vector<SkiffRecord>& skiffs) const {
+  for (SkiffRecord& r : skiffs) {
+    for (const Tracked& t : tracked_) {
+      if (t.id != r.id) continue;
+      r.peak_escorts = std::max(t.peak, r.escorts);
+      r.destroyed_at = t.at;
+      r.destroyed_by = t.by;
+    }
+  }
+}
+
+bool Autopilot::Buy(GameMain& game) {
+  UserConfig* user = game.UserCfg;
+  const ShopSkillConfig* shop = game.shopSkillCfg;
+  if (!buySkills || !user || !shop) return false;
+  const std::optional<ShopSkillType> want = BuyRule(*shop, user->Gold());
+  if (!want) return false;
+  if (phaseTime_ - lastPress_ < kSettle) return true;  // the last press shows first
+  // A press that bought nothing is tried a few times, then the hall is left as it is.
+  if (buyGold_ != user->Gold()) {
+    buyPresses_ = 0;
+  } else if (++buyPresses_ > 5) {
+    return false;
+  }
+  const std::string name = "Skill" + std::to_string(static_cast<int>(*want));
+  engine::GameObject* button = FindActive(name);
+  auto* rect = button ? dynamic_cast<engine::RectTransform*>(&button->GetTransform()) : nullptr;
+  if (!rect || !TakesInput(*button)) return true;
+  std::optional<glm::vec2> p = ScreenCentre(*rect);
+  if (!p) return false;
+  buyGold_ = user->Gold();
+  Tap(*p);
+  return true;
 }
 
 void Autopilot::OnStatus(Status status) {
@@ -341,6 +481,13 @@ void Autopilot::EmitRecord(GameMain& game) {
     current_.ex_level = user->EXLevel();
     current_.ex = user->EX();
     current_.games_started = user->GameStartNum();
+    // What the hall's experience step added: the rank's and the kills' entries.
+    auto entry = [](const std::vector<int>& table, int i) {
+      return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<size_t>(i)] : 0;
+    };
+    const SkiffRecord* p = current_.Player();
+    current_.ex_paid =
+        entry(user->EXRwards, user->CurrentRankIndex) + entry(user->EXKillRwards, p ? p->kills : 0);
   }
   ++played_;
   if (onRecord) onRecord(current_);
@@ -356,7 +503,12 @@ void Autopilot::Update() {
   switch (phase_) {
     case Phase::WaitHall: {
       engine::GameObject* start = game->GameStatus == Status::Hall ? FindActive(StartButton) : nullptr;
-      if (start && TakesInput(*start) && phaseTime_ >= kSettle && ClearWayTo(*start)) {
+      // Screens over the start button are cleared first, then the hall's shop is visited.
+      const bool ready = start && TakesInput(*start) && phaseTime_ >= kSettle && ClearWayTo(*start);
+      if (ready && Buy(*game)) break;
+      if (ready) {
+        buyPresses_ = 0;
+        buyGold_ = -1;
         phase_ = Phase::Starting;
         phaseTime_ = 0.0f;
         lastPress_ = -1e9f;
@@ -366,6 +518,8 @@ void Autopilot::Update() {
         current_.map = game->mapConfig ? game->mapConfig->MapSelectIndex() : 0;
         current_.level_before = user ? user->Level() : 0;
         current_.gold_before = user ? user->Gold() : 0;
+        current_.ex_level_before = user ? user->EXLevel() : 0;
+        current_.skin = game->SkiffCfg ? game->SkiffCfg->SkiffCurrentIndex() : 0;
         ended_ = false;
       } else if (phaseTime_ > kStuckTimeout) {
         Finish(false, covering_.empty()
@@ -378,6 +532,7 @@ void Autopilot::Update() {
       if (game->GameStatus == Status::Play) {
         phase_ = Phase::Playing;
         phaseTime_ = 0.0f;
+        BeginTracking(*game);
         break;
       }
       if (game->GameStatus != Status::Hall) break;  // the guide runs by itself
@@ -390,6 +545,7 @@ void Autopilot::Update() {
       break;
     }
     case Phase::Playing:
+      Track(*game);
       Steer(*game);
       break;
     case Phase::Results: {
@@ -408,6 +564,7 @@ void Autopilot::Update() {
             now[i].alive = current_.skiffs[i].alive;  // as the match ended
           }
           current_.skiffs = std::move(now);
+          FillTracked(current_.skiffs);
         }
         if (std::optional<glm::vec2> p = ScreenCentre(*rect)) Tap(*p);
       }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ShopSkillConfig.h"
+#include "core/Boxed.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "shell/SBGameStatus.h"
@@ -60,6 +62,18 @@ struct SkiffRecord {
   int score = 0;
   int kills = 0;
   bool alive = false;
+  // What the skiff fought with: a bot's difficulty entry, the player's shop-skill levels.
+  std::optional<int> entry{};  // bots only
+  struct Levels {
+    int range = 0, rate = 0, offline = 0;
+  };
+  std::optional<Levels> skills{};  // the player only
+  glm::vec2 range{0.0f};           // attack zone width, length
+  glm::vec2 rate{0.0f};            // bullet start speed, acceleration
+  int escorts = 0;                 // at the end
+  int peak_escorts = 0;
+  std::optional<int> destroyed_at{};  // match second
+  std::optional<int> destroyed_by{};  // the id of the skiff that destroyed it
 };
 
 struct MatchRecord {
@@ -77,6 +91,9 @@ struct MatchRecord {
   int ex_level = 0;
   int ex = 0;
   int games_started = 0;
+  int skin = 0;
+  int ex_level_before = 0;
+  int ex_paid = 0;  // experience this round earned (before any level-up spent it)
 
   const SkiffRecord* Player() const;
   // One line of JSON, keys in a fixed order.
@@ -103,6 +120,8 @@ class Autopilot : public engine::Behaviour {
   int matches = 1;
   uint64_t seed = 0;
   SteerRule rule;
+  // Career runs: buy shop skills in the hall before each round (BuyRule).
+  bool buySkills = false;
   std::function<void(const MatchRecord&)> onRecord;
   // Called once: true when every round was played, false (with the reason logged) when
   // the loop got stuck.
@@ -130,6 +149,13 @@ class Autopilot : public engine::Behaviour {
   enum class Phase { WaitHall, Starting, Playing, Results, Payout, Done };
   void OnStatus(SBGameStatus::GameStatus status);
   void OnGold(int64_t gold);
+  void OnKillLeft(Boxed);
+  // Per-skiff facts the end of the match no longer shows: peaks, who destroyed whom, when.
+  void BeginTracking(GameMain& game);
+  void Track(GameMain& game);
+  void FillTracked(std::vector<SkiffRecord>& skiffs) const;
+  // One press of a shop-skill button when the rule wants one; false when nothing is to buy.
+  bool Buy(GameMain& game);
   void Tap(glm::vec2 point);
   // True when nothing covers `start`; otherwise presses past what covers it (at the retry
   // pace) and returns false.
@@ -151,4 +177,19 @@ class Autopilot : public engine::Behaviour {
   bool ended_ = false;  // the end of the current match was seen
   std::function<void(SBGameStatus::GameStatus)> statusReceiver_;
   std::function<void(int64_t)> goldReceiver_;
+  struct Tracked {
+    int id = 0;
+    int deadNum = 0;
+    int killNum = 0;
+    int peak = 0;
+    std::optional<int> at, by;
+  };
+  std::vector<Tracked> tracked_;  // the factory's list order
+  int buyPresses_ = 0;            // presses in this hall that bought nothing
+  int64_t buyGold_ = -1;          // gold when the last press was made
 };
+
+// The career runs' buying rule: before a round, buy the cheaper of the next attack-range
+// and attack-rate levels while the gold covers it (range on a tie); the offline-reward skill
+// is never bought. Returns the skill to buy now, or nothing.
+std::optional<ShopSkillType> BuyRule(const ShopSkillConfig& shop, int64_t gold);

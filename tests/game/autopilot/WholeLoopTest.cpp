@@ -1,6 +1,7 @@
 // Whole rounds headless through the real screens: the hall's start button, the guide,
 // a match flown by the autopilot, the results' continue button and the hall's payout,
-// twice, on an in-memory store; and the same seed gives the same lines.
+// twice, on an in-memory store; and the same seed gives the same lines, with or without a
+// picture.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/FramesDrawn.h"
 #include "game/screens/Autopilot.h"
 #include "shell/GameMain.h"
 
@@ -86,13 +88,38 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
     EXPECT_GE(j["match_seconds"].get<int>(), 0);
     EXPECT_LE(j["match_seconds"].get<int>(), 90);
     ASSERT_EQ(j["skiffs"].size(), 10u);
-    int players = 0;
+    int players = 0, kills = 0, destroyedBy = 0;
     for (const auto& s : j["skiffs"]) {
       for (const char* k : {"id", "name", "player", "score", "kills", "alive"})
         EXPECT_TRUE(s.contains(k)) << k;
-      players += s["player"].get<bool>();
+      const bool player = s["player"].get<bool>();
+      players += player;
+      kills += s["kills"].get<int>();
+      // A bot names its difficulty entry, the player its shop-skill levels.
+      EXPECT_EQ(s["entry"].is_null(), player);
+      EXPECT_EQ(s["skills"].is_null(), !player);
+      EXPECT_GT(s["range"][1].get<double>(), 0.0);
+      EXPECT_GT(s["rate"][0].get<double>(), 0.0);
+      EXPECT_GE(s["peak_escorts"].get<int>(), s["escorts"].get<int>());
+      // Destroyed exactly when not alive, inside the match, by another skiff or by nobody.
+      EXPECT_EQ(s["destroyed_at"].is_null(), s["alive"].get<bool>());
+      if (!s["destroyed_at"].is_null()) {
+        EXPECT_LE(s["destroyed_at"].get<int>(), j["match_seconds"].get<int>());
+        EXPECT_EQ(s["escorts"], 0);
+      }
+      if (!s["destroyed_by"].is_null()) {
+        ++destroyedBy;
+        EXPECT_NE(s["destroyed_by"], s["id"]);
+        EXPECT_GE(s["destroyed_by"].get<int>(), 1);
+        EXPECT_LE(s["destroyed_by"].get<int>(), 10);
+      }
     }
     EXPECT_EQ(players, 1);
+    EXPECT_EQ(kills, destroyedBy);
+    EXPECT_EQ(j["map"], 0);
+    EXPECT_EQ(j["skin"], 0);
+    EXPECT_TRUE(j["ex_level_before"].is_number_integer());
+    EXPECT_GT(j["ex_paid"].get<int>(), 0);
     const auto& p = j["player"];
     EXPECT_GE(p["rank"].get<int>(), 0);
     EXPECT_LT(p["rank"].get<int>(), 10);
@@ -104,8 +131,13 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
   const auto b = nlohmann::json::parse(first.lines[1]);
   EXPECT_EQ(b["gold_before"], a["gold_after"]);
   EXPECT_EQ(b["level_before"], a["level_after"]);
+  EXPECT_EQ(b["ex_level_before"], a["ex_level"]);
 
+  // The same seed plays the same rounds, also when no frame is drawn and the work only the
+  // picture uses is left out.
+  engine::FramesDrawn::Set(false);
   const Rounds second = PlayRounds(11, 2);
+  engine::FramesDrawn::Set(true);
   EXPECT_EQ(second.lines, first.lines);
 }
 
