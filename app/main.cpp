@@ -21,8 +21,10 @@
 #include "engine/app/App.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
+#if SKIFFS_DESKTOP
 #include "engine/desktop/SdlBackend.h"
 #include "engine/desktop/audio/SdlAudioBackend.h"
+#endif
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "engine/object/GameObject.h"
@@ -137,6 +139,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   return o;
 }
 
+#if SKIFFS_DESKTOP
 // The game's window, or null (with a log line) when there is no display to put it on.
 std::unique_ptr<engine::AppBackend> WindowBackend() {
   if (!engine::SdlBackend::HasDisplay()) {
@@ -148,6 +151,7 @@ std::unique_ptr<engine::AppBackend> WindowBackend() {
   if (!window) engine::Log::Warning("no window (" + error + "); running headless");
   return window;
 }
+#endif
 
 // A full match touches tens of thousands of small heap objects every frame; on huge pages
 // those reads stop missing the TLB (a tenth of a full-load frame). The C library reads
@@ -201,8 +205,9 @@ int main(int argc, char** argv) {
   else
     engine::Prefs::Use(engine::OpenPrefsStore(engine::DefaultPrefsPath()));
 
-  engine::SdlBackend* window = nullptr;
   std::unique_ptr<engine::AppBackend> backend;
+#if SKIFFS_DESKTOP
+  engine::SdlBackend* window = nullptr;
   if (!o.screenshot.empty()) {
     backend = engine::SdlBackend::CreateOffscreen(&error);
     if (!backend) {
@@ -219,14 +224,24 @@ int main(int argc, char** argv) {
   // A window (or a screenshot) plays sound: the device, else SDL's dummy driver, else none,
   // each fallback with one log line. Headless runs keep the null backend's clock.
   if (window) engine::Audio::SetBackend(engine::SdlAudioBackend::Open());
+  const bool windowed = window != nullptr;
+#else
+  // A build without the window layer (the arm64 one) plays headless only.
+  if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "skiffs: cannot render: this build has no window\n");
+    return 1;
+  }
+  backend = std::make_unique<engine::HeadlessBackend>(60, o.speed);
+  constexpr bool windowed = false;
+#endif
 
   engine::App app(std::move(backend));
   engine::InstallHttpPolling(app);
   engine::InstallNativeMessageDelivery(app);
   content::BuildMainScene(std::move(config));
   if (o.screenshotPlay) content::StartMatchPreview(app);
-  if (window) engine::GameObject::Create("DevPanelKey")->AddComponent<UIWGUIHotkey>();
-  if (window) engine::GameObject::Create("KeyAndPadInput")->AddComponent<KeyAndPadInput>();
+  if (windowed) engine::GameObject::Create("DevPanelKey")->AddComponent<UIWGUIHotkey>();
+  if (windowed) engine::GameObject::Create("KeyAndPadInput")->AddComponent<KeyAndPadInput>();
   // --matches: the autopilot plays the rounds and stops the app (a --frames limit still holds).
   std::shared_ptr<app::AutopilotRun> autopilot;
   if (o.matches >= 0)
@@ -235,7 +250,7 @@ int main(int argc, char** argv) {
   int64_t frames = o.frames >= 0           ? o.frames
                    : autopilot             ? -1
                    : !o.screenshot.empty() ? 120
-                   : window                ? -1
+                   : windowed              ? -1
                                            : 600;
   app.Run(frames);
   int status = 0;
@@ -244,6 +259,7 @@ int main(int argc, char** argv) {
                  static_cast<long long>(o.matches));
     status = 1;
   }
+#if SKIFFS_DESKTOP
   if (!o.screenshot.empty()) {
     if (window->SaveScreenshot(o.screenshot, &error)) {
       engine::Log::Info("screenshot written to " + o.screenshot);
@@ -252,6 +268,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+#endif
   engine::Prefs::Save();
   engine::Audio::SetBackend(nullptr);  // the mixer closes before SDL goes
   return status;

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
+
+#include "engine/math/Trig.h"
 
 namespace engine::math {
 
 glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
-  return glm::angleAxis(degrees * kDeg2Rad, NormalizedOrZero(axis));
+  return AngleAxisRadians(degrees * kDeg2Rad, NormalizedOrZero(axis));
 }
 
 glm::quat Euler(const glm::vec3& d) {
@@ -29,14 +30,14 @@ glm::vec3 ToEuler(const glm::quat& q) {
   glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   // m[col][row]; R = Ry * Rx * Rz gives R(1,2) = -sin(x).
   float m12 = m[2][1];
-  float x = std::asin(std::clamp(-m12, -1.0f, 1.0f));
+  float x = Asin(-m12);
   float y, z;
   if (std::abs(m12) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    y = Atan2(m[2][0], m[2][2]);
+    z = Atan2(m[0][1], m[1][1]);
   } else {
     z = 0.0f;
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = Atan2(-m[0][2], m[0][0]);
   }
   return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
 }
@@ -57,24 +58,24 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 
 float Angle(const glm::quat& a, const glm::quat& b) {
   float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  return d > 1.0f - 1e-6f ? 0.0f : Acos(d) * 2.0f * kRad2Deg;
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-  return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+  return glm::normalize(SlerpUnclamped(a, b, Clamp01(t)));
 }
 
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle < 1e-4f) return to;
-  return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
+  return glm::normalize(SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
 float Angle(const glm::vec3& from, const glm::vec3& to) {
   float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
   if (denom < 1e-15f) return 0.0f;
   float d = std::clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
-  return std::acos(d) * kRad2Deg;
+  return Acos(d) * kRad2Deg;
 }
 
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {

@@ -175,17 +175,18 @@ void PhysicsWorld::SetNext(uint32_t slot, uint32_t next) {
 
 void PhysicsWorld::MoveLinked(const uint32_t* links, const float* x, const float* y, const float* z,
                               size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
   // The arrays' bases are read once: a store through one may not change them, as far as the
   // compiler knows.
   float* const xs = placeX_.data();
   float* const ys = placeY_.data();
   float* const zs = placeZ_.data();
-  size_t i = 0;
-#if defined(__SSE2__)
   // Craft that registered one after another have their lone colliders in slots one after
   // another: four such are moved with a store per axis.
   const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
-  for (; i + 4 <= count; i += 4) {
+  const size_t fourEnd = fourLane_ ? count & ~size_t{3} : 0;
+  for (; i < fourEnd; i += 4) {
     const uint32_t first = links[i];
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(links + i));
     const __m128i run = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(first)), step);
@@ -870,7 +871,8 @@ void PhysicsWorld::FindPairs() {
   exactSlot_ = kNoSlot;
   buckets_.resize(std::max(buckets_.size(), trigs_.size()));
   for (auto& b : buckets_) b.clear();
-  const bool fewTriggers = trigs_.size() <= 64;
+  // Round colliders wait in the triggers' buckets only for the four-lane TestBucket.
+  const bool fewTriggers = fourLane_ && trigs_.size() <= 64;
   // Each collider writes its entry whether or not it has candidates: the list spans the slots.
   if (lazyList_.size() < 2 * count) lazyList_.resize(2 * count);
   lazyCount_ = 0;
@@ -898,7 +900,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 template <class Cell, bool kBig>
-void PhysicsWorld::ScanLazy(const Cell* grid) {
+void PhysicsWorld::ScanLazy([[maybe_unused]] const Cell* grid) {
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;
@@ -925,7 +927,8 @@ void PhysicsWorld::ScanLazy(const Cell* grid) {
   size_t rareCount = 0;
   alignas(16) int32_t cells[4];
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), narrowBig = _mm_set1_epi32(static_cast<int32_t>(big));
-  for (; s + 4 <= count; s += 4, layers += 4) {
+  const uint32_t fourEnd = fourLane_ ? count & ~3u : 0;
+  for (; s < fourEnd; s += 4, layers += 4) {
     const __m128 x = _mm_loadu_ps(xs + s), z = _mm_loadu_ps(zs + s);
     const __m128 small = _mm_cmple_ps(_mm_loadu_ps(reaches + s), limit);
     if (_mm_movemask_ps(small) != 0xF) [[unlikely]] {

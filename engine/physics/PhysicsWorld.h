@@ -91,6 +91,18 @@ class PhysicsWorld {
   static constexpr uint32_t kNoLink = 0xFFFFFFFFu;  // a feed entry without colliders
   uint32_t FeedLink(uint32_t slot) const { return poses_[slot].more ? slot : slot | kLoneLink; }
 
+  // Whether this CPU has the step's four-at-a-time paths (SSE2); without them it takes the
+  // plain ones, which decide exactly alike.
+  static constexpr bool kFourLane =
+#if defined(__SSE2__)
+      true;
+#else
+      false;
+#endif
+  // Takes the plain paths even where the four-lane ones exist (off), or not (on, the default):
+  // for comparing the two.
+  void SetFourLane(bool on) { fourLane_ = on && kFourLane; }
+
  private:
   friend class Collider;
   friend class Transform;
@@ -282,6 +294,7 @@ class PhysicsWorld {
   // kept only for the few that name a trigger, so the list has room for every slot.
   std::vector<uint64_t> lazyList_;
   size_t lazyCount_ = 0;
+  bool fourLane_ = kFourLane;         // SetFourLane
   std::vector<uint32_t> rareGroups_;  // ScanLazy: the first slots of the groups it visits one by one
   std::vector<std::vector<uint32_t>> buckets_;  // by trigger: the round lazy colliders to test
   std::vector<Contact> pairScratch_;            // TestBucket's contacts, before they join current_

@@ -12,6 +12,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/math/Trig.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -40,7 +41,9 @@ struct TweenValue<int64_t> {
 };
 template <>
 struct TweenValue<glm::quat> {
-  static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float p) { return glm::slerp(a, b, p); }
+  static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float p) {
+    return math::SlerpUnclamped(a, b, p);
+  }
   static glm::quat Step(const glm::quat& start, const glm::quat&, int) {
     return start;
   }  // no incremental turns

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "core/MonoToolEx.h"
+#include "engine/math/Trig.h"
 #include "match/SkiffBase.h"
 
 float BotTurn::HeadingTo(const glm::vec3& from, const glm::vec3& to) {
-  float h = std::atan2(to.z - from.z, to.x - from.x) * 57.29578f - 90.0f;
+  float h = engine::math::Atan2(to.z - from.z, to.x - from.x) * 57.29578f - 90.0f;
   if (h < 0.0f) h += 360.0f;
   return 360.0f - h;
 }

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/math/Trig.h"
 #include "engine/object/Transform.h"
 
 namespace formation {
@@ -27,7 +28,7 @@ struct Frame {
 // cos of half the largest turn per step (10 degrees): within it an escort simply takes the
 // wanted heading, which spares the slerp in the steady state.
 inline constexpr float kMaxTurnDegrees = 10.0f;
-inline const float kCosHalfMaxTurn = std::cos(kMaxTurnDegrees * 0.5f * 3.14159265358979f / 180.0f);
+inline const float kCosHalfMaxTurn = engine::math::Cos(kMaxTurnDegrees * 0.5f * 3.14159265358979f / 180.0f);
 
 // Rotation whose +z faces `dir` (not normalised) with +y towards world up. Keeps `current`
 // for a zero or vertical direction, so a still escort does not snap to a fixed heading.
@@ -48,8 +49,8 @@ inline glm::quat TurnTowards(const glm::quat& from, const glm::quat& to) {
   float d = from.w * to.w + from.x * to.x + from.y * to.y + from.z * to.z;
   const float ad = std::fabs(d);
   if (ad >= kCosHalfMaxTurn) return to;
-  const float angle = 2.0f * std::acos(std::fmin(ad, 1.0f)) * (180.0f / 3.14159265358979f);
-  return glm::normalize(glm::slerp(from, to, kMaxTurnDegrees / angle));
+  const float angle = 2.0f * engine::math::Acos(std::fmin(ad, 1.0f)) * (180.0f / 3.14159265358979f);
+  return glm::normalize(engine::math::SlerpUnclamped(from, to, kMaxTurnDegrees / angle));
 }
 
 // One escort: `wave` is sin(t + 0.1 i) (the caller advances it), `side` the swarm's shared
@@ -194,13 +195,13 @@ inline void StepFour(const Frame& f, const Slots& s, const float wave[4], const 
 #endif
 }
 
-inline const float kWaveSin = std::sin(0.1f);
-inline const float kWaveCos = std::cos(0.1f);
+inline const float kWaveSin = engine::math::Sin(0.1f);
+inline const float kWaveCos = engine::math::Cos(0.1f);
 
 // sin(t + 0.1 i) for i = 0, 1, ... by rotating a unit phasor: no sine call per escort.
 struct Wave {
   float s, c;
-  explicit Wave(float t) : s(std::sin(t)), c(std::cos(t)) {}
+  explicit Wave(float t) : s(engine::math::Sin(t)), c(engine::math::Cos(t)) {}
   float Value() const { return s; }
   void Advance() {
     const float ns = s * kWaveCos + c * kWaveSin;

@@ -13,6 +13,7 @@
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "engine/math/Trig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
 #include "match/FactoryMgr.h"
@@ -75,7 +76,8 @@ void GameLogic::CreatBeginPoint() {
   playerOrginIndex = engine::Random::Range(0, kBeginPoints);
   for (int i = 1; i <= kBeginPoints; ++i) {
     const float a = static_cast<float>(i) * kRingStep;
-    orginPoss[static_cast<size_t>(i - 1)] = glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+    orginPoss[static_cast<size_t>(i - 1)] =
+        glm::vec3(r * engine::math::Cos(a), 0.0f, r * engine::math::Sin(a));
   }
 }
 

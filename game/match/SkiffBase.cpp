@@ -12,6 +12,7 @@
 #include "core/TweenManager.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
+#include "engine/math/Trig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
@@ -108,7 +109,7 @@ void SkiffBase::SetCircleRadius(float rad) {
     const float u1 = engine::Random::Range(-0.5f, 0.5f);
     const float u2 = engine::Random::Range(-0.8f, 0.8f);
     const float u3 = engine::Random::Range(-0.2f, 0.2f);
-    trianglePointList.emplace_back(std::cos(a) * rad + u1, u3, std::sin(a) * rad + u2);
+    trianglePointList.emplace_back(math::Cos(a) * rad + u1, u3, math::Sin(a) * rad + u2);
   }
 }
 
@@ -264,7 +265,7 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   f.upY = kUp * densityFatorY;
   f.fwdZ = play ? forward * densityFatorZ : glm::vec3(0.0f);
   f.follow = math::Clamp01(dt * childSpeed);
-  const glm::vec3 side = right * (std::cos(t) * densityFatorX);
+  const glm::vec3 side = right * (math::Cos(t) * densityFatorX);
 
   const size_t n = std::min(escortPoses_.px.size(), trianglePointList.size());
   if (slotX_.size() != trianglePointList.size()) {

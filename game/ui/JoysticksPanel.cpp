@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/input/PointerInput.h"
+#include "engine/math/Trig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
@@ -123,7 +124,7 @@ void JoysticksPanel::OnDrag(engine::PointerEventData& data) {
   glm::vec2 d = InPanel(*tracker) - InPanel(*base);
   if (glm::length(d) > 1e-6f) {
     d = glm::normalize(d);
-    float a = glm::degrees(std::acos(std::clamp(d.y, -1.0f, 1.0f)));
+    float a = glm::degrees(engine::math::Acos(d.y));
     float angle = d.x > 0.0f ? a : 360.0f - a;
     angle_ = angle >= 360.0f ? angle - 360.0f : angle;
   }
@@ -132,7 +133,7 @@ void JoysticksPanel::OnDrag(engine::PointerEventData& data) {
   glm::vec2 basePos = InPanel(*base);
   float r = std::min(glm::distance(InPanel(*tracker), basePos), radius);
   float rad = glm::radians(angle_);
-  PlaceInPanel(*knob, basePos + glm::vec2(r * std::sin(rad), r * std::cos(rad)));
+  PlaceInPanel(*knob, basePos + glm::vec2(r * engine::math::Sin(rad), r * engine::math::Cos(rad)));
 
   glm::vec2 off = InPanel(*knob) - basePos;
   horizontal_ = radius > 0.0f ? off.x / radius : 0.0f;

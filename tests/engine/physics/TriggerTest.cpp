@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
@@ -63,6 +65,20 @@ struct TriggerFixture : ::testing::Test {
     j.Clear();
     app.Frame();
     return j.lines;
+  }
+  // Moves `c` along the ground from `target`'s position, `degrees` round, to where it first
+  // stops overlapping `target` (within `far`): left a hair inside that edge or a hair outside.
+  static void PlaceAtEdge(Collider& c, Collider& target, float degrees, float far, bool inside) {
+    const float a = glm::radians(degrees);
+    const glm::vec3 from = target.GetTransform().Position(), dir(std::cos(a), 0, std::sin(a));
+    engine::Transform& t = c.GetTransform();
+    float lo = 0, hi = far;
+    for (int k = 0; k < 40; ++k) {
+      const float mid = (lo + hi) * 0.5f;
+      t.SetPosition(from + dir * mid);
+      (c.Overlaps(target) ? lo : hi) = mid;
+    }
+    t.SetPosition(from + dir * (inside ? lo : hi));
   }
   // A box trigger turned about the vertical and a ball trigger beside it.
   struct BoxAndBall {
@@ -557,16 +573,7 @@ TEST_F(TriggerFixture, UprightBoxesMeetWhatTheyOverlapAtAnyYaw) {
       Collider* target = boxes[i % boxes.size()];
       GameObject* go = GameObject::Create("p");
       plain.push_back(go->AddComponent<SphereCollider>(cell * (0.6f + 0.38f * unit(rng))));
-      const glm::vec3 from = target->GetTransform().Position();
-      const float a = glm::radians(angle(rng));
-      const glm::vec3 dir(std::cos(a), 0, std::sin(a));
-      float lo = 0, hi = 20;
-      for (int k = 0; k < 40; ++k) {
-        const float mid = (lo + hi) * 0.5f;
-        go->GetTransform().SetPosition(from + dir * mid);
-        (plain.back()->Overlaps(*target) ? lo : hi) = mid;
-      }
-      go->GetTransform().SetPosition(from + dir * (i % 2 ? lo : hi));
+      PlaceAtEdge(*plain.back(), *target, angle(rng), 20, i % 2);
     }
     app.Frame();
     size_t touching = 0;
@@ -609,17 +616,7 @@ TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
   // so about half sit just inside the edge and half just outside.
   for (size_t i = 0; i < plain.size(); ++i) {
     Collider* target = i % 3 == 0 ? static_cast<Collider*>(ball) : box;
-    const glm::vec3 from = target->GetTransform().Position();
-    const float a = glm::radians(angle(rng));
-    const glm::vec3 dir(std::cos(a), 0, std::sin(a));
-    engine::Transform& t = plain[i]->GetTransform();
-    float lo = 0, hi = 40;
-    for (int k = 0; k < 40; ++k) {
-      const float mid = (lo + hi) * 0.5f;
-      t.SetPosition(from + dir * mid);
-      (plain[i]->Overlaps(*target) ? lo : hi) = mid;
-    }
-    t.SetPosition(from + dir * ((i / 2) % 2 ? lo : hi));
+    PlaceAtEdge(*plain[i], *target, angle(rng), 40, (i / 2) % 2);
   }
   app.Frame();
   size_t touching = 0;
@@ -632,6 +629,53 @@ TEST_F(TriggerFixture, OffCentreScaledShapesTouchExactlyAtTheEdge) {
     }
   }
   EXPECT_GT(touching, 100u);
+}
+
+// What a CPU without four lanes runs against the four-lane paths: the same scene, moved
+// frame by frame, must touch exactly the same pairs through both, with few triggers (one
+// bit each in a narrow or a wide grid) and with more than the buckets take, round colliders
+// a hair inside and a hair outside the triggers' edges among them.
+TEST_F(TriggerFixture, PlainPathsTouchExactlyWhatTheFourLaneOnesTouch) {
+  using Touches = std::vector<std::pair<size_t, size_t>>;
+  auto run = [&](bool fourLane, int triggerCount) {
+    world.SetFourLane(fourLane);
+    world.SetCellSize(1.0f);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
+    std::vector<Collider*> triggers, plain;
+    for (int i = 0; i < triggerCount; ++i) {
+      GameObject* go = GameObject::Create("t");
+      go->GetTransform().SetPosition({40 * unit(rng) - 20, 0, 40 * unit(rng) - 20});
+      go->GetTransform().SetEulerAngles({0, angle(rng), 0});
+      triggers.push_back(
+          i % 3 ? static_cast<Collider*>(go->AddComponent<SphereCollider>(0.5f + 2 * unit(rng), true))
+                : go->AddComponent<BoxCollider>(glm::vec3(1 + 3 * unit(rng), 1, 1 + unit(rng)), true));
+    }
+    for (int i = 0; i < 1001; ++i) {
+      GameObject* go = GameObject::Create("p");
+      plain.push_back(go->AddComponent<SphereCollider>(i % 89 == 0 ? 3.0f : 0.2f + 0.3f * unit(rng)));
+      PlaceAtEdge(*plain.back(), *triggers[static_cast<size_t>(i) % triggers.size()], angle(rng), 10, i % 2);
+    }
+    std::vector<Touches> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+      app.Frame();
+      Touches& touches = frames.emplace_back();
+      for (size_t p = 0; p < plain.size(); ++p) {
+        for (size_t t = 0; t < triggers.size(); ++t) {
+          if (world.IsTouching(*plain[p], *triggers[t])) touches.emplace_back(p, t);
+        }
+        engine::Transform& tr = plain[p]->GetTransform();
+        tr.SetPosition(tr.Position() + glm::vec3(0.2f * unit(rng) - 0.1f, 0, 0.2f * unit(rng) - 0.1f));
+      }
+      EXPECT_GT(touches.size(), 400u);
+    }
+    app.GetScene().Clear();
+    world.SetFourLane(true);
+    return frames;
+  };
+  for (const int triggerCount : {8, 40, 70}) {
+    EXPECT_EQ(run(true, triggerCount), run(false, triggerCount)) << triggerCount << " triggers";
+  }
 }
 
 }  // namespace

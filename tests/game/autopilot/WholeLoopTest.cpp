@@ -171,16 +171,16 @@ std::string Outcome(const std::string& line) {
   return out;
 }
 
-// The first match of seed 3 (the player outlives the clock with three kills), the same on every
+// The first match of seed 3 (the player outlives the clock with two kills), the same on every
 // compiler and CPU and kept from one version to the next unless the match's rules change.
 // A change to movement, combat, food or the bots' choices moves it; when that is the intent,
 // regenerate it from the failure message below, or from the first line of
 //   skiffs --headless --matches 1 --seed 3 --speed --prefs <a file that does not exist yet>
 // (the end, match_seconds and each skiff's name, score, kills and alive, in that order).
 constexpr const char* kSeed3FirstMatch =
-    "clock 90s | Player 89 3 alive | Taneleight 14 0 alive | Teerrough 0 0 dead | Leighje 0 2 dead"
-    " | Leneto 32 1 alive | Toodet 0 0 dead | Veene 0 0 dead | McThathe 0 0 dead | Shesmar 0 1 dead"
-    " | Desey 0 0 dead";
+    "clock 90s | Player 94 2 alive | Taneleight 0 1 dead | Teerrough 2 0 alive | Leighje 5 1 alive"
+    " | Leneto 24 0 alive | Toodet 0 0 dead | Veene 0 0 dead | McThathe 0 0 dead | Shesmar 0 0 dead"
+    " | Desey 6 1 alive";
 
 TEST(WholeLoopTest, ARecordedSeedKeepsItsMatch) {
   for (const char* key : {GameMain::UIHallPath, GameMain::UIPlayPath, GameMain::UISettlePath}) {
