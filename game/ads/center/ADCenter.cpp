@@ -64,22 +64,28 @@ void ADCenter::OnUpdate() {
   }
 }
 
-ADCenterConfig ADCenter::Parse(const std::string& text, const std::string& source) {
+std::optional<ADCenterConfig> ADCenter::Parse(const std::string& text, const std::string& source) {
   std::string error;
-  if (auto cfg = ADCenterConfig::FromJson(text, error)) return *cfg;
+  if (auto cfg = ADCenterConfig::FromJson(text, error)) return cfg;
   ChannelLogError(Sys, "ADRule config from " + source + " is not valid: " + error);
-  return ADCenterConfig{};
+  return std::nullopt;
 }
 
 void ADCenter::OnDownOver(const std::string& body, const std::string& source) {
-  LoadCfg(Parse(body, source));
+  // A server answering with an error page must not wipe the rules in force: such an
+  // answer counts as a failed download.
+  if (auto cfg = Parse(body, source)) {
+    LoadCfg(*cfg);
+  } else {
+    DownloadConfig();
+  }
 }
 
 void ADCenter::InitLocalConfig() {
   if (cfg_) return;
   ADCenterConfig cfg;
   if (auto text = ADResources::LoadText(localpath)) {
-    cfg = Parse(*text, localpath);
+    cfg = Parse(*text, localpath).value_or(ADCenterConfig{});
   } else {
     ChannelLogError(Sys, "InitLocalConfig NO File:" + localpath);
   }

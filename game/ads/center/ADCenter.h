@@ -94,9 +94,8 @@ class ADCenter {
   engine::Ref<engine::Transform> Data_Transform;
 
  private:
-  // Reads a rule text; text that is not a configuration is logged with its source and
-  // counts as an empty configuration.
-  ADCenterConfig Parse(const std::string& text, const std::string& source);
+  // Reads a rule text; text that is not a configuration is logged with its source.
+  std::optional<ADCenterConfig> Parse(const std::string& text, const std::string& source);
   void ReleaseWebquest();
 
   std::vector<std::shared_ptr<ADMgr>> mgrs_;

@@ -290,14 +290,30 @@ TEST_F(ADCenterDownloadTest, LocalFileServesAfterTheLastUrlAndALaterDownloadRepl
   EXPECT_FALSE(late.GetRule(20));
 }
 
-TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonIsLoggedWithItsUrl) {
+// An error page answered with 200 is a failed download: the rules in force stay and the
+// next URL is asked.
+TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonKeepsTheRulesAndTriesTheNextUrl) {
   LogCapture log;
-  std::string url = server.Base() + "/broken.json";
-  ADCenter center(std::vector<std::string>{url});
+  std::string broken = server.Base() + "/broken.json";
+  ADCenter center(
+      std::vector<std::string>{broken, broken, server.Base() + "/Config/19/1/ADRuleCfg_Android.json"});
+  Watch(center);
+  center.Load(10);  // the local rules are in force before the download ends
+  ASSERT_TRUE(center.GetRule(10));
+  ASSERT_TRUE(Pump(
+      center, [&] { return log.Matching("ADRule config from " + broken + " is not valid").size() == 1; }));
+  EXPECT_TRUE(center.GetRule(10));  // still in force after the broken answer
+  center.Play(10);
+  EXPECT_EQ(said.back(), "play 10 ADRule no load");  // the rule, not "no rule"
   ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
-  EXPECT_EQ(log.Matching("ADRule config from " + url + " is not valid").size(), 1u);
-  ASSERT_TRUE(center.m_cfg());
-  EXPECT_TRUE(center.rules().empty());
+  EXPECT_EQ(log.Matching("ADRule config from " + broken + " is not valid").size(), 2u);
+  EXPECT_TRUE(center.GetRule(50));  // the last URL's rules replaced the local ones
+
+  ADCenter onlyBroken(std::vector<std::string>{broken});
+  ASSERT_TRUE(Pump(onlyBroken, [&] { return !onlyBroken.Downloading(); }));
+  EXPECT_FALSE(onlyBroken.m_cfg());  // nothing applied: the local file serves on first use
+  onlyBroken.Load(20);
+  EXPECT_TRUE(onlyBroken.GetRule(20));
 }
 
 }  // namespace
