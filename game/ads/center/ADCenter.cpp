@@ -5,6 +5,7 @@
 #include "ads/center/ADResources.h"
 #include "net/ChannelLog.h"
 #include "net/WebChannel.h"
+#include "sdk/ICMgr.h"
 
 namespace TarvoBasic::AD {
 
@@ -14,6 +15,14 @@ using TarvoBasic::Common::LogChannel::Sys;
 std::string ADStatisticKey(ADMgrType t, ADType adt, const std::string& id, int v) {
   return "A--D--S+" + std::to_string(static_cast<int>(t)) + "+" + std::to_string(static_cast<int>(adt)) +
          "+" + id + "+" + std::to_string(v);
+}
+
+ADCenter::StatisticSink ADCenter::FanOutStatistics() {
+  // Looked up at each send: the fan-out the game shell made, when there is one.
+  return [](const std::string& key) {
+    if (InformationCollection::ICMgr* ic = InformationCollection::ICMgr::Ins())
+      ic->SendEvent(key, InformationCollection::IcSdkEnum::Halden);
+  };
 }
 
 ADCenter::ADCenter(std::optional<std::vector<std::string>> urls, StatisticSink icmgr)
