@@ -36,11 +36,17 @@ struct Machine : ::testing::Test {
   StateMachine<Mode> m;
   test::LogCapture logs;
   void SetUp() override {
+    // Channels unnamed, whatever earlier tests in this process registered.
+    savedNames = std::exchange(XDebug::keyDic, {});
     XDebug::SetLogActive(0xFFFFFFFF);
     m.AddState(&idle);
     m.AddState(&attack);
   }
-  void TearDown() override { XDebug::SetLogActive(0); }
+  void TearDown() override {
+    XDebug::SetLogActive(0);
+    XDebug::keyDic = std::move(savedNames);
+  }
+  std::unordered_map<uint32_t, std::string> savedNames;
 };
 
 TEST_F(Machine, SwitchingCallsEndThenEnterAndNeverReentersItself) {
