@@ -3,15 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/core/FreedMemory.h"
-#include "engine/object/Object.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 namespace {
 App* g_app = nullptr;
-// A match world holds a few hundred objects; ordinary frames destroy a handful.
-constexpr size_t kGiveBackAfterDestroyed = 200;
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -124,10 +120,8 @@ void App::Frame(float realDelta) {
   scene.RunEndOfFrame();
   RunHooks(FramePhase::EndOfFrame);
 
-  // 9 (a frame that tore down a whole world hands the freed memory back)
-  const size_t alive = ObjectRegistry::LiveCount();
+  // 9
   scene.FlushDestroyed();
-  if (alive - ObjectRegistry::LiveCount() >= kGiveBackAfterDestroyed) GiveBackFreedMemory();
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 
   if (quitRequested_ && !quitDelivered_) {
