@@ -8,6 +8,7 @@
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
 #include "content/screens/TextLooks.h"
+#include "config/NickName.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -112,7 +113,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   engine::Image* nameBack = Picture("NameField", r, sk::MsgBox, {400, 96}, {0, 330}, true);
   auto* field = nameBack->GetGameObject().AddComponent<engine::InputField>();
   field->targetGraphic = nameBack;
-  field->characterLimit = 12;
+  field->characterLimit = kNickNameLimit;
   field->textComponent = Label("Text", &nameBack->GetTransform(), "", 36, {370, 70});
   engine::Text* placeholder = Label("Placeholder", &nameBack->GetTransform(), "输入昵称", 36, {370, 70});
   placeholder->color = {1.0f, 1.0f, 1.0f, 0.5f};

@@ -12,7 +12,7 @@ engine::RectTransform* Rect(engine::GameObject* go) {
   return static_cast<engine::RectTransform*>(&go->GetTransform());
 }
 
-engine::SpriteRef Sprite(const char* key) { return engine::Assets::Load<engine::Sprite>(key).Share(); }
+engine::SpriteRef Sprite(const char* key) { return engine::Assets::Share<engine::Sprite>(key); }
 
 namespace {
 bool Sliced(const char* key) {

@@ -55,7 +55,7 @@ GameObject* Root(const std::string& name, engine::Transform* parent) {
 }
 
 engine::SpriteRef Sprite(const char* key) {
-  return key ? engine::Assets::Load<engine::Sprite>(key).Share() : engine::SpriteRef();
+  return key ? engine::Assets::Share<engine::Sprite>(key) : engine::SpriteRef();
 }
 
 engine::Image* AddImage(GameObject* go, const char* spriteKey, glm::vec4 color, bool raycast) {

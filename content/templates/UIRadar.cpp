@@ -32,7 +32,7 @@ GameObject* Node(const char* name, engine::Transform* parent, glm::vec2 size) {
   return go;
 }
 
-engine::SpriteRef Sprite(const char* key) { return engine::Assets::Load<engine::Sprite>(key).Share(); }
+engine::SpriteRef Sprite(const char* key) { return engine::Assets::Share<engine::Sprite>(key); }
 
 }  // namespace
 

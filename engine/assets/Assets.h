@@ -140,6 +140,15 @@ class Assets {
   static void ReleaseWith(const AssetHandle<T>& handle, GameObject& owner) {
     ReleaseWithRaw(handle.Id(), owner);
   }
+  // The asset without holding a load, for a value its users keep alive themselves (a
+  // sprite on an image): load, share, release. Null when the load yields nothing.
+  template <class T>
+  static std::shared_ptr<const T> Share(std::string_view key) {
+    AssetHandle<T> handle = Load<T>(key);
+    std::shared_ptr<const T> shared = handle.Share();
+    Release(handle);
+    return shared;
+  }
   // Loads held now (handles not yet released).
   static int HandleCount();
 

@@ -20,14 +20,20 @@ void InputField::Replace(std::string text, size_t caret, bool notify) {
   if (changed && notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(std::string_view text) {
+std::string InputField::Limit(std::string_view text, int characterLimit) {
   std::string clean = utf8::Sanitize(text, false);
+  if (characterLimit > 0) clean.resize(utf8::Offset(clean, static_cast<size_t>(characterLimit)));
+  return clean;
+}
+
+void InputField::SetText(std::string_view text) {
+  std::string clean = Limit(text, characterLimit);
   size_t end = utf8::Count(clean);
   Replace(std::move(clean), end, true);
 }
 
 void InputField::SetTextWithoutNotify(std::string_view text) {
-  std::string clean = utf8::Sanitize(text, false);
+  std::string clean = Limit(text, characterLimit);
   size_t end = utf8::Count(clean);
   Replace(std::move(clean), end, false);
 }

@@ -28,6 +28,10 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
   void SetText(std::string_view text);
   // The same without raising onValueChanged.
   void SetTextWithoutNotify(std::string_view text);
+  // What a field with `characterLimit` (0: none) keeps of `text`: malformed UTF-8 and
+  // control characters dropped, then cut to the limit. For texts read from elsewhere that
+  // must match what the field would hold.
+  static std::string Limit(std::string_view text, int characterLimit);
 
   bool IsFocused() const { return focused_; }
   // The caret as a code-point index into the text.

@@ -11,3 +11,5 @@ enum class SkiffAIState : int32_t {
 };
 
 const char* SkiffAIStateName(SkiffAIState state);
+// The name the state machine's log lines use.
+inline const char* EnumName(SkiffAIState state) { return SkiffAIStateName(state); }

@@ -17,6 +17,7 @@
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"
 #include "game/core/PoolManager.h"
+#include "game/core/XDebug.h"
 
 // A component that remembers the resource key it was made from.
 template <class T>
@@ -73,17 +74,20 @@ class MonoFactoryBase {
     return obj;
   }
 
-  // Gives `obj` back to the pool of `path`. An object not handed out (given back already)
-  // is left alone: pooled twice, it would later go to two owners at once.
+  // Gives `obj` back to the pool of `path`. An object not handed out (given back already,
+  // or never this factory's) is logged and left alone: pooled twice, it would later go to
+  // two owners at once.
   void Recycle(const std::string& path, T* obj) {
     if (!obj) return;
     const engine::ObjectHandle handle = obj->Handle();
-    if (order_ == ListOrder::Any) {
-      if (!UnlistAt(handle)) return;
-    } else {
-      if (!Unlist(ObjectList, handle)) return;
-      Unlist(ActiveList, handle);
+    const bool listed = order_ == ListOrder::Any ? UnlistAt(handle) : Unlist(ObjectList, handle);
+    if (!listed) {
+      XDebug::LogWarning("MonoFactoryBase Recycle: " + path + " object " + obj->GetGameObject().Name() +
+                             " was not handed out by this factory",
+                         kLogChannel);
+      return;
     }
+    if (order_ == ListOrder::Kept) Unlist(ActiveList, handle);
     m_PoolManager.Add(path, Item(obj));
     if (!obj->IsDestroying()) obj->GetGameObject().SetActive(false);
   }
@@ -101,13 +105,14 @@ class MonoFactoryBase {
 
   std::vector<Item> ObjectList;
   std::vector<Item> ActiveList;
+  static constexpr uint32_t kLogChannel = 0x40000;
 
  private:
   // Drops the one entry naming `handle` (a live object is listed once), comparing handles
   // only: these lists hold every escort, shadow and skin of a full arena.
   static bool Unlist(std::vector<Item>& list, const engine::ObjectHandle& handle) {
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&handle](const Item& item) { return item.Handle() == handle; });
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&handle](const Item& item) { return item.Handle() == handle; });
     if (it == list.end()) return false;
     list.erase(it);
     return true;

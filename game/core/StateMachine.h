@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,21 @@ namespace TarvoBasic::Common {
 
 template <class T>
 class StateMachine;
+
+// A key enumeration that offers `EnumName(value)` (found next to the enumeration) is
+// logged by name, as a reader of the log knows its states; other keys as text.
+template <class T>
+concept NamedStateKey = std::is_enum_v<T> && requires(T v) {
+  { EnumName(v) } -> std::convertible_to<std::string_view>;
+};
+template <class T>
+std::string StateKeyText(const T& id) {
+  if constexpr (NamedStateKey<T>) {
+    return std::string(std::string_view(EnumName(id)));
+  } else {
+    return ToText(id);
+  }
+}
 
 template <class T>
 class StateBase {
@@ -40,7 +57,7 @@ class StateMachine {
   void AddState(State* state) {
     if (!state) return;
     if (Find(state->Id)) {
-      XDebug::LogError("StateMachine Contains State:" + ToText(state->Id), 0x40000);
+      XDebug::LogError("StateMachine Contains State:" + StateKeyText(state->Id), 0x40000);
       return;
     }
     state->Machine = this;
@@ -72,7 +89,7 @@ class StateMachine {
   void GoState(const TKey& id) {
     State* next = Find(id);
     if (!next) {
-      XDebug::LogError("StateMachine no state:" + ToText(id), 1);
+      XDebug::LogError("StateMachine no state:" + StateKeyText(id), 1);
       return;
     }
     if (curState && curState->Id == id) return;

@@ -46,9 +46,7 @@ void NetMgr::Quest(uint32_t main, uint32_t sub, Bytes data) {
 
 void NetMgr::OnDataCallBack(const std::string* error, const Bytes* data) {
   if (error) {
-    // Copied: a handler may unregister itself.
-    auto handlers = ErrorCall;
-    for (auto& [handle, call] : handlers) call(*error);
+    ErrorCall(*error);  // walks a copy: a handler may unregister itself
     return;
   }
   Bytes body = data ? *data : Bytes{};
@@ -81,19 +79,10 @@ void NetMgr::RegisterListener(uint32_t main, uint32_t sub, Listener call) {
 
 void NetMgr::UnRegisterListener(uint32_t main, uint32_t sub) { callBackLiseners.erase(Key(main, sub)); }
 
-int NetMgr::ResisterErrorListener(ErrorListener call) {
-  int handle = nextErrorHandle++;
-  ErrorCall.emplace_back(handle, std::move(call));
-  return handle;
-}
-
-void NetMgr::UnResisterErrorListener(int handle) {
-  std::erase_if(ErrorCall, [handle](const auto& e) { return e.first == handle; });
-}
-
 void NetMgr::Clear() {
   webchannel.Clear();
   callBackLiseners.clear();
+  ErrorCall.Clear();
 }
 
 }  // namespace TarvoBasic::Common

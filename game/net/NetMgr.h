@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "net/JsonMessage.h"
 #include "net/WebChannel.h"
 
@@ -27,7 +28,8 @@ class NetMgr {
   static constexpr uint32_t MAINNUM = 10000;
   // The payload after the four key bytes, or nothing for an answer of exactly four bytes.
   using Listener = std::function<void(const Bytes* payload)>;
-  using ErrorListener = std::function<void(const std::string& error)>;
+  // Compared by identity: bind a member (engine::Bind) to remove it again.
+  using ErrorListener = engine::Delegate<void(const std::string& error)>;
 
   static const std::array<uint8_t, 256> g_SendByteMap;
   static const std::array<uint8_t, 256> g_RecvByteMap;
@@ -54,9 +56,9 @@ class NetMgr {
   // A second listener for a key is refused (logged on "net"); the first stays.
   void RegisterListener(uint32_t main, uint32_t sub, Listener call);
   void UnRegisterListener(uint32_t main, uint32_t sub);
-  // Returns a handle that removes the listener again.
-  int ResisterErrorListener(ErrorListener call);
-  void UnResisterErrorListener(int handle);
+  // Error handlers are combined; removing takes the handler itself (the last equal one).
+  void ResisterErrorListener(ErrorListener call) { ErrorCall += std::move(call); }
+  void UnResisterErrorListener(const ErrorListener& call) { ErrorCall -= call; }
 
   void OnUpdate() { webchannel.OnUpdate(); }
   // Drops the quests in flight and every listener.
@@ -75,8 +77,7 @@ class NetMgr {
   void OnDataCallBack(const std::string* error, const Bytes* data);
 
   std::map<uint32_t, Listener> callBackLiseners;
-  std::vector<std::pair<int, ErrorListener>> ErrorCall;
-  int nextErrorHandle = 1;
+  engine::Multicast<void(const std::string& error)> ErrorCall;
   WebChannel webchannel;
   std::string url;
 };

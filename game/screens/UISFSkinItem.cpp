@@ -23,7 +23,7 @@ void UISFCardItem::InitCard(int entryIndex, const std::string& shopSprite) {
     press->OnPointUp = engine::Bind(this, &UISFCardItem::OnUsedBtn);
   index = entryIndex;
   if (engine::Image* image = shopImage.Get()) {
-    if (!shopSprite.empty()) image->sprite = engine::Assets::Load<engine::Sprite>(shopSprite).Share();
+    if (!shopSprite.empty()) image->sprite = engine::Assets::Share<engine::Sprite>(shopSprite);
     colorWhite = image->color;
   }
   UpdateBtnStatus();

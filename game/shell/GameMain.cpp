@@ -6,6 +6,7 @@
 #include "ads/ADMgr_TJAD.h"
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
+#include "config/NickName.h"
 #include "config/OfflineEarnings.h"
 #include "config/RoundPayout.h"
 #include "config/SkiffConfig.h"
@@ -262,7 +263,7 @@ void GameMain::EnterPlay() {
   CreateUIByPath(UIPlayPath);
   if (SkiffPlayer* player = logic ? logic->Player.Get() : nullptr) {
     player->status = SkiffStatus::Alive;
-    player->SetNickName(UserCfg ? UserCfg->UserName() : std::string());
+    player->SetNickName(UserCfg ? NickName(UserCfg->UserName()) : std::string());
   }
   if (UserCfg) UserCfg->CountGameStart();
 }

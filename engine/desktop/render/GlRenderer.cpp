@@ -166,6 +166,7 @@ constexpr int kTextRasterPx = 48;
 constexpr size_t kFlatMaxVertices = FlatShape::kMaxVertices;
 constexpr size_t kFlatMinInstances = 8;
 constexpr size_t kMaxCachedTexts = 256;
+constexpr size_t kCheckedUploadBytes = 1u << 20;
 
 // RGBA8 of a colour, clamped and rounded (every blob and trail vertex packs one).
 inline uint32_t PackColor(const glm::vec4& color) {
@@ -566,6 +567,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  // A large mesh the driver had no memory for is drawn as nothing (for a small one the
+  // round trip of asking is not worth it).
+  const size_t bytes = data.size() * sizeof(float) + mesh->indices.size() * sizeof(uint32_t);
+  if (bytes >= kCheckedUploadBytes && glGetError() == GL_OUT_OF_MEMORY) {
+    Log::Error("renderer: no memory for mesh \"" + mesh->name + "\" (" + std::to_string(bytes >> 10) +
+               " KB); not drawn");
+    g.indexCount = 0;
+  }
   g.vertexCount = mesh->positions.size();
   g.radius = 0;
   for (const glm::vec3& p : mesh->positions) g.radius = std::max(g.radius, glm::length(p));
@@ -701,7 +710,7 @@ void GlRenderer::CollectMeshes(View& view) {
       view.clip = plane;
     }
   }
-  if (total > 0) instanceSlice_ = stream_.Allocate(total * sizeof(float));
+  instanceSlice_ = total > 0 ? stream_.Allocate(total * sizeof(float)) : gl::StreamSlice{};
   instanceOffsets_.assign(batches_.size(), 0);
   size_t offset = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
@@ -727,7 +736,7 @@ void GlRenderer::DrawGrounds(const View& view) {
     if (!b.ground || b.instances.empty() || !b.mesh) continue;
     auto count = static_cast<GLsizei>(b.instances.size() / kInstanceFloats);
     stats_.meshInstances += count;
-    BindMeshBatch(unclipped, i, 0);
+    if (!BindMeshBatch(unclipped, i, 0)) break;
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++stats_.drawCalls;
     stats_.triangles += count * (b.mesh->indexCount / 3);
@@ -749,7 +758,7 @@ void GlRenderer::DrawOpaque(const View& view) {
       AddFlat(view, b);
       continue;
     }
-    BindMeshBatch(view, i, 0);
+    if (!BindMeshBatch(view, i, 0)) break;
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++stats_.drawCalls;
     stats_.triangles += count * (b.mesh->indexCount / 3);
@@ -758,19 +767,21 @@ void GlRenderer::DrawOpaque(const View& view) {
     colorProgram_.Use();
     SetViewUniforms(colorProgram_, view);
     glBindVertexArray(flatVao_);
-    const size_t indexStart =
-        gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
-                           FlatAttributes, flatIndices_.data(), flatIndices_.size());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT,
-                   gl::At(indexStart));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(flatIndices_.size() / 3);
+    if (const std::optional<size_t> indexStart =
+            gl::StreamVertices(stream_, flatVertices_.data(), flatVertices_.size() * sizeof(float),
+                               FlatAttributes, flatIndices_.data(), flatIndices_.size())) {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices_.size()), GL_UNSIGNED_INT,
+                     gl::At(*indexStart));
+      ++stats_.drawCalls;
+      stats_.triangles += static_cast<int>(flatIndices_.size() / 3);
+    }
   }
   glBindVertexArray(0);
 }
 
 // The mesh program with the batch's state, its mesh, and the instance attributes from `instance` on.
-void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) {
+bool GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) {
+  if (!instanceSlice_) return false;
   const Batch& b = batches_[batch];
   meshProgram_.Use();
   SetViewUniforms(meshProgram_, view);
@@ -787,12 +798,13 @@ void GlRenderer::BindMeshBatch(const View& view, size_t batch, size_t instance) 
     glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
                           gl::At(instanceSlice_.offset + floatOffset * sizeof(float)));
   }
+  return true;
 }
 
 // One instance of a blended batch, so blended meshes take their place in the back-to-front order.
 void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instance) {
   const Batch& b = batches_[batch];
-  BindMeshBatch(view, batch, instance);
+  if (!BindMeshBatch(view, batch, instance)) return;
   glEnable(GL_CULL_FACE);
   glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
   glDisable(GL_CULL_FACE);
@@ -873,8 +885,11 @@ void GlRenderer::DrawShadows(const View& view) {
   if (shadowVertices_.empty()) return;
   const size_t count = shadowVertices_.size() / 3;
   glBindVertexArray(shadowVao_);
-  gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
-                     BlobAttributes);
+  if (!gl::StreamVertices(stream_, shadowVertices_.data(), shadowVertices_.size() * sizeof(BlobVertex),
+                          BlobAttributes)) {
+    glBindVertexArray(0);
+    return;
+  }
   blobProgram_.Use();
   SetViewUniforms(blobProgram_, view);
   // Over the opaque scene (or the ground, before it), under everything that blends; shadows
@@ -1082,7 +1097,7 @@ void GlRenderer::DrawTranslucent(const View& view) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  size_t indexStart = 0;
+  std::optional<size_t> indexStart = 0;
   if (!effectIndices_.empty()) {
     glBindVertexArray(effectVao_);
     indexStart =
@@ -1091,11 +1106,12 @@ void GlRenderer::DrawTranslucent(const View& view) {
   }
   for (const Op& op : ops) {
     if (!op.single) {
+      if (!indexStart) continue;  // the stream had no room for the effects
       blobProgram_.Use();
       SetViewUniforms(blobProgram_, view);
       glBindVertexArray(effectVao_);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_INT,
-                     gl::At(indexStart + op.firstIndex * sizeof(uint32_t)));
+                     gl::At(*indexStart + op.firstIndex * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += static_cast<int>(op.indexCount / 3);
     } else if (op.single->kind == Translucent::Kind::Text) {
@@ -1130,26 +1146,21 @@ GlRenderer::TextTexture* GlRenderer::TextFor(const std::string& text) {
     }
   }
   if (!font_) return nullptr;
-  SDL_Surface* raw =
-      TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!raw) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) return nullptr;
   auto tex = std::make_unique<TextTexture>();
-  tex->width = rgba->w;
-  tex->height = rgba->h;
-  glGenTextures(1, &tex->texture);
-  glBindTexture(GL_TEXTURE_2D, tex->texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  SDL_FreeSurface(rgba);
+  // A text too wide for one texture is not rasterised at all (its picture alone could take
+  // gigabytes): it is remembered without a picture, so that it is measured once, and not drawn.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(static_cast<TTF_Font*>(font_), text.c_str(), &w, &h) != 0 || w > maxSize || h > maxSize) {
+    if (!textFailLogged_) {
+      textFailLogged_ = true;
+      Log::Error("renderer: a 3D text of " + std::to_string(text.size()) + " bytes is " + std::to_string(w) +
+                 " pixels wide, past the largest texture (" + std::to_string(maxSize) + "); it is not drawn");
+    }
+  } else if (!RasteriseText(text, *tex)) {
+    return nullptr;
+  }
   textLru_.push_front(text);
   tex->lru = textLru_.begin();
   TextTexture* out = tex.get();
@@ -1160,6 +1171,37 @@ GlRenderer::TextTexture* GlRenderer::TextFor(const std::string& text) {
     textLru_.pop_back();
   }
   return out;
+}
+
+bool GlRenderer::RasteriseText(const std::string& text, TextTexture& tex) {
+  SDL_Surface* raw =
+      TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!raw) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &tex.texture);
+  glBindTexture(GL_TEXTURE_2D, tex.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // New texts are rare (names change once a match): asking whether the driver had the memory is cheap here.
+  if (glGetError() == GL_NO_ERROR) {
+    tex.width = rgba->w;
+    tex.height = rgba->h;
+  } else if (!textFailLogged_) {
+    textFailLogged_ = true;
+    Log::Error("renderer: no memory for the picture of a 3D text; it is not drawn");
+  }
+  SDL_FreeSurface(rgba);
+  return true;
 }
 
 void GlRenderer::DrawText(const View& view, const void* textMesh) {
@@ -1181,7 +1223,7 @@ void GlRenderer::DrawText(const View& view, const void* textMesh) {
   glUniform4fv(textProgram_.Uniform("uColor"), 1, glm::value_ptr(t.color));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(textVao_);
-  gl::StreamVertices(stream_, quad, sizeof quad, TextAttributes);
+  if (!gl::StreamVertices(stream_, quad, sizeof quad, TextAttributes)) return;
   glBindTexture(GL_TEXTURE_2D, tex->texture);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++stats_.drawCalls;

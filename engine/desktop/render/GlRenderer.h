@@ -150,7 +150,8 @@ class GlRenderer {
   void AddParticles(const View& view);
   void DrawText(const View& view, const void* textMesh);
   void DrawMeshInstance(const View& view, size_t batch, size_t instance);
-  void BindMeshBatch(const View& view, size_t batch, size_t instance);
+  // False when this frame's instance data found no room in the stream: draw nothing.
+  bool BindMeshBatch(const View& view, size_t batch, size_t instance);
   void DrawUiMeshes(glm::ivec2 size);
   void ListUiMeshes();
   void DrawUiGroup(size_t first, size_t end, glm::ivec2 size);
@@ -158,6 +159,9 @@ class GlRenderer {
   bool UseFlat(const Batch& b) const;
   void AddFlat(const View& view, const Batch& b);
   TextTexture* TextFor(const std::string& text);
+  // Draws `text` into a new texture of `tex`; false when the font cannot draw it. Without
+  // memory for the texture `tex` keeps no picture (height 0) and is not drawn.
+  bool RasteriseText(const std::string& text, TextTexture& tex);
   void ForgetUnusedMeshes();
 
   gl::StreamBuffer& stream_;
@@ -198,6 +202,7 @@ class GlRenderer {
   int fontFace_ = 0;
   void* font_ = nullptr;  // TTF_Font
   bool fontFailed_ = false;
+  bool textFailLogged_ = false;
   std::list<std::string> textLru_;
   std::unordered_map<std::string, std::unique_ptr<TextTexture>> texts_;
   Stats stats_;

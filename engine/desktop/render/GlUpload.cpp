@@ -18,6 +18,7 @@ size_t Aligned(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
 // stops the caller until its thread has caught up when it is not; uploads go in pieces it
 // copies. Unthreaded, the pieces cost a few calls more than one upload.
 constexpr size_t kPiece = 4 * 1024;
+constexpr size_t kLargePiece = 1u << 20;
 void UploadRange(GLenum target, size_t offset, size_t bytes, const void* data) {
   const auto* from = static_cast<const unsigned char*>(data);
   for (size_t done = 0; done < bytes;) {
@@ -63,8 +64,11 @@ void StreamBuffer::DropFences() {
   fences_.clear();
 }
 
-StreamBuffer::Mode StreamBuffer::Init(Mode wanted, int framesPerFence, size_t regionBytes) {
+StreamBuffer::Mode StreamBuffer::Init(Mode wanted, int framesPerFence, size_t regionBytes,
+                                      size_t maxFrameBytes) {
   Release();
+  maxFrameBytes_ = maxFrameBytes;
+  refusedLogged_ = false;
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
   mode_ = Mode::Uploads;
@@ -74,7 +78,7 @@ StreamBuffer::Mode StreamBuffer::Init(Mode wanted, int framesPerFence, size_t re
   regions_ = 2 * framesPerFence_;
   regionBytes_ = Aligned(std::max<size_t>(regionBytes, kAlign));
   if (wanted == Mode::Persistent && CanMapPersistently()) {
-    MakeRing(regionBytes_);
+    ring_ = MakeRing(regionBytes_);
     if (ring_.memory && glGetError() == GL_NO_ERROR) {
       mode_ = Mode::Persistent;
     } else {
@@ -85,17 +89,33 @@ StreamBuffer::Mode StreamBuffer::Init(Mode wanted, int framesPerFence, size_t re
   return mode_;
 }
 
-void StreamBuffer::MakeRing(size_t regionBytes) {
-  regionBytes_ = regionBytes;
+StreamBuffer::Mapped StreamBuffer::MakeRing(size_t regionBytes) {
   const auto size = static_cast<GLsizeiptr>(regionBytes * static_cast<size_t>(regions_));
-  glGenBuffers(1, &ring_.buffer);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, ring_.buffer);
+  Mapped ring{0, nullptr};
+  glGenBuffers(1, &ring.buffer);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
   glBufferStorage(GL_COPY_WRITE_BUFFER, size, nullptr, kMapFlags);
-  ring_.memory = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, kMapFlags));
+  // Out of memory the storage fails, and so does the map: it answers null.
+  ring.memory = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, kMapFlags));
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  if (!ring.memory) {
+    glDeleteBuffers(1, &ring.buffer);
+    return {0, nullptr};
+  }
+  return ring;
+}
+
+StreamSlice StreamBuffer::Refuse(size_t bytes, const std::string& why) {
+  if (!refusedLogged_) {
+    refusedLogged_ = true;
+    Log::Error("renderer: " + std::to_string(bytes >> 10) + " KB more of a frame's data " + why +
+               "; the draws that need it are skipped");
+  }
+  return {};
 }
 
 void StreamBuffer::BeginFrame() {
+  frameBytes_ = 0;
   if (mode_ == Mode::Uploads) {
     next_ = 0;
     return;
@@ -131,40 +151,50 @@ void StreamBuffer::BeginFrame() {
 }
 
 StreamSlice StreamBuffer::Allocate(size_t bytes) {
+  const size_t size = Aligned(bytes);
+  if (size > maxFrameBytes_ || frameBytes_ + size > maxFrameBytes_)
+    return Refuse(bytes, "would pass the frame's limit of " + std::to_string(maxFrameBytes_ >> 20) + " MB");
   if (mode_ == Mode::Uploads) {
     if (next_ == pool_.size()) {
       GLuint b = 0;
       glGenBuffers(1, &b);
       pool_.push_back(b);
     }
-    const GLuint b = pool_[next_++];
+    const GLuint b = pool_[next_];
     glBindBuffer(GL_COPY_WRITE_BUFFER, b);
     glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    // Only a large piece is worth the round trip of asking whether the driver had the memory.
+    if (bytes >= kLargePiece && glGetError() == GL_OUT_OF_MEMORY) return Refuse(bytes, "found no memory");
+    ++next_;
+    frameBytes_ += size;
     return {b, 0};
   }
-  const size_t size = Aligned(bytes);
   if (used_ + size > regionBytes_) {
     // Never into the next region (the driver may still read it): a larger ring, from the start.
     size_t region = regionBytes_ * 2;
     while (region < used_ + size) region *= 2;
+    Mapped grown = MakeRing(region);
+    if (!grown.memory) return Refuse(bytes, "found no memory");
     if (!grewLogged_) {
       grewLogged_ = true;
       Log::Info("renderer: a frame streamed more than " + std::to_string(regionBytes_ >> 10) +
                 " KB; the stream's frame regions grow to " + std::to_string(region >> 10) + " KB");
     }
     retired_.push_back(ring_);
-    MakeRing(region);
+    ring_ = grown;
+    regionBytes_ = region;
     ringStart_ = frame_;
     used_ = 0;
   }
   const auto region = static_cast<size_t>((frame_ - ringStart_) % regions_);
   const StreamSlice s{ring_.buffer, region * regionBytes_ + used_};
   used_ += size;
+  frameBytes_ += size;
   return s;
 }
 
 void StreamBuffer::Write(const StreamSlice& slice, size_t at, const void* data, size_t bytes) {
-  if (bytes == 0) return;
+  if (bytes == 0 || !slice) return;
   if (mode_ == Mode::Uploads) {
     glBindBuffer(GL_COPY_WRITE_BUFFER, slice.buffer);
     UploadRange(GL_COPY_WRITE_BUFFER, slice.offset + at, bytes, data);
@@ -180,13 +210,16 @@ void StreamBuffer::Write(const StreamSlice& slice, size_t at, const void* data, 
   std::memcpy(memory + slice.offset + at, data, bytes);
 }
 
-size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes,
-                      void (*attributes)(size_t base), const uint32_t* indices, size_t indexCount) {
+std::optional<size_t> StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexBytes,
+                                     void (*attributes)(size_t base), const uint32_t* indices,
+                                     size_t indexCount) {
   const StreamSlice v = stream.Push(vertices, vertexBytes);
+  if (!v) return std::nullopt;
+  StreamSlice i;
+  if (indexCount > 0 && !(i = stream.Push(indices, indexCount * sizeof(uint32_t)))) return std::nullopt;
   glBindBuffer(GL_ARRAY_BUFFER, v.buffer);
   attributes(v.offset);
   if (indexCount == 0) return 0;
-  const StreamSlice i = stream.Push(indices, indexCount * sizeof(uint32_t));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i.buffer);
   return i.offset;
 }

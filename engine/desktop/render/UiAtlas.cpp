@@ -1,6 +1,9 @@
 #include "engine/desktop/render/UiAtlas.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -13,11 +16,27 @@ void UiAtlas::Clear() {
 }
 
 int UiAtlas::NewPage(int size) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (size > maxSize) {
+    Log::Error("ui: a picture of " + std::to_string(size) + " pixels is past the largest texture (" +
+               std::to_string(maxSize) + "); it is not drawn");
+    return -1;
+  }
   Page p;
   p.size = size;
   glGenTextures(1, &p.texture);
   glBindTexture(GL_TEXTURE_2D, p.texture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Pages are few and made rarely: without memory for one, what it would hold is not drawn.
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteTextures(1, &p.texture);
+    Log::Error("ui: no memory for a " + std::to_string(size) +
+               " pixel atlas page; what it would hold is not drawn");
+    return -1;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -34,6 +53,7 @@ UiAtlasRegion UiAtlas::Add(const uint8_t* rgba, int width, int height, int strid
   int x = 0, y = 0;
   if (w > kPageSize || h > kPageSize) {
     pageIndex = NewPage(std::max(w, h));
+    if (pageIndex < 0) return r;
     pages_.back().cursorX = pages_.back().size;  // nothing else goes on it
     pages_.back().shelfY = pages_.back().size;
   } else {
@@ -51,6 +71,7 @@ UiAtlasRegion UiAtlas::Add(const uint8_t* rgba, int width, int height, int strid
       }
     }
     if (pageIndex < 0) pageIndex = NewPage(kPageSize);
+    if (pageIndex < 0) return r;
     Page& p = pages_[static_cast<size_t>(pageIndex)];
     x = p.cursorX;
     y = p.shelfY;
@@ -75,12 +96,12 @@ UiAtlasRegion UiAtlas::Add(const uint8_t* rgba, int width, int height, int strid
   glBindTexture(GL_TEXTURE_2D, page.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (stream_) {
-    const gl::StreamSlice s = stream_->Push(staging_.data(), staging_.size());
+  const gl::StreamSlice s = stream_ ? stream_->Push(staging_.data(), staging_.size()) : gl::StreamSlice{};
+  if (s) {
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s.buffer);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, gl::At(s.offset));
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  } else {
+  } else {  // no stream, or no room in it this frame: straight from memory
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

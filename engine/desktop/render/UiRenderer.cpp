@@ -346,12 +346,13 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     if (hooked) bind();
   };
   bind();
-  size_t indexStart = 0;
+  std::optional<size_t> indexStart = 0;
   if (!indices_.empty())
     indexStart = gl::StreamVertices(stream_, vertices_.data(), vertices_.size() * sizeof(Vertex), Attributes,
                                     indices_.data(), indices_.size());
   for (const DrawRun& run : runs_) {
-    if (run.indexCount == 0) continue;
+    // Without room in the stream the runs are skipped; the layers' hooks still run.
+    if (run.indexCount == 0 || !indexStart) continue;
     finish(static_cast<size_t>(run.layer));
     const LayerView& view = views[static_cast<size_t>(run.layer)];
     if (run.layer != layer) {
@@ -363,7 +364,7 @@ void UiRenderer::Draw(App&, glm::ivec2 size) {
     glScissor(s.x, s.y, s.z, s.w);
     glBindTexture(GL_TEXTURE_2D, atlas_.Texture(run.page));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                   gl::At(indexStart + run.firstIndex * sizeof(uint32_t)));
+                   gl::At(*indexStart + run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;
   }
   finish(layers.size());

@@ -43,7 +43,35 @@ void ADBase::Load() {
   }
 }
 
+void ADBase::OnMain(std::function<void(ADBase&)> work) {
+  MSynchronizationContext& context = MSynchronizationContext::Instance();
+  if (context.OnMainThread()) {
+    work(*this);
+    return;
+  }
+  context.Post([self = weak_from_this(), work = std::move(work)] {
+    if (auto unit = self.lock()) work(*unit);
+  });
+}
+
 void ADBase::OnLoadOver(const std::string& error) {
+  OnMain([error](ADBase& unit) { unit.HandleLoadOver(error); });
+}
+void ADBase::OnClose() {
+  OnMain([](ADBase& unit) { unit.HandleClose(); });
+}
+void ADBase::OnShow() {
+  OnMain([](ADBase& unit) { unit.HandleShow(); });
+}
+void ADBase::OnShowFail(const std::string& error) {
+  OnMain([error](ADBase& unit) { unit.HandleShowFail(error); });
+}
+
+void ADCompletable::PlayResult(bool complete) {
+  OnMain([complete](ADBase& unit) { static_cast<ADCompletable&>(unit)._complete = complete; });
+}
+
+void ADBase::HandleLoadOver(const std::string& error) {
   if (error.empty()) {
     loadstate = LoadStateTypt::LoadOver;
     SendStatistic(1);
@@ -63,12 +91,12 @@ void ADBase::Play() {
   SendStatistic(2);
 }
 
-void ADBase::OnShowFail(const std::string& error) {
+void ADBase::HandleShowFail(const std::string& error) {
   playstate = PlayStateTypt::NoPlay;
   SendResult(error.empty() ? "ShowFail" : error);
 }
 
-void ADBase::OnClose() { playstate = PlayStateTypt::NoPlay; }
+void ADBase::HandleClose() { playstate = PlayStateTypt::NoPlay; }
 
 void ADBase::SendResult(const std::string& error) {
   if (error.empty()) SendStatistic(3);
@@ -84,26 +112,26 @@ void ADBase::SendStatistic(int step) {
   if (auto mgr = m_mgr.lock()) mgr->SendStatistic(step, adType, Id());
 }
 
-void ADRewardedVideo::OnClose() {
+void ADRewardedVideo::HandleClose() {
   if (playstate != PlayStateTypt::Playing) return;
   playstate = PlayStateTypt::NoPlay;
   SendResult(_complete ? "" : "no play complete");
   _complete = false;
 }
 
-void ADInterstitial::OnClose() {
+void ADInterstitial::HandleClose() {
   playstate = PlayStateTypt::NoPlay;
   SendResult("");
 }
 
-void ADInterstitialVideo::OnClose() {
+void ADInterstitialVideo::HandleClose() {
   playstate = PlayStateTypt::NoPlay;
   SendResult("");
 }
 
-void ADRefreshing::OnShow() { SendResult(""); }
+void ADRefreshing::HandleShow() { SendResult(""); }
 
-void ADRefreshing::OnClose() {
+void ADRefreshing::HandleClose() {
   playstate = PlayStateTypt::NoPlay;
   SendResult("");
 }
@@ -116,8 +144,8 @@ void ADRefreshing::InnerOnUpdate() {
   }
 }
 
-void ADRefreshing::OnLoadOver(const std::string& error) {
-  ADBase::OnLoadOver(error);
+void ADRefreshing::HandleLoadOver(const std::string& error) {
+  ADBase::HandleLoadOver(error);
   if (error.empty() && IsPlaying()) {
     swithTimer = engine::Time::RealtimeSinceStartup() + minSwithDur;
     RefreshAD();

@@ -1,8 +1,10 @@
 // One ad unit identifier of one network, run through loading, showing and closing.
 // A concrete network's unit implements LoadInner/PlayInner and reports through
 // OnLoadOver, OnShow, OnShowFail, OnClose (and PlayResult for rewarded and
-// interstitial units), from any thread. Play outcomes reach OnResult on the main
-// thread; load outcomes run on the reporting thread. Units are held by shared_ptr.
+// interstitial units), from any thread: every report is carried to the main thread
+// (at once there, else at the manager's next update, in order), so a unit's state,
+// its statistics and its outcomes live on the main thread only. Units are held by
+// shared_ptr; a report that arrives after its unit is gone is dropped.
 #pragma once
 
 #include <functional>
@@ -48,14 +50,22 @@ class ADBase : public std::enable_shared_from_this<ADBase> {
   std::function<void(const std::string& error)> OnResult;
   std::function<void(ADBase& unit, const std::string& error)> OnLoadOverCall;
 
-  // The network's answers.
-  virtual void OnLoadOver(const std::string& error);
-  virtual void OnClose();
-  virtual void OnShow() {}
-  virtual void OnShowFail(const std::string& error);
+  // The network's answers, from any thread.
+  void OnLoadOver(const std::string& error);
+  void OnClose();
+  void OnShow();
+  void OnShowFail(const std::string& error);
 
  protected:
   friend class ADMgr;
+  // What the answers do, on the main thread.
+  virtual void HandleLoadOver(const std::string& error);
+  virtual void HandleClose();
+  virtual void HandleShow() {}
+  virtual void HandleShowFail(const std::string& error);
+  // Runs `work` on the main thread: at once when called there, else queued.
+  void OnMain(std::function<void(ADBase&)> work);
+
   virtual void InnerOnLoad();
   virtual void InnerOnLoadBefore() {}
   virtual void InnerOnUpdate();
@@ -77,39 +87,40 @@ class ADBase : public std::enable_shared_from_this<ADBase> {
   bool clear_ = false;
 };
 
-class ADRewardedVideo : public ADBase {
+// Rewarded and interstitial units learn from the network whether the ad was seen through.
+class ADCompletable : public ADBase {
  public:
-  void PlayResult(bool complete) { _complete = complete; }
-  void OnClose() override;
+  void PlayResult(bool complete);
 
  protected:
   bool _complete = false;
 };
 
-class ADInterstitial : public ADBase {
- public:
-  void PlayResult(bool complete) { _complete = complete; }
-  void OnClose() override;
-
+class ADRewardedVideo : public ADCompletable {
  protected:
-  bool _complete = false;
+  void HandleClose() override;
+};
+
+class ADInterstitial : public ADCompletable {
+ protected:
+  void HandleClose() override;
 };
 
 class ADInterstitialVideo : public ADBase {
- public:
-  void OnClose() override;
+ protected:
+  void HandleClose() override;
 };
 
 // Banner and native units show and then refresh themselves at most every minSwithDur.
 class ADRefreshing : public ADBase {
  public:
-  void OnShow() override;
-  void OnClose() override;
-  void OnLoadOver(const std::string& error) override;
   void Close() { OnClose(); }
   float minSwithDur = 10.0f;
 
  protected:
+  void HandleShow() override;
+  void HandleClose() override;
+  void HandleLoadOver(const std::string& error) override;
   void InnerOnUpdate() override;
   // Shows the freshly loaded ad in place of the one on screen.
   virtual void RefreshAD() { Play(); }

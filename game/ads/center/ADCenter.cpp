@@ -5,6 +5,7 @@
 #include "ads/center/ADResources.h"
 #include "net/ChannelLog.h"
 #include "net/WebChannel.h"
+#include "sdk/ICMgr.h"
 
 namespace TarvoBasic::AD {
 
@@ -14,6 +15,14 @@ using TarvoBasic::Common::LogChannel::Sys;
 std::string ADStatisticKey(ADMgrType t, ADType adt, const std::string& id, int v) {
   return "A--D--S+" + std::to_string(static_cast<int>(t)) + "+" + std::to_string(static_cast<int>(adt)) +
          "+" + id + "+" + std::to_string(v);
+}
+
+ADCenter::StatisticSink ADCenter::FanOutStatistics() {
+  // Looked up at each send: the fan-out the game shell made, when there is one.
+  return [](const std::string& key) {
+    if (InformationCollection::ICMgr* ic = InformationCollection::ICMgr::Ins())
+      ic->SendEvent(key, InformationCollection::IcSdkEnum::Halden);
+  };
 }
 
 ADCenter::ADCenter(std::optional<std::vector<std::string>> urls, StatisticSink icmgr)
@@ -64,22 +73,28 @@ void ADCenter::OnUpdate() {
   }
 }
 
-ADCenterConfig ADCenter::Parse(const std::string& text, const std::string& source) {
+std::optional<ADCenterConfig> ADCenter::Parse(const std::string& text, const std::string& source) {
   std::string error;
-  if (auto cfg = ADCenterConfig::FromJson(text, error)) return *cfg;
+  if (auto cfg = ADCenterConfig::FromJson(text, error)) return cfg;
   ChannelLogError(Sys, "ADRule config from " + source + " is not valid: " + error);
-  return ADCenterConfig{};
+  return std::nullopt;
 }
 
 void ADCenter::OnDownOver(const std::string& body, const std::string& source) {
-  LoadCfg(Parse(body, source));
+  // A server answering with an error page must not wipe the rules in force: such an
+  // answer counts as a failed download.
+  if (auto cfg = Parse(body, source)) {
+    LoadCfg(*cfg);
+  } else {
+    DownloadConfig();
+  }
 }
 
 void ADCenter::InitLocalConfig() {
   if (cfg_) return;
   ADCenterConfig cfg;
   if (auto text = ADResources::LoadText(localpath)) {
-    cfg = Parse(*text, localpath);
+    cfg = Parse(*text, localpath).value_or(ADCenterConfig{});
   } else {
     ChannelLogError(Sys, "InitLocalConfig NO File:" + localpath);
   }

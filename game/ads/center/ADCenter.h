@@ -27,9 +27,10 @@ class ADCenter {
   static constexpr float DownloadTimeout = 10.0f;
 
   using ResultCall = std::function<void(int rule, const std::string& error)>;
-  // Where the statistics go: the owner sends each key as a single-key analytics event
-  // to the Halden service. Unset: no statistics are sent.
+  // Where the statistics go. By default each key goes to the analytics fan-out as a
+  // single-key event for the Halden service; an owner may pass its own, or none.
   using StatisticSink = std::function<void(const std::string& key)>;
+  static StatisticSink FanOutStatistics();
 
   // Combined result handlers, called in the order they were added.
   class ResultEvent {
@@ -59,7 +60,7 @@ class ADCenter {
   };
 
   explicit ADCenter(std::optional<std::vector<std::string>> urls = std::nullopt,
-                    StatisticSink icmgr = nullptr);
+                    StatisticSink icmgr = FanOutStatistics());
   ~ADCenter();
   ADCenter(const ADCenter&) = delete;
   ADCenter& operator=(const ADCenter&) = delete;
@@ -94,9 +95,8 @@ class ADCenter {
   engine::Ref<engine::Transform> Data_Transform;
 
  private:
-  // Reads a rule text; text that is not a configuration is logged with its source and
-  // counts as an empty configuration.
-  ADCenterConfig Parse(const std::string& text, const std::string& source);
+  // Reads a rule text; text that is not a configuration is logged with its source.
+  std::optional<ADCenterConfig> Parse(const std::string& text, const std::string& source);
   void ReleaseWebquest();
 
   std::vector<std::shared_ptr<ADMgr>> mgrs_;

@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -307,6 +308,23 @@ TEST_F(OffscreenRender, TrailsParticlesAndTextsDraw) {
   EXPECT_GT(mid.g, 100);
   EXPECT_GT(mid.b, 100);
   EXPECT_LT(mid.r, 60);
+}
+
+// A 3D text too wide for any texture (a name of 262,144 characters) is measured, not
+// rasterised, and not drawn, with one line in the log; the text beside it still draws.
+TEST_F(OffscreenRender, ATextTooWideForATextureIsSkippedAndItsNeighboursDraw) {
+  TopCamera({0, 0, 0, 1});
+  test::LogCapture log;
+  for (const auto& [name, z] :
+       {std::pair{std::string(262144, 'W'), -4.0f}, std::pair{std::string("Skiffs"), 4.0f}}) {
+    GameObject* label = GameObject::Create("Label");
+    label->GetTransform().SetPosition({0, 0, z});
+    label->AddComponent<engine::TextMesh>(name)->fontSize = 8;
+  }
+  app_->Frame();
+  app_->Frame();
+  EXPECT_EQ(backend_->Renderer().LastStats().texts, 1);
+  EXPECT_EQ(log.Matching("past the largest texture").size(), 1u);
 }
 
 // Points on a straight stretch are dropped, the one where the trail turns stays.

@@ -13,6 +13,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -133,3 +134,34 @@ TEST_F(Stream, FramesOutgrowingATinyRegionDrawWhatUploadsDraw) {
 }
 
 }  // namespace
+
+// A frame that would stream past its limit (or more than the driver can give) gets empty
+// slices: nothing is written, the draw is skipped, one line is logged, and the next frame
+// streams as before. Both modes; the default limit refuses a gigabyte outright.
+TEST_F(Stream, AFramePastItsLimitGetsNoRoomLogsOnceAndTheNextFrameStreams) {
+  for (StreamBuffer::Mode mode : {StreamBuffer::Mode::Persistent, StreamBuffer::Mode::Uploads}) {
+    SCOPED_TRACE(mode == StreamBuffer::Mode::Persistent ? "persistent" : "uploads");
+    test::LogCapture log;
+    StreamBuffer stream;
+    stream.Init(mode, 1, 256, 1024);
+    for (int f = 1; f <= 2; ++f) {
+      stream.BeginFrame();
+      const std::vector<uint8_t> bytes = Pattern(f, 0, 600);
+      const StreamSlice fits = stream.Push(bytes.data(), bytes.size());
+      ASSERT_TRUE(fits);
+      EXPECT_FALSE(stream.Push(bytes.data(), bytes.size()));  // 1200 bytes would pass 1024
+      const auto noVertices = [](size_t) { ADD_FAILURE() << "attributes set for a skipped draw"; };
+      EXPECT_FALSE(engine::gl::StreamVertices(stream, bytes.data(), bytes.size(), noVertices));
+      EXPECT_EQ(ReadBack(fits, bytes.size()), bytes);
+    }
+    EXPECT_EQ(log.Matching("of a frame's data would pass the frame's limit").size(), 1u);
+
+    StreamBuffer plain;
+    plain.Init(mode);
+    plain.BeginFrame();
+    EXPECT_FALSE(plain.Allocate(size_t{1} << 30));
+    const std::vector<uint8_t> small = Pattern(3, 0, 64);
+    EXPECT_EQ(ReadBack(plain.Push(small.data(), small.size()), small.size()), small);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}

@@ -53,7 +53,7 @@ class UiRender : public test::OffscreenFixture {
   void TearDown() override { engine::RichText::RegisterIcon("0", nullptr); }
 
   static engine::SpriteRef Sprite(const char* key) {
-    return engine::Assets::Load<engine::Sprite>(key).Share();
+    return engine::Assets::Share<engine::Sprite>(key);
   }
   static engine::RectTransform* Rect(GameObject* go) {
     return static_cast<engine::RectTransform*>(&go->GetTransform());

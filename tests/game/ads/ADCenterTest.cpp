@@ -4,10 +4,12 @@
 #include "ads/center/ADPlayHelper.h"
 #include "ads/center/MSynchronizationContext.h"
 #include "engine/assets/Assets.h"
+#include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/ads/TestNetwork.h"
 #include "game/net/LogChannels.h"
 #include "game/net/LoopbackServer.h"
+#include "sdk/ICMgr.h"
 #include "support/LogCapture.h"
 
 using namespace test;
@@ -193,15 +195,49 @@ TEST_F(ADCenterTest, ReapplyKeepsSurvivingUnitsDropsOthersAndRebuildsRules) {
   EXPECT_TRUE(center.ados().empty());
 }
 
+// A back-end of the analytics fan-out standing for the Halden service.
+struct HaldenBackend : InformationCollection::ICMgrBase {
+  std::vector<std::string>* keys = nullptr;
+  InformationCollection::IcSdkEnum GetIcSdkEnum() const override {
+    return InformationCollection::IcSdkEnum::Halden;
+  }
+  void Init(const InformationCollection::ICConfigBase&) override {}
+  void SendEvent(const std::string& key) override { keys->push_back(key); }
+  void SendEvent(const std::string&, const std::string&) override {}
+  void SendEvent(const std::string&, const InformationCollection::EventDict&) override {}
+};
+
+// Each step of a unit becomes a key; without a sink of its own the center sends them to
+// the analytics fan-out.
 TEST_F(ADCenterTest, StatisticsBecomeAnalyticsKeys) {
+  const std::vector<std::string> expected = {"A--D--S+0+3+is1+0", "A--D--S+0+3+is1+1", "A--D--S+0+3+is1+2",
+                                             "A--D--S+0+3+is1+3"};
+  auto playOnce = [](ADCenter& center) {
+    center.Load(20);
+    Unit(center, "is1").OnLoadOver("");
+    center.Play(20);
+    Unit(center, "is1").OnClose();
+  };
   std::vector<std::string> keys;
-  ADCenter center(std::nullopt, [&](const std::string& k) { keys.push_back(k); });
-  center.Load(20);
-  Unit(center, "is1").OnLoadOver("");
-  center.Play(20);
-  Unit(center, "is1").OnClose();
-  EXPECT_EQ(keys, (std::vector<std::string>{"A--D--S+0+3+is1+0", "A--D--S+0+3+is1+1", "A--D--S+0+3+is1+2",
-                                            "A--D--S+0+3+is1+3"}));
+  {
+    ADCenter center(std::nullopt, [&](const std::string& k) { keys.push_back(k); });
+    playOnce(center);
+    EXPECT_EQ(keys, expected);
+  }
+
+  keys.clear();
+  engine::GameObject* go = engine::GameObject::Create(InformationCollection::ICMgr::kObjectName);
+  auto* fanOut = go->AddComponent<InformationCollection::ICMgr>();
+  InformationCollection::ICMgr::_ins = fanOut;
+  auto backend = std::make_unique<HaldenBackend>();
+  backend->keys = &keys;
+  fanOut->ICBases.push_back(std::move(backend));
+  {
+    ADCenter center;
+    playOnce(center);
+  }
+  engine::DestroyImmediate(go);
+  EXPECT_EQ(keys, expected);
 }
 
 TEST_F(ADCenterTest, PlayHelperChainsFollowUpsThatPassTheCheck) {
@@ -290,14 +326,30 @@ TEST_F(ADCenterDownloadTest, LocalFileServesAfterTheLastUrlAndALaterDownloadRepl
   EXPECT_FALSE(late.GetRule(20));
 }
 
-TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonIsLoggedWithItsUrl) {
+// An error page answered with 200 is a failed download: the rules in force stay and the
+// next URL is asked.
+TEST_F(ADCenterDownloadTest, DownloadedTextThatIsNotJsonKeepsTheRulesAndTriesTheNextUrl) {
   LogCapture log;
-  std::string url = server.Base() + "/broken.json";
-  ADCenter center(std::vector<std::string>{url});
+  std::string broken = server.Base() + "/broken.json";
+  ADCenter center(
+      std::vector<std::string>{broken, broken, server.Base() + "/Config/19/1/ADRuleCfg_Android.json"});
+  Watch(center);
+  center.Load(10);  // the local rules are in force before the download ends
+  ASSERT_TRUE(center.GetRule(10));
+  ASSERT_TRUE(Pump(
+      center, [&] { return log.Matching("ADRule config from " + broken + " is not valid").size() == 1; }));
+  EXPECT_TRUE(center.GetRule(10));  // still in force after the broken answer
+  center.Play(10);
+  EXPECT_EQ(said.back(), "play 10 ADRule no load");  // the rule, not "no rule"
   ASSERT_TRUE(Pump(center, [&] { return !center.Downloading(); }));
-  EXPECT_EQ(log.Matching("ADRule config from " + url + " is not valid").size(), 1u);
-  ASSERT_TRUE(center.m_cfg());
-  EXPECT_TRUE(center.rules().empty());
+  EXPECT_EQ(log.Matching("ADRule config from " + broken + " is not valid").size(), 2u);
+  EXPECT_TRUE(center.GetRule(50));  // the last URL's rules replaced the local ones
+
+  ADCenter onlyBroken(std::vector<std::string>{broken});
+  ASSERT_TRUE(Pump(onlyBroken, [&] { return !onlyBroken.Downloading(); }));
+  EXPECT_FALSE(onlyBroken.m_cfg());  // nothing applied: the local file serves on first use
+  onlyBroken.Load(20);
+  EXPECT_TRUE(onlyBroken.GetRule(20));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ads/center/DalayDo.h"
@@ -124,8 +125,50 @@ TEST_F(ADMgrTest, ResultsFromOtherThreadsArriveAtNextUpdateInOrder) {
   });
   network.join();
   EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(a->IsPlaying() && b->IsPlaying());  // nothing changed off the main thread
   mgr->OnUpdate();
   EXPECT_EQ(results, (std::vector<std::string>{"timeout", "ok"}));
+  EXPECT_FALSE(a->IsPlaying() || b->IsPlaying());
+}
+
+// A network answering on its own thread while the main thread updates: every answer,
+// statistic and outcome takes effect on the main thread (the ThreadSanitizer run checks
+// that nothing else is shared).
+TEST_F(ADMgrTest, NetworkThreadAnswersTakeEffectOnTheMainThread) {
+  const std::thread::id main = std::this_thread::get_id();
+  std::vector<std::thread::id> where;
+  mgr->OnStatistic = [&](ADMgrType, ADType, const std::string&, int) {
+    where.push_back(std::this_thread::get_id());
+  };
+  auto is = std::static_pointer_cast<ADInterstitial>(Unit(ADType::Interstitial, "is1"));
+  is->OnLoadOverCall = [&](ADBase&, const std::string&) { where.push_back(std::this_thread::get_id()); };
+  is->OnResult = [&](const std::string&) { where.push_back(std::this_thread::get_id()); };
+  auto bn = std::static_pointer_cast<ADBanner>(Unit(ADType::Banner, "bn1"));
+  is->Load();
+  bn->Load();
+  bn->OnLoadOver("");
+  bn->Play();
+
+  std::atomic<bool> done{false};
+  std::thread network([&] {
+    for (int i = 0; i < 200; ++i) {
+      is->OnLoadOver("");
+      is->PlayResult(true);
+      is->OnClose();
+      bn->OnShow();
+      bn->OnLoadOver("");
+    }
+    done = true;
+  });
+  while (!done) {
+    mgr->OnUpdate();
+    if (is->CanPlay()) is->Play();
+    if (bn->IsPlaying()) Time::SetRealtime(Time::RealtimeSinceStartup() + 11);  // let the banner refresh
+  }
+  network.join();
+  mgr->OnUpdate();
+  ASSERT_FALSE(where.empty());
+  EXPECT_EQ(std::count(where.begin(), where.end(), main), static_cast<std::ptrdiff_t>(where.size()));
 }
 
 TEST_F(ADMgrTest, BannerReportsOnShowAndRefreshesAtMostEveryTenSeconds) {

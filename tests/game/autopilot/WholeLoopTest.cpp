@@ -15,6 +15,7 @@
 #include "content/MainScene.h"
 #include "core/EventDispatch.h"
 #include "engine/app/App.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
@@ -33,6 +34,7 @@ constexpr int kFrameLimit = kFps * 60 * 8;  // far beyond two rounds of at most 
 
 struct Rounds {
   std::vector<std::string> lines;
+  std::vector<int> loadsHeld;  // asset loads held as each round ends
   bool finished = false;
   bool ok = false;
 };
@@ -55,7 +57,10 @@ Rounds PlayRounds(uint64_t seed, int rounds, const std::function<void()>& store 
     auto* pilot = engine::GameObject::Create("Autopilot")->AddComponent<Autopilot>();
     pilot->matches = rounds;
     pilot->seed = seed;
-    pilot->onRecord = [&](const MatchRecord& r) { run.lines.push_back(r.ToJson()); };
+    pilot->onRecord = [&](const MatchRecord& r) {
+      run.lines.push_back(r.ToJson());
+      run.loadsHeld.push_back(engine::Assets::HandleCount());
+    };
     pilot->onDone = [&](bool ok) {
       run.finished = true;
       run.ok = ok;
@@ -132,6 +137,8 @@ TEST(WholeLoopTest, TwoRoundsPayTheirRewardsAndRepeatForTheSameSeed) {
   EXPECT_EQ(b["gold_before"], a["gold_after"]);
   EXPECT_EQ(b["level_before"], a["level_after"]);
   EXPECT_EQ(b["ex_level_before"], a["ex_level"]);
+  // A round gives back every asset load it took: nothing builds up over a long session.
+  EXPECT_EQ(first.loadsHeld[1], first.loadsHeld[0]);
 
   // The same seed plays the same rounds, also when no frame is drawn and the work only the
   // picture uses is left out.

@@ -163,8 +163,13 @@ TEST_F(Factory, GivingBackTwiceDoesNotHandTheObjectOutTwice) {
     for (int i = 0; i < 5; ++i) out.push_back(f.SpawnObject("Test/Bullet", true));
     engine::DestroyImmediate(&out[4]->GetGameObject());  // its entry now reads empty
     Bullet* a = out[1];
+    XDebug::SetLogActive(0xFFFFFFFF);
+    test::LogCapture logs;
     f.Recycle("Test/Bullet", a);
     f.Recycle("Test/Bullet", a);
+    XDebug::SetLogActive(0);
+    EXPECT_EQ(logs.Matching("MonoFactoryBase Recycle: Test/Bullet object Bullet was not handed out").size(),
+              1u);
     ASSERT_EQ(f.ObjectList.size(), 4u);
     const auto listed = [&f](const Bullet* b) {
       return std::count_if(f.ActiveList.begin(), f.ActiveList.end(), [b](auto& r) { return r.Get() == b; });

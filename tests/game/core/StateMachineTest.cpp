@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
+#include "ai/SkiffAIState.h"
 #include "game/core/LogicBlock.h"
 #include "game/core/StateMachine.h"
 #include "game/core/XDebug.h"
@@ -12,6 +13,7 @@ using TarvoBasic::Common::StateMachine;
 namespace {
 
 enum class Mode { Idle, Attack, Run };
+const char* EnumName(Mode m) { return m == Mode::Idle ? "Idle" : m == Mode::Attack ? "Attack" : "Run"; }
 
 struct Journaled : StateBase<Mode> {
   Journaled(Mode id, std::vector<std::string>& log, std::string name)
@@ -34,11 +36,17 @@ struct Machine : ::testing::Test {
   StateMachine<Mode> m;
   test::LogCapture logs;
   void SetUp() override {
+    // Channels unnamed, whatever earlier tests in this process registered.
+    savedNames = std::exchange(XDebug::keyDic, {});
     XDebug::SetLogActive(0xFFFFFFFF);
     m.AddState(&idle);
     m.AddState(&attack);
   }
-  void TearDown() override { XDebug::SetLogActive(0); }
+  void TearDown() override {
+    XDebug::SetLogActive(0);
+    XDebug::keyDic = std::move(savedNames);
+  }
+  std::unordered_map<uint32_t, std::string> savedNames;
 };
 
 TEST_F(Machine, SwitchingCallsEndThenEnterAndNeverReentersItself) {
@@ -60,13 +68,21 @@ TEST_F(Machine, ErrorsAreLoggedAndChangeNothing) {
   m.GoState(Mode::Idle);
   m.GoState(Mode::Run);
   EXPECT_EQ(m.StateId(), Mode::Idle);
-  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine no state:2"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine no state:Run"));
 
   Journaled dup{Mode::Idle, log, "dup"};
   m.AddState(&dup);
   EXPECT_EQ(dup.Machine, nullptr);
   EXPECT_EQ(idle.Machine, &m);
-  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine Contains State:0"));
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine Contains State:Idle"));
+
+  // The bots' machine names its states too; a key without names is written as it is.
+  StateMachine<SkiffAIState> bots;
+  bots.GoState(SkiffAIState::RunAway);
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine no state:RunAway"));
+  StateMachine<int> numbered;
+  numbered.GoState(3);
+  EXPECT_TRUE(coretest::HasLine(logs, "error:[NoName]StateMachine no state:3"));
 }
 
 TEST_F(Machine, ResetRemoveAndClearLeaveNoStateWithoutEnd) {

@@ -84,6 +84,12 @@ TEST(NetMgrTest, SubstitutionTablesArePermutationAndInverse) {
   EXPECT_LT(fixed, 4);
 }
 
+// An error handler with identity, as an owner would register one of its own methods.
+struct Heard {
+  std::vector<std::string> lines;
+  void On(const std::string& e) { lines.push_back(e); }
+};
+
 class NetMgrHttpTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -184,19 +190,20 @@ TEST_F(NetMgrHttpTest, TransportFailuresReachErrorHandlersOnly) {
     net.Channel().questTimeout = 0.3f;
     bool handled = false;
     net.RegisterListener(2, 6, [&](const Bytes*) { handled = true; });
-    std::vector<std::string> a, b;
-    int ha = net.ResisterErrorListener([&](const std::string& e) { a.push_back(e); });
+    Heard first;
+    std::vector<std::string> b;
+    net.ResisterErrorListener(engine::Bind(&first, &Heard::On));
     net.ResisterErrorListener([&](const std::string& e) { b.push_back(e); });
     net.Quest(2, 6, ToBytes("{}"));
     ASSERT_TRUE(Pump(net, [&] { return !b.empty(); }));
-    EXPECT_EQ(a.size(), 1u);
+    EXPECT_EQ(first.lines.size(), 1u);
     EXPECT_NE(b[0].find(c.what), std::string::npos) << b[0];
     EXPECT_FALSE(handled);
 
-    net.UnResisterErrorListener(ha);
+    net.UnResisterErrorListener(engine::Bind(&first, &Heard::On));  // a fresh delegate of the same handler
     net.Quest(2, 6, ToBytes("{}"));
     ASSERT_TRUE(Pump(net, [&] { return b.size() == 2; }));
-    EXPECT_EQ(a.size(), 1u);
+    EXPECT_EQ(first.lines.size(), 1u);
   }
 }
 
@@ -223,6 +230,13 @@ TEST_F(NetMgrHttpTest, ClearWithAQuestInFlightDropsItsAnswer) {
   EXPECT_FALSE(handled);
   EXPECT_FALSE(failed);
   EXPECT_EQ(net.Channel().InFlight(), 0u);
+
+  // The error handlers were forgotten with the rest: a later failure reaches only new ones.
+  bool heard = false;
+  net.ResisterErrorListener([&](const std::string&) { heard = true; });
+  net.Quest(2, 7, {});  // no such path: 404
+  ASSERT_TRUE(Pump(net, [&] { return heard; }));
+  EXPECT_FALSE(failed);
 }
 
 // A rank server double speaking the substituted wire format.

@@ -253,10 +253,12 @@ TEST_F(GameMainTest, GuideMovesTheCameraToTheMatchAndPlayFillsTheArena) {
   EXPECT_EQ(Player()->m_Camera.Get(), Cam());  // the camera follows the skiff from here on
 
   const int starts = game->UserCfg->GameStartNum();
+  // A stored name longer than the name field keeps is shown as the field would keep it.
+  game->UserCfg->SetUserName(std::string(65536, 'W') + "\x01");
   game->SwitchToGameStatus(Status::Play);
   EXPECT_EQ(Take(), (Journal{"status Play", "open Game/UI/UIPlay"}));
   EXPECT_EQ(Player()->status, SkiffStatus::Alive);
-  EXPECT_EQ(Player()->UserName, game->UserCfg->UserName());
+  EXPECT_EQ(Player()->UserName, std::string(12, 'W'));
   EXPECT_EQ(game->UserCfg->GameStartNum(), starts + 1);
   EXPECT_EQ(game->GameLogic->factoryMgr->skiffPoolList.size(), 10u);
   // The initial food is laid one item a frame by a routine of the match world.
