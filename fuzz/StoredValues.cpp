@@ -16,6 +16,7 @@
 #include <string>
 
 #include "config/OfflineEarnings.h"
+#include "config/UnlockRules.h"
 #include "config/storage/SLinkList.h"
 #include "config/storage/SStruct.h"
 #include "config/storage/StorageBase.h"
@@ -139,6 +140,14 @@ void ReadEverything(content::ConfigData& c) {
   OfflineEarnings offline(&c.shopSkill, [now] { return now; });
   (void)offline.GetOfflineTime();
   (void)offline.GetOfflineReward();
+
+  // What the hall does with them after a match, short of paying (that is the payout's own).
+  UnlockRules::UnlockNextSkin(c.skiff, u.EXLevel());
+  UnlockRules::UnlockNextMap(c.map, u.EXLevel());
+  c.map.SetRecordBestChildCount(40);
+  for (ShopSkillType t :
+       {ShopSkillType::SkillAttackRange, ShopSkillType::SkillAttackRate, ShopSkillType::SkillOfflineReward})
+    c.shopSkill.UpgradeShopSkill(t);
 
   TarvoBasic::Common::PrefsStorage storage;
   TarvoBasic::Common::SLinkList<Item> bag;
