@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ai/SkiffAIConfig.h"
 #include "config/MainConfig.h"
@@ -45,5 +46,9 @@ class ConfigOverrides;
 // in the file>: <what is wrong>"); `out` is then partly filled and must not be used.
 std::string LoadConfigData(const std::string& dir, ConfigData& out,
                            const ConfigOverrides* overrides = nullptr);
+
+// Reads and checks the one record that `file` (one of the names above) holds from its
+// text, with the same rules and the same kind of error as LoadConfigData.
+std::string LoadConfigText(const std::string& file, std::string_view text, ConfigData& out);
 
 }  // namespace content

@@ -31,8 +31,9 @@ std::string DumpJson(const Json& value, int indent = -1);
 std::string DumpJson(const OrderedJson& value, int indent = -1);
 
 // Converts `value` to T when it holds that kind of value exactly: a boolean for bool, a whole
-// number within range for integers (3.0 counts), any number for floating point, a string
-// for std::string; other types go through nlohmann's conversion. Nothing on a mismatch.
+// number within range for integers (3.0 counts), any finite number in range for floating point, a string
+// for std::string; other types go through nlohmann's conversion. Nothing on a mismatch,
+// and nothing for a number outside T's range (never a conversion that overflows).
 template <class T, class J>
 std::optional<T> JsonAs(const J& value) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -47,14 +48,20 @@ std::optional<T> JsonAs(const J& value) {
       if (std::in_range<T>(v)) return static_cast<T>(v);
     } else if (value.is_number_float()) {
       double v = value.template get<double>();
-      if (std::trunc(v) == v && v >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          v <= static_cast<double>(std::numeric_limits<T>::max()))
+      // T's maximum rounds up to a power of two as a double (2^63 for int64_t), which is
+      // itself out of range: compare against that bound exclusively.
+      const double end = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+      if (std::trunc(v) == v && v >= static_cast<double>(std::numeric_limits<T>::min()) && v < end)
         return static_cast<T>(v);
     }
     return std::nullopt;
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (value.is_number()) return value.template get<T>();
-    return std::nullopt;
+    // A number beyond T's finite range is refused rather than turned into infinity.
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.template get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+      return std::nullopt;
+    return static_cast<T>(v);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (value.is_string()) return value.template get<std::string>();
     return std::nullopt;

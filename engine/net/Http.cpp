@@ -5,8 +5,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +26,8 @@ struct Transfer {
   curl_slist* headers = nullptr;
   std::string requestBody;
   std::string responseBody;
+  size_t maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes;
+  bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Http::Callback onDone;
   HttpResponse response;  // filled when the transfer ends or cannot start
@@ -29,8 +35,23 @@ struct Transfer {
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (n > t->maxBodyBytes - t->responseBody.size()) {
+    t->tooLarge = true;
+    return 0;  // anything short of n makes libcurl end the transfer with a write error
+  }
+  t->responseBody.append(data, n);
+  return n;
+}
+
+bool HasHeader(const std::map<std::string, std::string>& headers, std::string_view name) {
+  for (const auto& [k, v] : headers)
+    if (std::equal(k.begin(), k.end(), name.begin(), name.end(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return true;
+  return false;
 }
 
 class Client {
@@ -122,22 +143,37 @@ class Client {
                          ? std::max(1L, std::lround(request.timeoutSeconds * 1000.0f))
                          : 0L;  // no limit
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    t.maxBodyBytes = request.maxBodyBytes;
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.responseBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    // An announced length past the limit fails before any byte is read.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<size_t>(request.maxBodyBytes, INT64_MAX)));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // No peer of ours compresses: ask for no encoding and inflate nothing, so the size
+    // limit holds for what is kept, not for what a small compressed answer unpacks to.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, nullptr);
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (request.method == "POST") {
       t.requestBody = std::move(request.body);
       curl_easy_setopt(e, CURLOPT_POST, 1L);
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.requestBody.data());
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
     }
-    for (auto& [name, value] : request.headers) {
+    // An empty value removes a header libcurl would otherwise add of its own accord.
+    std::map<std::string, std::string> headers = request.headers;
+    if (!HasHeader(headers, "Accept")) headers["Accept"] = "";
+    if (request.method == "POST") {
+      if (!HasHeader(headers, "Content-Type")) headers["Content-Type"] = "";
+      if (!HasHeader(headers, "Expect")) headers["Expect"] = "";
+    }
+    for (auto& [name, value] : headers) {
       if (name.find_first_of(":\r\n") != std::string::npos ||
           value.find_first_of("\r\n") != std::string::npos)
         return "malformed header \"" + name + "\"";
-      curl_slist* grown = curl_slist_append(t.headers, (name + ": " + value).c_str());
+      const std::string line = value.empty() ? name + ":" : name + ": " + value;
+      curl_slist* grown = curl_slist_append(t.headers, line.c_str());
       if (!grown) return "the HTTP client is out of memory";
       t.headers = grown;
     }
@@ -148,7 +184,12 @@ class Client {
 
   static void Finish(Transfer& t, CURLcode result) {
     HttpResponse& r = t.response;
-    if (result == CURLE_OK) {
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      r.status = 0;
+      r.body.clear();
+      r.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+      t.responseBody = std::string();
+    } else if (result == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       r.status = static_cast<int>(status);

@@ -3,6 +3,7 @@
 // Completion callbacks always run on the main thread, from Poll.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,8 +25,14 @@ struct HttpRequest {
   std::string method = "GET";  // "GET" or "POST"
   std::string url;
   std::string body;
+  // The only headers sent besides Host and Content-Length: nothing else is added for the
+  // caller (no content type, no compressed encodings, no "Expect"). An empty value sends
+  // no such header.
   std::map<std::string, std::string> headers;
   float timeoutSeconds = 10.0f;  // 0 or less: no limit
+  // An answer body longer than this fails the request: a peer cannot make us hold more.
+  size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  static constexpr size_t kDefaultMaxBodyBytes = 1 << 20;
 };
 
 using HttpRequestId = uint64_t;

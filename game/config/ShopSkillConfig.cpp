@@ -2,6 +2,8 @@
 #include "config/ShopSkillConfig.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
@@ -64,12 +66,16 @@ const SkillProperty* ShopSkillConfig::GetCurrentSkill(ShopSkillType type) const 
   return &(*table)[static_cast<size_t>(index)];
 }
 
+// A stored level can be anything a damaged store holds, the int maximum included: one
+// level up is worked out so that it cannot overflow.
 bool ShopSkillConfig::IsMaxIndex(ShopSkillType type) const {
   const auto* table = Table(type);
-  return table && GetCurentIndex(type) + 1 == static_cast<int>(table->size());
+  return table && int64_t{GetCurentIndex(type)} + 1 == static_cast<int64_t>(table->size());
 }
 
 void ShopSkillConfig::UpgradeShopSkill(ShopSkillType type) const {
   const auto* table = Table(type);
-  if (table) WriteLevel(Key(type), GetCurentIndex(type) + 1, table->size());
+  if (!table) return;
+  const int index = GetCurentIndex(type);
+  WriteLevel(Key(type), index == std::numeric_limits<int>::max() ? index : index + 1, table->size());
 }

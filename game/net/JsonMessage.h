@@ -12,12 +12,16 @@
 // Nested records (array elements) are plain structs with the same Fields() member.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Json.h"
 
 namespace TarvoBasic::Common {
 
@@ -50,12 +54,22 @@ class JsonFields {
   explicit JsonFields(nlohmann::ordered_json& out) : out_(&out) {}
   explicit JsonFields(const nlohmann::json& in) : in_(&in) {}
 
+  // Why a text does not fit a record, with the place: "list[2].Num: 1e+300 is out of range".
+  class Error : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
   template <class T>
   void Field(const char* name, T& v) {
     if (out_) {
       (*out_)[name] = ToJson(v);
     } else if (auto it = in_->find(name); it != in_->end()) {
-      FromJson(*it, v);
+      try {
+        FromJson(*it, v);
+      } catch (const Error& e) {
+        throw Within(name, e);
+      }
     }
   }
 
@@ -75,23 +89,53 @@ class JsonFields {
     }
   }
 
-  // Throws nlohmann::json::exception on a value of the wrong kind.
+  // Throws Error on a value of the wrong kind or a number outside the field's type.
   template <class T>
   static void FromJson(const nlohmann::json& j, T& v) {
     if constexpr (JsonRecord<T>) {
-      if (!j.is_object()) throw nlohmann::json::type_error::create(302, "expected an object", &j);
+      if (!j.is_object()) throw Error(": expected an object, found " + std::string(j.type_name()));
       JsonFields f(j);
       v.Fields(f);
     } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, std::string>) {
-      if (!j.is_array()) throw nlohmann::json::type_error::create(302, "expected an array", &j);
+      if (!j.is_array()) throw Error(": expected an array, found " + std::string(j.type_name()));
       v.clear();
-      for (auto& e : j) FromJson(e, v.emplace_back());
+      for (size_t i = 0; i < j.size(); ++i) {
+        try {
+          FromJson(j[i], v.emplace_back());
+        } catch (const Error& e) {
+          throw Within("[" + std::to_string(i) + "]", e);
+        }
+      }
     } else {
-      v = j.get<T>();
+      std::optional<T> got = engine::JsonAs<T>(j);
+      if (!got) {
+        if (j.is_number() && std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+          throw Error(
+              ": " + j.dump() +
+              (std::is_integral_v<T> && j.is_number_float() && std::trunc(j.get<double>()) != j.get<double>()
+                   ? " is not a whole number"
+                   : " is out of range"));
+        throw Error(": expected " + std::string(ExpectedKind<T>()) + ", found " + j.type_name());
+      }
+      v = std::move(*got);
     }
   }
 
  private:
+  template <class T>
+  static constexpr const char* ExpectedKind() {
+    if constexpr (std::is_same_v<T, bool>) return "a boolean";
+    if constexpr (std::is_same_v<T, std::string>) return "a string";
+    if constexpr (std::is_arithmetic_v<T>) return "a number";
+    return "a value of another kind";
+  }
+
+  // `e` one level further in: "Num: ..." within "[2]" within "list" reads "list[2].Num: ...".
+  static Error Within(const std::string& place, const Error& e) {
+    const char* inner = e.what();
+    return Error(place + (inner[0] == ':' || inner[0] == '[' ? "" : ".") + inner);
+  }
+
   nlohmann::ordered_json* out_ = nullptr;
   const nlohmann::json* in_ = nullptr;
 };
@@ -123,6 +167,11 @@ class JsonMessage : public IMessage {
       return obj;
     } catch (const nlohmann::json::exception& e) {
       LogMessageError(std::string("Deserialize failed: ") + e.what());
+      return std::nullopt;
+    } catch (const JsonFields::Error& e) {
+      // A field's place starts the text; a whole-text mismatch starts with ": ".
+      const char* what = e.what();
+      LogMessageError(std::string("Deserialize failed: ") + (what[0] == ':' ? what + 2 : what));
       return std::nullopt;
     }
   }

@@ -19,6 +19,7 @@ void WebChannel::Send(const std::string& url, Bytes data, Callback callback) {
   req.method = "POST";
   req.url = url;
   req.body.assign(data.begin(), data.end());
+  req.maxBodyBytes = maxAnswerBytes;
   if (!callback) {
     req.timeoutSeconds = sendTimeout;
     engine::Http::Send(std::move(req), [](const engine::HttpResponse&) {});
@@ -32,6 +33,7 @@ void WebChannel::Get(const std::string& url, Callback callback) {
   engine::HttpRequest req;
   req.url = url;
   req.timeoutSeconds = getTimeout;
+  req.maxBodyBytes = maxAnswerBytes;
   Track(std::move(req), std::move(callback));
 }
 

@@ -26,6 +26,8 @@ class WebChannel {
   float sendTimeout = SendTimeout;
   float questTimeout = QuestTimeout;
   float getTimeout = GetTimeout;
+  // Longest answer body kept; a longer one fails the request like a network error.
+  size_t maxAnswerBytes = engine::HttpRequest::kDefaultMaxBodyBytes;
 
   // A request in flight that expects an answer.
   struct SendStruct {

@@ -34,7 +34,18 @@ int64_t ReadTicks(const engine::Json& order) {
     engine::Log::Warning("IAP order date \"" + text + "\" is no tick count; using 0");
     return 0;
   }
-  return engine::JsonAs<int64_t>(*it).value_or(0);
+  if (auto ticks = engine::JsonAs<int64_t>(*it)) return *ticks;
+  engine::Log::Warning("IAP order date " + engine::DumpJson(*it) + " is no tick count; using 0");
+  return 0;
+}
+
+// The product's price, or 0 with a warning when it is there but no number a float holds.
+float ReadPrice(const engine::Json& product) {
+  auto it = product.find("price");
+  if (it == product.end()) return 0.0f;
+  if (auto price = engine::JsonAs<float>(*it)) return *price;
+  engine::Log::Warning("IAP product price " + engine::DumpJson(*it) + " is out of range; using 0");
+  return 0.0f;
 }
 
 }  // namespace
@@ -81,7 +92,7 @@ std::optional<std::vector<Param>> Api::ParseOwned(const std::string& json) {
       param.product.id = OptionalText(product, "id");
       param.product.name = OptionalText(product, "name");
       param.product.description = OptionalText(product, "description");
-      param.product.price = engine::JsonField<float>(product, "price", 0.0f);
+      param.product.price = ReadPrice(product);
       param.product.restore = engine::JsonField<bool>(product, "restore", false);
       param.product.subs = engine::JsonField<bool>(product, "subs", false);
     }

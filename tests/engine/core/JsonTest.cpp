@@ -67,6 +67,26 @@ TEST(Json, FieldReadersFallBackOnAbsentOrMismatchedValues) {
   EXPECT_EQ(engine::JsonField(Json::array(), "i", 5), 5);  // not an object
 }
 
+// Numbers at and past the edges of the target type: every conversion that would overflow
+// is refused (UBSan's float-cast-overflow check watches the ones that are made).
+TEST(Json, NumbersOutsideTheTypeAreRefused) {
+  auto parse = [](const char* t) { return Json::parse(t); };
+  EXPECT_EQ(engine::JsonAs<int64_t>(parse("9223372036854775808.0")), std::nullopt);  // 2^63
+  EXPECT_EQ(engine::JsonAs<int64_t>(parse("9223372036854775808")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<int64_t>(parse("-9223372036854775808.0")), INT64_MIN);
+  EXPECT_EQ(engine::JsonAs<int64_t>(parse("9223372036854774784.0")), 9223372036854774784);
+  EXPECT_EQ(engine::JsonAs<int64_t>(parse("1e300")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<int>(parse("2147483648.0")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<int>(parse("2147483647.0")), INT32_MAX);
+  EXPECT_EQ(engine::JsonAs<int>(parse("-2147483649.0")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<uint64_t>(parse("18446744073709551616.0")), std::nullopt);  // 2^64
+  EXPECT_EQ(engine::JsonAs<uint32_t>(parse("-1.0")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<float>(parse("1e39")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<float>(parse("-1e39")), std::nullopt);
+  EXPECT_EQ(engine::JsonAs<float>(parse("3.4e38")), 3.4e38f);
+  EXPECT_EQ(engine::JsonAs<double>(parse("1e300")), 1e300);
+}
+
 TEST(Json, ReadJsonFileNamesTheFile) {
   test::ScratchDir dir;
   std::ofstream(dir / "good.json") << R"({"k": 1})";

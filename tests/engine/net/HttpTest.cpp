@@ -4,11 +4,14 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "engine/app/App.h"
 #include "engine/net/Http.h"
@@ -184,6 +187,112 @@ TEST_F(HttpTest, TheAppLoopDeliversAnswers) {
   }
   ASSERT_TRUE(got);
   EXPECT_EQ(got->body, "hi");
+}
+
+}  // namespace
+
+namespace {
+
+// What reaches a peer and what a peer can make us hold.
+class HttpLimitTest : public HttpTest {
+ protected:
+  void SetUp() override {
+    server.Post("/capture", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (const auto& [name, value] : req.headers)
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+          captured += name + ": " + value + "\n";
+      res.set_content("ok", "text/plain");
+    });
+    server.Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+    });
+    // Endless: a chunked body that never ends (until the client hangs up).
+    server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        static const std::string block(64 * 1024, 'y');
+        return sink.write(block.data(), block.size());
+      });
+    });
+    // A 4 MB answer packed to a few kilobytes, sent whatever the client asked for.
+    server.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(Gzip(std::string(4 << 20, '{')),
+                      "application/octet-stream");  // not one the server packs itself
+    });
+    HttpTest::SetUp();
+  }
+
+  static std::string Gzip(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+  }
+
+  HttpResponse Fetch(engine::HttpRequest request) {
+    std::optional<HttpResponse> got;
+    Http::Send(std::move(request), [&](const HttpResponse& r) { got = r; });
+    EXPECT_TRUE(PollUntil([&] { return got.has_value(); }));
+    return got.value_or(HttpResponse{});
+  }
+
+  // The headers of the last request, taken out.
+  std::string Captured() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(captured, {});
+  }
+
+  std::mutex mutex;
+  std::string captured;
+};
+
+TEST_F(HttpLimitTest, PostSendsNoHeaderTheCallerDidNotSet) {
+  // Long enough that libcurl would otherwise ask the server to "Expect: 100-continue".
+  engine::HttpRequest post{"POST", Url("/capture"), std::string(3000, 'b'), {}, 5};
+  EXPECT_TRUE(Fetch(post).Ok());
+  EXPECT_EQ(Captured(), "Content-Length: 3000\nHost: 127.0.0.1:" + std::to_string(port) + "\n");
+  post.headers["content-type"] = "application/json";
+  post.body = "{}";
+  EXPECT_TRUE(Fetch(post).Ok());
+  EXPECT_NE(Captured().find("content-type: application/json\n"), std::string::npos);
+}
+
+TEST_F(HttpLimitTest, AnswersPastTheLimitFail) {
+  struct Case {
+    const char* path;
+    size_t limit;
+    bool ok;
+  };
+  for (const Case& c : {Case{"/sized?n=1048576", engine::HttpRequest::kDefaultMaxBodyBytes, true},
+                        Case{"/sized?n=1048577", engine::HttpRequest::kDefaultMaxBodyBytes, false},
+                        Case{"/sized?n=100", 99, false}, Case{"/endless", 1 << 20, false}}) {
+    SCOPED_TRACE(c.path);
+    engine::HttpRequest get{"GET", Url(c.path), "", {}, 5};
+    get.maxBodyBytes = c.limit;
+    auto start = Clock::now();
+    HttpResponse r = Fetch(get);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(r.Ok(), c.ok) << r.error;
+    if (!c.ok) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.body, "");
+      EXPECT_EQ(r.error, "the answer is larger than " + std::to_string(c.limit) + " bytes");
+    }
+  }
+}
+
+TEST_F(HttpLimitTest, CompressedAnswersAreNotUnpacked) {
+  HttpResponse r = Fetch({"GET", Url("/gzip"), "", {}, 5});
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.body, Gzip(std::string(4 << 20, '{')));
 }
 
 }  // namespace

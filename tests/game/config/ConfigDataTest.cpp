@@ -166,3 +166,66 @@ TEST_F(BrokenData, EachFaultIsNamedWithItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts, prices, times and scales beyond any sensible value stop the load, naming the
+// file, the place and the value: the game's arithmetic on them would leave its types.
+TEST(ConfigRanges, ValuesOutOfRangeAreNamedWithFileAndPlace) {
+  struct Case {
+    const char* file;
+    std::function<void(nlohmann::json&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ShopSkillConfig.json", [](auto& j) { j["SkillOfflineRewardRanges"][2]["value"] = 1e30; },
+       "SkillOfflineRewardRanges[2].value: 1e+30 is outside 0..1000000000 (an amount of gold)"},
+      {"ShopSkillConfig.json", [](auto& j) { j["SkillAttackRates"][0]["goldValue"] = -1; },
+       "SkillAttackRates[0].goldValue: -1 is outside 0..1000000000 (an amount of gold)"},
+      {"ShopSkillConfig.json",
+       [](auto& j) {
+         j["OfflineTimeMax"] = 525600;
+         j["SkillOfflineRewardRanges"][1]["value"] = 100000;
+       },
+       "SkillOfflineRewardRanges[1].value: pays 10512000000 gold for OfflineTimeMax minutes away, more than "
+       "1000000000"},
+      {"ShopSkillConfig.json", [](auto& j) { j["OfflineTimeMin"] = -5; },
+       "OfflineTimeMin: -5 is outside 0..525600 (a time in minutes)"},
+      {"SkiffConfig.json", [](auto& j) { j["SkiffConfigStructs"][1]["moveStructs"]["speed"] = 3e38; },
+       "SkiffConfigStructs[1].moveStructs.speed: 3e+38 is outside 0..10000 (a size or speed)"},
+      {"SkiffConfig.json", [](auto& j) { j["AirDeadFoodNum"] = 2000000000; },
+       "AirDeadFoodNum: 2000000000 is outside 0..100000 (a count)"},
+      {"SkiffConfig.json",
+       [](auto& j) {
+         j["camfieldLimit"] = {0, 70};
+       },
+       "camfieldLimit[0]: 0 is outside 1..179 (a field of view in degrees)"},
+      {"SkiffConfig.json", [](auto& j) { j["FoodCurve"][3][0] = 1e9; },
+       "FoodCurve[3][0]: 1000000000 is outside 0..3600 (a time in seconds)"},
+      {"MainConfig.json", [](auto& j) { j["ReduceRadiusTime"] = 2147483647; },
+       "ReduceRadiusTime: 2147483647 is outside 0..3600 (a time in seconds)"},
+      {"MainConfig.json", [](auto& j) { j["StartRadius"] = 1e20; },
+       "StartRadius: 1e+20 is outside 0..10000 (a size or speed)"},
+      {"MapConfig.json", [](auto& j) { j["MapStructs"][1]["FoodNum"] = 1000000; },
+       "MapStructs[1].FoodNum: 1000000 is outside 0..100000 (a count)"},
+      {"UserConfig.json", [](auto& j) { j["GoldRwards"][0] = 2000000000; },
+       "GoldRwards[0]: 2000000000 is outside 0..1000000000 (an amount of gold)"},
+      {"UserConfig.json", [](auto& j) { j["EXKillRwards"][9] = -3; },
+       "EXKillRwards[9]: -3 is outside 0..1000000000 (an amount of experience)"},
+      {"SkiffAIConfig.json", [](auto& j) { j["SkiffAIConfigStructs"][0]["MaxAttackTimer"] = 1e7; },
+       "SkiffAIConfigStructs[0].MaxAttackTimer: 10000000 is outside 0..3600 (a time in seconds)"},
+      {"SkiffAIConfig.json", [](auto& j) { j["SkiffAIConfigStructs"][1]["RangeSkill"]["value2"] = -1; },
+       "SkiffAIConfigStructs[1].RangeSkill.value2: -1 is outside 0..10000 (a size or speed)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    nlohmann::json doc;
+    std::ifstream(content::DataDir() + "/" + c.file) >> doc;
+    content::ConfigData d;
+    ASSERT_EQ(content::LoadConfigText(c.file, doc.dump(), d), "");
+    c.change(doc);
+    EXPECT_EQ(content::LoadConfigText(c.file, doc.dump(), d), std::string(c.file) + ": " + c.message);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Skin, map and shop-skill records over the stored preferences, and the unlock walks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ConfigTestSupport.h"
 #include "config/MainConfig.h"
 #include "config/MapConfig.h"
@@ -158,6 +160,20 @@ TEST_F(ConfigTables, ShopSkillLevels) {
   EXPECT_EQ(c.GetCurrentSkill(range), &c.SkillAttackRanges[2]);
   EXPECT_FALSE(c.IsMaxIndex(range));
   c.UpgradeShopSkill(range);
+  EXPECT_TRUE(c.IsMaxIndex(range));
+}
+
+// Found by fuzzing stored values: a stored level at the int maximum overflowed on its way
+// up (IsMaxIndex, UpgradeShopSkill), and one level up stored the int minimum.
+TEST_F(ConfigTables, ShopSkillLevelAtTheIntMaximum) {
+  ShopSkillConfig c;
+  c.SkillAttackRanges = {{3, 8, 100, ""}, {3.5f, 9, 200, ""}, {4, 10, 0, ""}};
+  const auto range = ShopSkillType::SkillAttackRange;
+  Prefs::SetInt("SAttackRC", std::numeric_limits<int>::max());
+  EXPECT_FALSE(c.IsMaxIndex(range));
+  EXPECT_EQ(c.GetCurrentSkill(range), &c.SkillAttackRanges[2]);
+  c.UpgradeShopSkill(range);
+  EXPECT_EQ(c.SkillAttackRangeIndex(), 2);
   EXPECT_TRUE(c.IsMaxIndex(range));
 }
 

@@ -73,6 +73,36 @@ TEST(JsonMessageTest, FieldsInDeclarationOrderAndReadBack) {
   EXPECT_EQ(log.Matching("[net]Deserialize failed").size(), 4u);
 }
 
+// Numbers an answer may hold that the fields' types cannot: refused, with the place named.
+TEST(JsonMessageTest, OutOfRangeNumbersAreRefusedWithTheirField) {
+  test::LibraryChannels channels;
+  struct Case {
+    const char* text;
+    const char* log;
+  };
+  for (const Case& c : {
+           Case{R"({"Score": 1e300})", "Score: 1e+300 is out of range"},
+           Case{R"({"Rows": [{"Rank": 1}, {"Rank": 1e30}]})", "Rows[1].Rank: 1e+30 is out of range"},
+           Case{R"({"Rows": [{"Rank": 2147483648}]})", "Rows[0].Rank: 2147483648 is out of range"},
+           Case{R"({"Rows": [{"Rank": 1.5}]})", "Rows[0].Rank: 1.5 is not a whole number"},
+           Case{R"({"Rows": [{"Name": 3}]})", "Rows[0].Name: expected a string, found number"},
+           Case{R"({"Rows": 3})", "Rows: expected an array, found number"},
+           Case{"[]", "expected an object, found array"},
+       }) {
+    SCOPED_TRACE(c.text);
+    LogCapture log;
+    Bytes bytes = ToBytes(c.text);
+    EXPECT_FALSE(JsonMessage::Deserialize<Board>(&bytes));
+    EXPECT_EQ(log.Matching(std::string("[net]Deserialize failed: ") + c.log).size(), 1u);
+  }
+  Bytes answer = ToBytes(R"({"list": [{"Rank": 1, "Num": -1e39}], "UserRank": 2})");
+  EXPECT_FALSE(JsonMessage::Deserialize<GameRankList>(&answer));
+  answer = ToBytes(R"({"list": [{"Rank": 1, "Num": 3.4e38}], "UserRank": 2147483647.0})");
+  auto list = JsonMessage::Deserialize<GameRankList>(&answer);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->UserRank, INT32_MAX);
+}
+
 TEST(NetMgrTest, SubstitutionTablesArePermutationAndInverse) {
   std::set<uint8_t> images(NetMgr::g_SendByteMap.begin(), NetMgr::g_SendByteMap.end());
   EXPECT_EQ(images.size(), 256u);
@@ -305,6 +335,55 @@ TEST_F(NetMgrHttpTest, RankClientTalksToRankServer) {
           {{"KindID", 19}, {"Machine", MachineID()}, {"NickName", "ann"}, {"RankType", 1}, {"Num", 1500.0}})
           .dump());
   EXPECT_EQ(MachineID().size(), 32u);
+}
+
+// The rank bodies are bytes of our own substitution: no content type, no encoding, nothing
+// a proxy or the server might act on beyond what HTTP itself needs.
+TEST_F(NetMgrHttpTest, RankBodiesGoOutWithNoHeaderOfTheirOwn) {
+  std::vector<std::string> headers;
+  server.Http().Post(R"(/rank/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string names;
+    for (const auto& [name, value] : req.headers)
+      if (name.rfind("REMOTE_", 0) != 0 && name.rfind("LOCAL_", 0) != 0) names += name + ";";
+    {
+      std::lock_guard g(mutex);
+      headers.push_back(names);
+    }
+    res.set_content(Answer(20006, R"({"UserRank":1})"), "application/octet-stream");
+  });
+  server.Start();
+  NetMgr net(server.Base() + "/rank/");
+  int boards = 0;
+  {
+    RankConnect rank(net, 1, "ann");
+    rank.afterGetResult = [&](const GameRankList&) { ++boards; };
+    rank.SendRequest(1500);
+    rank.SendQuest(RankType::Score);
+    ASSERT_TRUE(Pump(net, [&] {
+      std::lock_guard g(mutex);
+      return boards == 1 && headers.size() == 2;
+    }));
+  }
+  std::lock_guard g(mutex);
+  EXPECT_EQ(headers, std::vector<std::string>(2, "Content-Length;Host;"));
+}
+
+// A rank answer is bounded like every answer: past the channel's limit it is an error.
+TEST_F(NetMgrHttpTest, OversizedAnswerIsAnError) {
+  server.Http().Post("/big/20006", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(Answer(20006, "[" + std::string(4096, ' ') + "]"), "application/octet-stream");
+  });
+  server.Start();
+  NetMgr net(server.Base() + "/big/");
+  net.Channel().maxAnswerBytes = 1024;
+  bool handled = false;
+  std::vector<std::string> errors;
+  net.RegisterListener(2, 6, [&](const Bytes*) { handled = true; });
+  net.ResisterErrorListener([&](const std::string& e) { errors.push_back(e); });
+  net.Quest(2, 6, {});
+  ASSERT_TRUE(Pump(net, [&] { return !errors.empty(); }));
+  EXPECT_EQ(errors[0], "the answer is larger than 1024 bytes");
+  EXPECT_FALSE(handled);
 }
 
 TEST(RankConnectTest, ListenersLiveAsLongAsTheClient) {

@@ -296,3 +296,27 @@ TEST_F(DesktopSdk, AnalyticsCallsLogTheirJsonInsteadOfCallingJava) {
 }
 
 }  // namespace
+
+namespace {
+
+// A native purchase answer with numbers no field can hold: refused with a warning naming
+// the field, the rest of the product kept.
+TEST(IapAnswerTest, OutOfRangeNumbersAreRefusedWithTheirField) {
+  test::LogCapture log;
+  auto owned = TJ::IAP::Api::ParseOwned(
+      R"([{"product":{"id":"p1","price":1e39},"order":{"id":"o1","date":9223372036854775808.0}},)"
+      R"({"product":{"id":"p2","price":0.5},"order":{"date":-9223372036854775808.0}}])");
+  ASSERT_TRUE(owned);
+  ASSERT_EQ(owned->size(), 2u);
+  EXPECT_EQ((*owned)[0].product.id, "p1");
+  EXPECT_EQ((*owned)[0].product.price, 0.0f);
+  EXPECT_EQ((*owned)[0].order.date, 0);
+  EXPECT_EQ((*owned)[1].order.date, INT64_MIN);
+  EXPECT_EQ(log.Matching("IAP product price 1e+39 is out of range", engine::LogSeverity::Warning).size(), 1u);
+  EXPECT_EQ(
+      log.Matching("IAP order date 9.223372036854776e+18 is no tick count", engine::LogSeverity::Warning)
+          .size(),
+      1u);
+}
+
+}  // namespace
