@@ -9,7 +9,9 @@
 
 namespace engine::gl {
 namespace {
+#ifndef SKIFFS_GLES
 constexpr GLbitfield kMapFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+#endif
 // Pieces start on their own cache line.
 constexpr size_t kAlign = 64;
 size_t Aligned(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
@@ -28,6 +30,9 @@ void UploadRange(GLenum target, size_t offset, size_t bytes, const void* data) {
 }
 
 bool CanMapPersistently() {
+#ifdef SKIFFS_GLES
+  return false;  // OpenGL ES 3.0 and WebGL2 have no buffer storage
+#else
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
@@ -39,6 +44,7 @@ bool CanMapPersistently() {
     if (name && std::string_view(name) == "GL_ARB_buffer_storage") return true;
   }
   return false;
+#endif
 }
 }  // namespace
 
@@ -53,6 +59,9 @@ void StreamBuffer::Release() {
   if (!pool_.empty()) glDeleteBuffers(static_cast<GLsizei>(pool_.size()), pool_.data());
   pool_.clear();
   next_ = 0;
+  if (!indexPool_.empty()) glDeleteBuffers(static_cast<GLsizei>(indexPool_.size()), indexPool_.data());
+  indexPool_.clear();
+  nextIndex_ = 0;
   frame_ = 0;
   ringStart_ = 0;
   used_ = 0;
@@ -90,14 +99,20 @@ void StreamBuffer::MakeRing(size_t regionBytes) {
   const auto size = static_cast<GLsizeiptr>(regionBytes * static_cast<size_t>(regions_));
   glGenBuffers(1, &ring_.buffer);
   glBindBuffer(GL_COPY_WRITE_BUFFER, ring_.buffer);
+#ifdef SKIFFS_GLES
+  (void)size;
+  ring_.memory = nullptr;  // never asked for: CanMapPersistently says no
+#else
   glBufferStorage(GL_COPY_WRITE_BUFFER, size, nullptr, kMapFlags);
   ring_.memory = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, kMapFlags));
+#endif
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void StreamBuffer::BeginFrame() {
   if (mode_ == Mode::Uploads) {
     next_ = 0;
+    nextIndex_ = 0;
     return;
   }
   // Rings a frame outgrew: the driver keeps their storage for the draws that still use it.
@@ -130,17 +145,22 @@ void StreamBuffer::BeginFrame() {
   }
 }
 
-StreamSlice StreamBuffer::Allocate(size_t bytes) {
+StreamSlice StreamBuffer::Allocate(size_t bytes, Kind kind) {
   if (mode_ == Mode::Uploads) {
-    if (next_ == pool_.size()) {
+    const bool indices = kind == Kind::Indices;
+    std::vector<GLuint>& pool = indices ? indexPool_ : pool_;
+    size_t& next = indices ? nextIndex_ : next_;
+    if (next == pool.size()) {
       GLuint b = 0;
       glGenBuffers(1, &b);
-      pool_.push_back(b);
+      pool.push_back(b);
     }
-    const GLuint b = pool_[next_++];
-    glBindBuffer(GL_COPY_WRITE_BUFFER, b);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-    return {b, 0};
+    const GLuint b = pool[next++];
+    // Index buffers are filled through their own target (the caller binds them there next).
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(target, b);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    return {b, 0, indices};
   }
   const size_t size = Aligned(bytes);
   if (used_ + size > regionBytes_) {
@@ -166,8 +186,9 @@ StreamSlice StreamBuffer::Allocate(size_t bytes) {
 void StreamBuffer::Write(const StreamSlice& slice, size_t at, const void* data, size_t bytes) {
   if (bytes == 0) return;
   if (mode_ == Mode::Uploads) {
-    glBindBuffer(GL_COPY_WRITE_BUFFER, slice.buffer);
-    UploadRange(GL_COPY_WRITE_BUFFER, slice.offset + at, bytes, data);
+    const GLenum target = slice.indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(target, slice.buffer);
+    UploadRange(target, slice.offset + at, bytes, data);
     return;
   }
   uint8_t* memory = ring_.memory;
@@ -186,7 +207,7 @@ size_t StreamVertices(StreamBuffer& stream, const void* vertices, size_t vertexB
   glBindBuffer(GL_ARRAY_BUFFER, v.buffer);
   attributes(v.offset);
   if (indexCount == 0) return 0;
-  const StreamSlice i = stream.Push(indices, indexCount * sizeof(uint32_t));
+  const StreamSlice i = stream.Push(indices, indexCount * sizeof(uint32_t), StreamBuffer::Kind::Indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i.buffer);
   return i.offset;
 }

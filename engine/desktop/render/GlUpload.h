@@ -16,6 +16,7 @@ namespace engine::gl {
 struct StreamSlice {
   GLuint buffer = 0;
   size_t offset = 0;
+  bool indices = false;  // in a buffer that only ever holds indices (see StreamBuffer::Kind)
 };
 
 class StreamBuffer {
@@ -24,6 +25,9 @@ class StreamBuffer {
     Persistent,  // one persistently mapped ring (needs buffer storage: GL 4.4 or its extension)
     Uploads,     // fresh storage per piece, filled through the driver's queue in small pieces
   };
+  // WebGL fixes a buffer to index data or to other data on its first use: uploads keep the two
+  // in buffers of their own.
+  enum class Kind { Data, Indices };
   static constexpr size_t kDefaultRegionBytes = 4u << 20;
 
   StreamBuffer() = default;
@@ -47,11 +51,11 @@ class StreamBuffer {
 
   // Room for `bytes` of this frame's data, aligned for any vertex attribute or index type.
   // A frame that outgrows its region moves on to a larger ring (what it wrote stays valid).
-  StreamSlice Allocate(size_t bytes);
+  StreamSlice Allocate(size_t bytes, Kind kind = Kind::Data);
   // Fills `bytes` at `at` within a slice of this frame.
   void Write(const StreamSlice& slice, size_t at, const void* data, size_t bytes);
-  StreamSlice Push(const void* data, size_t bytes) {
-    StreamSlice s = Allocate(bytes);
+  StreamSlice Push(const void* data, size_t bytes, Kind kind = Kind::Data) {
+    StreamSlice s = Allocate(bytes, kind);
     Write(s, 0, data, bytes);
     return s;
   }
@@ -84,6 +88,8 @@ class StreamBuffer {
   // Uploads: one buffer per piece of a frame, reused the next frame with fresh storage.
   std::vector<GLuint> pool_;
   size_t next_ = 0;
+  std::vector<GLuint> indexPool_;
+  size_t nextIndex_ = 0;
 };
 
 // Points the current vertex array at `vertexBytes` of this frame's vertices (`attributes`
