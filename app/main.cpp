@@ -21,6 +21,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/SdlBackend.h"
+#include "engine/prefs/SyncedPrefsStore.h"
 #include "engine/desktop/audio/SdlAudioBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
@@ -29,6 +30,9 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/screens/UIWGUIHotkey.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/BrowserStorage.h"
+#endif
 #include "game/shell/KeyAndPadInput.h"
 
 namespace {
@@ -174,8 +178,14 @@ int main(int argc, char** argv) {
     engine::Prefs::Use(engine::OpenPrefsStore(o.prefs));
   else if (!o.screenshot.empty())
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+#ifdef __EMSCRIPTEN__
+  else  // the page's store lasts once it is copied to IndexedDB: after every change
+    engine::Prefs::Use(
+        engine::SyncAfterEachChange(engine::OpenPrefsStore(engine::DefaultPrefsPath()), &engine::SyncBrowserStorage));
+#else
   else
     engine::Prefs::Use(engine::OpenPrefsStore(engine::DefaultPrefsPath()));
+#endif
 
   engine::SdlBackend* window = nullptr;
   std::unique_ptr<engine::AppBackend> backend;
