@@ -148,8 +148,13 @@ int64_t App::Run(int64_t maxFrames) {
   emscripten_set_main_loop_arg(
       [](void* arg) {
         auto& l = *static_cast<Loop*>(arg);
-        l.app->Frame();
-        ++l.frames;
+        // An unpaced backend fills most of the display frame with frames of its own.
+        const double until = emscripten_get_now() + (l.app->backend_->Unpaced() ? 12.0 : 0.0);
+        do {
+          l.app->Frame();
+          ++l.frames;
+        } while (!l.app->quitDelivered_ && (l.maxFrames < 0 || l.frames < l.maxFrames) &&
+                 emscripten_get_now() < until);
         if (l.app->quitDelivered_ || (l.maxFrames >= 0 && l.frames >= l.maxFrames)) {
           if (!l.app->quitDelivered_) {
             l.app->quitDelivered_ = true;

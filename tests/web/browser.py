@@ -104,6 +104,19 @@ def canvas_point(d, fx, fy):
     return r[0] + r[2] * fx, r[1] + r[3] * fy
 
 
+def rounds(d, n, seconds=600):
+    """The JSON lines of the next n finished rounds, from the page's console."""
+    lines = []
+    end = time.time() + seconds
+    while time.time() < end and len(lines) < n:
+        for entry in d.logs():
+            text = entry.get("message", "")
+            if '{\\"match\\"' in text:
+                lines.append(json.loads(json.loads(text[text.index('"'):])))
+        time.sleep(0.5)
+    return lines
+
+
 def main():
     page, out = sys.argv[1], sys.argv[2]
     query = ""
@@ -133,42 +146,23 @@ def main():
         ready = time.time() - t0
         print(f"browser: runtime ready {ready:.2f} s after the page was asked for")
         if query:
-            lines = []
-            end = time.time() + 600
-            while time.time() < end and len(lines) < int(n):
-                for entry in d.logs():
-                    text = entry.get("message", "")
-                    at = text.find('{\\"seed')
-                    if at >= 0:
-                        lines.append(json.loads(json.loads(text[text.index('"'):])))
-                time.sleep(1)
+            lines = rounds(d, int(n))
             for line in lines:
                 print(json.dumps(line, separators=(",", ":")))
             if len(lines) < int(n):
                 failures.append(f"{len(lines)} of {n} rounds reported")
-            return
-        time.sleep(2)
-        d.screenshot(os.path.join(out, "hall.png"))
-        # The start button is the large green one low on the hall.
-        d.touch([canvas_point(d, 0.5, 0.865)])
-        time.sleep(3)
-        d.screenshot(os.path.join(out, "match-start.png"))
-        cx, cy = canvas_point(d, 0.5, 0.75)
-        d.touch([(cx, cy)] + [(cx + 8 * i, cy - 6 * i) for i in range(1, 15)] + [(cx + 112, cy - 84)] * 30, pause_ms=30)
-        time.sleep(1)
-        d.screenshot(os.path.join(out, "match-later.png"))
-        fps = d.js("return new Promise(done => { let n = 0; const t = performance.now();"
-                   "function f() { if (++n === 60) done(60000 / (performance.now() - t)); else requestAnimationFrame(f); }"
-                   "requestAnimationFrame(f); });")
-        print(f"browser: {fps:.1f} frames a second in the match (animation frames)")
-        hall, start, later = (open(os.path.join(out, f), "rb").read() for f in ("hall.png", "match-start.png", "match-later.png"))
-        if hall == start:
-            failures.append("the tap on the start button changed nothing")
-        if start == later:
-            failures.append("the match did not move")
-        errors = [e["message"] for e in d.logs() if e.get("level") == "SEVERE"]
-        for e in errors:
-            print("browser console error:", e)
+            elif "--reload" in sys.argv:
+                # The gold the rounds paid is still there after a reload of the page.
+                time.sleep(1)
+                d.go(f"http://127.0.0.1:{web_port}/{query}")
+                again = rounds(d, 1)
+                paid = lines[-1]["gold_after"]
+                if not again or again[0]["gold_before"] != paid:
+                    failures.append(f"after a reload the gold was {again[0]['gold_before'] if again else '?'}, not {paid}")
+                else:
+                    print(f"browser: the reloaded page starts with the {paid} gold the rounds paid")
+        else:
+            play(d, out, failures)
     finally:
         d.quit()
         driver_proc.terminate()
@@ -180,6 +174,35 @@ def main():
         print("browser: FAILED:", f)
     print(f"browser: {0 if failures else 1} passed, {len(failures) and 1} failed")
     sys.exit(1 if failures else 0)
+
+
+def play(d, out, failures):
+    """The hall, a tap on its start button, a finger on the joystick."""
+    time.sleep(2)
+    d.screenshot(os.path.join(out, "hall.png"))
+    # The start button is the large green one low on the hall.
+    d.touch([canvas_point(d, 0.5, 0.865)])
+    time.sleep(3)
+    d.screenshot(os.path.join(out, "match-start.png"))
+    cx, cy = canvas_point(d, 0.5, 0.75)
+    d.touch([(cx, cy)] + [(cx + 8 * i, cy - 6 * i) for i in range(1, 15)] + [(cx + 112, cy - 84)] * 30, pause_ms=30)
+    time.sleep(1)
+    d.screenshot(os.path.join(out, "match-later.png"))
+    fps = d.js("return new Promise(done => { let n = 0; const t = performance.now();"
+               "function f() { if (++n === 60) done(60000 / (performance.now() - t)); else requestAnimationFrame(f); }"
+               "requestAnimationFrame(f); });")
+    print(f"browser: {fps:.1f} frames a second in the match (animation frames)")
+    hall, start, later = (open(os.path.join(out, f), "rb").read() for f in ("hall.png", "match-start.png", "match-later.png"))
+    if hall == start:
+        failures.append("the tap on the start button changed nothing")
+    if start == later:
+        failures.append("the match did not move")
+    # The page asks for no icon: that one miss is the browser's, not the game's.
+    errors = [e["message"] for e in d.logs() if e.get("level") == "SEVERE" and "favicon" not in e["message"]]
+    for e in errors:
+        print("browser console error:", e)
+    if errors:
+        failures.append(f"{len(errors)} errors on the console")
 
 
 if __name__ == "__main__":
