@@ -430,6 +430,9 @@ bool SdlBackend::PollEvents(App& app) {
             focused_ = true;
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
+#ifdef __EMSCRIPTEN__
+          case SDL_WINDOWEVENT_HIDDEN:  // the page's tab went to the background
+#endif
             minimized_ = true;
             break;
           case SDL_WINDOWEVENT_RESTORED:
