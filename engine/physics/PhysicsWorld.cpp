@@ -175,13 +175,13 @@ void PhysicsWorld::SetNext(uint32_t slot, uint32_t next) {
 
 void PhysicsWorld::MoveLinked(const uint32_t* links, const float* x, const float* y, const float* z,
                               size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
   // The arrays' bases are read once: a store through one may not change them, as far as the
   // compiler knows.
   float* const xs = placeX_.data();
   float* const ys = placeY_.data();
   float* const zs = placeZ_.data();
-  size_t i = 0;
-#if defined(__SSE2__)
   // Craft that registered one after another have their lone colliders in slots one after
   // another: four such are moved with a store per axis.
   const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
@@ -895,7 +895,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 template <class Cell, bool kBig>
-void PhysicsWorld::ScanLazy(const Cell* grid) {
+void PhysicsWorld::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the SSE2 path
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;
