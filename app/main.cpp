@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #if SKIFFS_DESKTOP
 #include "engine/desktop/SdlBackend.h"
+#include "engine/prefs/SyncedPrefsStore.h"
 #include "engine/desktop/audio/SdlAudioBackend.h"
 #endif
 #include "engine/log/Log.h"
@@ -33,6 +34,9 @@
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "engine/render/FramesDrawn.h"
 #include "game/screens/UIWGUIHotkey.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/BrowserStorage.h"
+#endif
 #include "game/shell/KeyAndPadInput.h"
 
 namespace {
@@ -202,8 +206,14 @@ int main(int argc, char** argv) {
     engine::Prefs::Use(engine::OpenPrefsStore(o.prefs));
   else if (!o.screenshot.empty())
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+#ifdef __EMSCRIPTEN__
+  else  // the page's store lasts once it is copied to IndexedDB: after every change
+    engine::Prefs::Use(
+        engine::SyncAfterEachChange(engine::OpenPrefsStore(engine::DefaultPrefsPath()), &engine::SyncBrowserStorage));
+#else
   else
     engine::Prefs::Use(engine::OpenPrefsStore(engine::DefaultPrefsPath()));
+#endif
 
   std::unique_ptr<engine::AppBackend> backend;
 #if SKIFFS_DESKTOP

@@ -1,5 +1,9 @@
 #include "engine/app/App.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <thread>
 
@@ -130,6 +134,39 @@ void App::Frame(float realDelta) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page's own loop calls each frame (at the display's rate, never while the
+// tab is hidden); Run returns to nobody: the page lives on until it is closed or quits.
+int64_t App::Run(int64_t maxFrames) {
+  struct Loop {
+    App* app;
+    int64_t maxFrames;
+    int64_t frames = 0;
+  };
+  static Loop loop{this, maxFrames};
+  loop = Loop{this, maxFrames};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto& l = *static_cast<Loop*>(arg);
+        // An unpaced backend fills most of the display frame with frames of its own.
+        const double until = emscripten_get_now() + (l.app->backend_->Unpaced() ? 12.0 : 0.0);
+        do {
+          l.app->Frame();
+          ++l.frames;
+        } while (!l.app->quitDelivered_ && (l.maxFrames < 0 || l.frames < l.maxFrames) &&
+                 emscripten_get_now() < until);
+        if (l.app->quitDelivered_ || (l.maxFrames >= 0 && l.frames >= l.maxFrames)) {
+          if (!l.app->quitDelivered_) {
+            l.app->quitDelivered_ = true;
+            l.app->scene_->BroadcastQuit();
+          }
+          emscripten_cancel_main_loop();
+        }
+      },
+      &loop, 0, 1);
+  return loop.frames;
+}
+#else
 int64_t App::Run(int64_t maxFrames) {
   int64_t frames = 0;
   while (!quitDelivered_ && (maxFrames < 0 || frames < maxFrames)) {
@@ -143,6 +180,7 @@ int64_t App::Run(int64_t maxFrames) {
   }
   return frames;
 }
+#endif
 
 void App::Quit() { quitRequested_ = true; }
 

@@ -28,6 +28,9 @@ class AppBackend {
   virtual void Render(App& /*app*/) {}
   // Waits until the next frame is due (the frame limiter).
   virtual void Pace() {}
+  // True when frames need not wait for the display (a headless run as fast as it can go):
+  // a loop driven by the page then runs several frames per display frame.
+  virtual bool Unpaced() const { return false; }
 };
 
 // Advances by exactly 1/fps each frame; sleeps to keep real time unless `asFastAsPossible`.
@@ -38,6 +41,7 @@ class HeadlessBackend : public AppBackend {
   double Now() override { return now_; }
   float FrameDelta() override;
   void Pace() override;
+  bool Unpaced() const override { return fast_; }
   // Work to run at the input step of every frame (scripted input).
   std::function<void(App&)> onInput;
 

@@ -19,8 +19,7 @@ using Ranges = ImVector<ImWchar>;
 
 ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, glm::ivec2 logicalSize, std::string fontPath,
                        int fontFace, std::function<bool(glm::vec2, glm::vec2&)> toLogical)
-    : window_(window),
-      logicalSize_(logicalSize),
+    : logicalSize_(logicalSize),
       fontPath_(std::move(fontPath)),
       fontFace_(fontFace),
       toLogical_(std::move(toLogical)) {
@@ -34,7 +33,13 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, glm::ivec2 logicalSi
   io.IniFilename = nullptr;  // window positions are not worth a file in the working directory
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+#ifdef SKIFFS_GLES
+  // The backend's own shaders for the ES flavour it was built for.
+  const char* glslVersion = nullptr;
+#else
+  const char* glslVersion = "#version 330 core";
+#endif
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(glslVersion)) {
     Log::Warning("devgui: the GUI's SDL or OpenGL side did not start; no developer GUI");
     ImGui::DestroyContext();
     return;

@@ -35,7 +35,6 @@ class ImGuiLayer : public Overlay {
  private:
   void BuildFonts();
 
-  SDL_Window* window_;
   glm::ivec2 logicalSize_;
   std::string fontPath_;
   int fontFace_;

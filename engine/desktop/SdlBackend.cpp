@@ -145,12 +145,14 @@ class ControllerHaptics : public Haptics {
 // all: count only the cores this process may run on (a pinned process has fewer), unless
 // the user chose. The driver reads it once, as it loads.
 void RasterThreadsForOurCores() {
+#ifndef __EMSCRIPTEN__  // the browser's GL is not ours to tune
   if (std::getenv("LP_NUM_THREADS")) return;
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return;
   const int n = CPU_COUNT(&cores);
   if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+#endif
 }
 
 // Threaded GL moves the driver's vertex and setup work to a thread of its own, which draws a
@@ -185,6 +187,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
 }
 
 bool SdlBackend::HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wl && *wl);
@@ -218,9 +223,15 @@ bool SdlBackend::Init(std::string* error) {
   // the next one (the driver leaves allocations behind each time it is unloaded).
   static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
   if (!glLoaded) return fail("OpenGL library");
+#ifdef SKIFFS_GLES
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // A depth buffer on the window too: a window of the logical size is drawn into directly.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -419,6 +430,9 @@ bool SdlBackend::PollEvents(App& app) {
             focused_ = true;
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
+#ifdef __EMSCRIPTEN__
+          case SDL_WINDOWEVENT_HIDDEN:  // the page's tab went to the background
+#endif
             minimized_ = true;
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -589,7 +603,9 @@ std::vector<uint8_t> SdlBackend::ReadPixels() const {
   if (lastDirect_) {
     // A frame still waiting for its swap is in the back buffer, one swapped in the front.
     GLboolean doubled = GL_FALSE;
+#ifndef SKIFFS_GLES  // ES reads the back buffer only
     glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+#endif
     glReadBuffer(doubled && !swapPending_ ? GL_FRONT : GL_BACK);
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -228,27 +228,9 @@ HttpRequestId Http::Send(HttpRequest request, Callback onDone) {
   return TheClient().Send(std::move(request), std::move(onDone));
 }
 
-HttpRequestId Http::Get(const std::string& url, float timeoutSeconds, Callback onDone) {
-  HttpRequest r;
-  r.url = url;
-  r.timeoutSeconds = timeoutSeconds;
-  return Send(std::move(r), std::move(onDone));
-}
-
-HttpRequestId Http::Post(const std::string& url, std::string body, float timeoutSeconds, Callback onDone) {
-  HttpRequest r;
-  r.method = "POST";
-  r.url = url;
-  r.body = std::move(body);
-  r.timeoutSeconds = timeoutSeconds;
-  return Send(std::move(r), std::move(onDone));
-}
-
 void Http::Cancel(HttpRequestId id) { TheClient().Cancel(id); }
 void Http::CancelAll() { TheClient().CancelAll(); }
 void Http::Poll() { TheClient().Poll(); }
 size_t Http::InFlight() { return TheClient().InFlight(); }
-
-int InstallHttpPolling(App& app) { return app.AddHook(FramePhase::AfterUpdate, &Http::Poll); }
 
 }  // namespace engine

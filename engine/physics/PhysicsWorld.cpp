@@ -900,7 +900,7 @@ void PhysicsWorld::FindPairs() {
 }
 
 template <class Cell, bool kBig>
-void PhysicsWorld::ScanLazy([[maybe_unused]] const Cell* grid) {
+void PhysicsWorld::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the SSE2 path
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
   // The cell under each collider names every trigger that may touch it, and mostly none.
   uint32_t s = 0;

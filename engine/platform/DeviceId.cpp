@@ -1,7 +1,5 @@
 #include "engine/platform/DeviceId.h"
 
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "engine/core/TextFile.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Crypto.h"
 #include "engine/platform/Digest.h"
 #include "engine/platform/UserData.h"
 
@@ -35,17 +34,14 @@ std::string ValidId(const std::string& text) {
 
 // A keyed hash of the machine id, as systemd recommends for per-application ids.
 std::string Derive(const std::string& machineId) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (!HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()),
-            reinterpret_cast<const unsigned char*>(kPurpose.data()), kPurpose.size(), mac, &size))
-    return {};
-  return HexLower(mac, 16);
+  Sha256Digest mac;
+  if (!HmacSha256(machineId, kPurpose, mac)) return {};
+  return HexLower(mac.data(), 16);
 }
 
 std::string Generate() {
   unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+  if (!SecureRandomBytes(bytes, sizeof bytes)) {
     std::random_device rd;
     for (auto& b : bytes) b = static_cast<unsigned char>(rd());
   }

@@ -1,8 +1,8 @@
 #include "engine/platform/Digest.h"
 
-#include <openssl/evp.h>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Crypto.h"
 
 namespace engine {
 
@@ -17,13 +17,12 @@ std::string HexLower(const unsigned char* bytes, size_t size) {
 }
 
 std::string Md5Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr) != 1) {
+  Md5Digest digest;
+  if (!Md5(text, digest)) {
     Log::Error("MD5 is not available in this build of the crypto library");
     return {};
   }
-  return HexLower(digest, size);
+  return HexLower(digest.data(), digest.size());
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/platform/OpenUrl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -24,7 +27,14 @@ void ReapEnded() {
   std::erase_if(children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser a page opens in a new tab; the address was checked to be a web one.
+bool XdgOpen(const std::string& url) {
+  return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, url.c_str()) != 0;
+}
+#else
 bool XdgOpen(const std::string& url) { return SpawnDetached("xdg-open", {url}); }
+#endif
 
 std::function<bool(const std::string&)>& Opener() {
   static std::function<bool(const std::string&)> opener = XdgOpen;
@@ -67,7 +77,11 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
+#ifdef __EMSCRIPTEN__
+  const int rc = ENOSYS;  // a page starts no programs
+#else
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+#endif
   if (rc != 0) {
     Log::Error("could not start " + program + ": " + std::strerror(rc));
     return false;

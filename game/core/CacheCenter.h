@@ -102,7 +102,6 @@ class CacheCenter {
   size_t readIndex = 0;
   std::shared_ptr<CacheBase> curcache;
   bool haveData = false;
-  int dur = 0;
 };
 
 }  // namespace TarvoBasic::Common

@@ -28,6 +28,9 @@ void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 // library stays loaded: SDL opens the same one.
 void QuietAlsa() {
   static const bool done = [] {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's audio has no ALSA under it
+#endif
     void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     auto set = lib ? reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr;

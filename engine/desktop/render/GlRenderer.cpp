@@ -440,7 +440,11 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 size) {
   glDepthMask(GL_TRUE);
   if (!covered) {
     glClearColor(0, 0, 0, 1);
+#ifdef SKIFFS_GLES
+    glClearDepthf(1.0f);
+#else
     glClearDepth(1.0);
+#endif
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* cam : cameras) {
@@ -507,13 +511,17 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
   // opaque mesh then covers the shadows it stands on as its depth would have.
   if (view.grounded) {
     timed(stats_.meshCpuMs, [&] { DrawGrounds(view); });
+#ifndef SKIFFS_GLES  // ES clips in the fragment shader, where uClip is neutral when off
     glEnable(GL_CLIP_DISTANCE0);
+#endif
     timed(stats_.shadowCpuMs, [&] { DrawShadows(view); });
   }
   timed(stats_.meshCpuMs, [&] { DrawOpaque(view); });
   if (!view.grounded) timed(stats_.shadowCpuMs, [&] { DrawShadows(view); });
   timed(stats_.translucentCpuMs, [&] { DrawTranslucent(view); });
+#ifndef SKIFFS_GLES
   glDisable(GL_CLIP_DISTANCE0);
+#endif
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {

@@ -9,7 +9,9 @@
 
 namespace engine::gl {
 namespace {
+#ifndef SKIFFS_GLES
 constexpr GLbitfield kMapFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+#endif
 // Pieces start on their own cache line.
 constexpr size_t kAlign = 64;
 size_t Aligned(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
@@ -29,6 +31,9 @@ void UploadRange(GLenum target, size_t offset, size_t bytes, const void* data) {
 }
 
 bool CanMapPersistently() {
+#ifdef SKIFFS_GLES
+  return false;  // OpenGL ES 3.0 and WebGL2 have no buffer storage
+#else
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
@@ -40,6 +45,7 @@ bool CanMapPersistently() {
     if (name && std::string_view(name) == "GL_ARB_buffer_storage") return true;
   }
   return false;
+#endif
 }
 }  // namespace
 
@@ -54,6 +60,9 @@ void StreamBuffer::Release() {
   if (!pool_.empty()) glDeleteBuffers(static_cast<GLsizei>(pool_.size()), pool_.data());
   pool_.clear();
   next_ = 0;
+  if (!indexPool_.empty()) glDeleteBuffers(static_cast<GLsizei>(indexPool_.size()), indexPool_.data());
+  indexPool_.clear();
+  nextIndex_ = 0;
   frame_ = 0;
   ringStart_ = 0;
   used_ = 0;
@@ -94,9 +103,13 @@ StreamBuffer::Mapped StreamBuffer::MakeRing(size_t regionBytes) {
   Mapped ring{0, nullptr};
   glGenBuffers(1, &ring.buffer);
   glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
+#ifdef SKIFFS_GLES
+  (void)size;  // never asked for: CanMapPersistently says no
+#else
   glBufferStorage(GL_COPY_WRITE_BUFFER, size, nullptr, kMapFlags);
   // Out of memory the storage fails, and so does the map: it answers null.
   ring.memory = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, kMapFlags));
+#endif
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
   if (!ring.memory) {
     glDeleteBuffers(1, &ring.buffer);
@@ -118,6 +131,7 @@ void StreamBuffer::BeginFrame() {
   frameBytes_ = 0;
   if (mode_ == Mode::Uploads) {
     next_ = 0;
+    nextIndex_ = 0;
     return;
   }
   // Rings a frame outgrew: the driver keeps their storage for the draws that still use it.
@@ -150,24 +164,29 @@ void StreamBuffer::BeginFrame() {
   }
 }
 
-StreamSlice StreamBuffer::Allocate(size_t bytes) {
+StreamSlice StreamBuffer::Allocate(size_t bytes, Kind kind) {
   const size_t size = Aligned(bytes);
   if (size > maxFrameBytes_ || frameBytes_ + size > maxFrameBytes_)
     return Refuse(bytes, "would pass the frame's limit of " + std::to_string(maxFrameBytes_ >> 20) + " MB");
   if (mode_ == Mode::Uploads) {
-    if (next_ == pool_.size()) {
+    const bool indices = kind == Kind::Indices;
+    std::vector<GLuint>& pool = indices ? indexPool_ : pool_;
+    size_t& next = indices ? nextIndex_ : next_;
+    if (next == pool.size()) {
       GLuint b = 0;
       glGenBuffers(1, &b);
-      pool_.push_back(b);
+      pool.push_back(b);
     }
-    const GLuint b = pool_[next_];
-    glBindBuffer(GL_COPY_WRITE_BUFFER, b);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    const GLuint b = pool[next];
+    // Index buffers are filled through their own target (the caller binds them there next).
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(target, b);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
     // Only a large piece is worth the round trip of asking whether the driver had the memory.
     if (bytes >= kLargePiece && glGetError() == GL_OUT_OF_MEMORY) return Refuse(bytes, "found no memory");
-    ++next_;
+    ++next;
     frameBytes_ += size;
-    return {b, 0};
+    return {b, 0, indices};
   }
   if (used_ + size > regionBytes_) {
     // Never into the next region (the driver may still read it): a larger ring, from the start.
@@ -196,8 +215,9 @@ StreamSlice StreamBuffer::Allocate(size_t bytes) {
 void StreamBuffer::Write(const StreamSlice& slice, size_t at, const void* data, size_t bytes) {
   if (bytes == 0 || !slice) return;
   if (mode_ == Mode::Uploads) {
-    glBindBuffer(GL_COPY_WRITE_BUFFER, slice.buffer);
-    UploadRange(GL_COPY_WRITE_BUFFER, slice.offset + at, bytes, data);
+    const GLenum target = slice.indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(target, slice.buffer);
+    UploadRange(target, slice.offset + at, bytes, data);
     return;
   }
   uint8_t* memory = ring_.memory;
@@ -216,7 +236,8 @@ std::optional<size_t> StreamVertices(StreamBuffer& stream, const void* vertices,
   const StreamSlice v = stream.Push(vertices, vertexBytes);
   if (!v) return std::nullopt;
   StreamSlice i;
-  if (indexCount > 0 && !(i = stream.Push(indices, indexCount * sizeof(uint32_t)))) return std::nullopt;
+  if (indexCount > 0 && !(i = stream.Push(indices, indexCount * sizeof(uint32_t), StreamBuffer::Kind::Indices)))
+    return std::nullopt;
   glBindBuffer(GL_ARRAY_BUFFER, v.buffer);
   attributes(v.offset);
   if (indexCount == 0) return 0;

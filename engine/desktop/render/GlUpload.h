@@ -19,6 +19,7 @@ namespace engine::gl {
 struct StreamSlice {
   GLuint buffer = 0;
   size_t offset = 0;
+  bool indices = false;  // in a buffer that only ever holds indices (see StreamBuffer::Kind)
   explicit operator bool() const { return buffer != 0; }
 };
 
@@ -28,6 +29,9 @@ class StreamBuffer {
     Persistent,  // one persistently mapped ring (needs buffer storage: GL 4.4 or its extension)
     Uploads,     // fresh storage per piece, filled through the driver's queue in small pieces
   };
+  // WebGL fixes a buffer to index data or to other data on its first use: uploads keep the two
+  // in buffers of their own.
+  enum class Kind { Data, Indices };
   static constexpr size_t kDefaultRegionBytes = 4u << 20;
   // No frame streams more than this: beyond it (a text of a million characters, say) the
   // draws that ask are skipped rather than the driver asked for gigabytes.
@@ -57,11 +61,11 @@ class StreamBuffer {
   // A frame that outgrows its region moves on to a larger ring (what it wrote stays valid).
   // An empty slice when the frame would pass its limit or the driver refuses the memory
   // (logged once): the caller skips its draw.
-  StreamSlice Allocate(size_t bytes);
+  StreamSlice Allocate(size_t bytes, Kind kind = Kind::Data);
   // Fills `bytes` at `at` within a slice of this frame (nothing for an empty slice).
   void Write(const StreamSlice& slice, size_t at, const void* data, size_t bytes);
-  StreamSlice Push(const void* data, size_t bytes) {
-    StreamSlice s = Allocate(bytes);
+  StreamSlice Push(const void* data, size_t bytes, Kind kind = Kind::Data) {
+    StreamSlice s = Allocate(bytes, kind);
     Write(s, 0, data, bytes);
     return s;
   }
@@ -99,6 +103,8 @@ class StreamBuffer {
   // Uploads: one buffer per piece of a frame, reused the next frame with fresh storage.
   std::vector<GLuint> pool_;
   size_t next_ = 0;
+  std::vector<GLuint> indexPool_;
+  size_t nextIndex_ = 0;
 };
 
 // Points the current vertex array at `vertexBytes` of this frame's vertices (`attributes`
