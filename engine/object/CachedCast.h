@@ -20,18 +20,29 @@ T* CachedCast(Component* c) {
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   // Main thread only, as every component is; the table only grows, by one entry per type.
   static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  // In front of the table, the answers for the types lately met, by the type's address: a
+  // walk meets a handful of types over and over, and the table's look-up divides.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = kNone;
+  };
+  static Recent recent[64];
   const std::type_info* type = &typeid(*c);
-  auto it = offsets.find(type);
-  if (it == offsets.end()) {
-    T* cast = dynamic_cast<T*>(c);
-    const std::ptrdiff_t offset =
-        cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(c) : kNone;
-    it = offsets.emplace(type, offset).first;
+  Recent& r = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+  if (r.type != type) {
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+      T* cast = dynamic_cast<T*>(c);
+      const std::ptrdiff_t offset =
+          cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(c) : kNone;
+      it = offsets.emplace(type, offset).first;
+    }
+    r = Recent{type, it->second};
   }
-  if (it->second == kNone) return nullptr;
+  if (r.offset == kNone) return nullptr;
   // Component is a single, non-virtual base of every component: the T inside sits at the
   // same offset from it in every object of this dynamic type.
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + r.offset);
 }
 
 template <class T>
