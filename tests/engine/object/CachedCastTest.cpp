@@ -1,4 +1,4 @@
-// CachedCast answers as dynamic_cast does, for many more types than its small cache of
+// CachedCast and CachedCasts answer as dynamic_cast does, for many more types than its small cache of
 // recent types holds (so that they share its slots) and for a T not at the component's start.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,9 @@ TEST(CachedCast, AgreesWithDynamicCastOverManyTypesAndOffsets) {
       Sought* expected = c ? dynamic_cast<Sought*>(c) : nullptr;
       EXPECT_EQ(engine::CachedCast<Sought>(c), expected);
       EXPECT_EQ(engine::CachedCast<engine::Behaviour>(c), c ? dynamic_cast<engine::Behaviour*>(c) : nullptr);
+      const auto [behaviour, sought] = engine::CachedCasts<engine::Behaviour, Sought>(c);
+      EXPECT_EQ(behaviour, c ? dynamic_cast<engine::Behaviour*>(c) : nullptr);
+      EXPECT_EQ(sought, expected);
       if (expected) {
         EXPECT_EQ(engine::CachedCast<Sought>(c)->mark, 7);
       }
