@@ -40,11 +40,12 @@ struct Walker {
     for (size_t i = 1; i < components.size(); ++i) {
       Component* c = components[i].get();
       if (c->IsDestroying()) continue;
-      if (auto* g = CachedCast<Graphic>(c)) {
+      const auto [g, cg, canvas, mask] = CachedCasts<Graphic, CanvasGroup, Canvas, RectMask2D>(c);
+      if (g) {
         if (g->Enabled() && rt) layers[layer].graphics.push_back(UiLayerEntry{g, rect, {}, clip});
-      } else if (auto* cg = CachedCast<CanvasGroup>(c)) {
+      } else if (cg) {
         if (!isRoot) group = cg->Fold(group);
-      } else if (auto* canvas = CachedCast<Canvas>(c)) {
+      } else if (canvas) {
         if (isRoot) continue;
         if (!canvas->Enabled()) {
           layers[layer].graphics.resize(firstGraphic);
@@ -59,7 +60,7 @@ struct Walker {
           firstGraphic = 0;
           layers[layer].graphics = std::move(moved);
         }
-      } else if (auto* mask = CachedCast<RectMask2D>(c)) {
+      } else if (mask) {
         masks = masks || mask->Enabled();
       }
     }

@@ -66,9 +66,17 @@ glm::vec2 ScreenPoint(engine::RectTransform& rect, const engine::Camera* camera)
 
 }  // namespace
 
-int64_t UIHall::GoldValue() const { return StoredValues::ReadDecimal(kOldGoldKey, 0); }
+int64_t UIHall::GoldValue() const {
+  return shownGold_ ? *shownGold_ : StoredValues::ReadDecimal(kOldGoldKey, 0);
+}
 
 void UIHall::SetGoldValue(int64_t value) const { StoredValues::WriteDecimal(kOldGoldKey, value); }
+
+void UIHall::KeepShownGold() {
+  if (!shownGold_) return;
+  SetGoldValue(*shownGold_);
+  shownGold_.reset();
+}
 
 // ---- creation and tear-down ----
 
@@ -93,6 +101,7 @@ void UIHall::OnEnable() {
 }
 
 void UIHall::OnDisable() {
+  KeepShownGold();
   EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewSkin,
                                          engine::Bind(this, &UIHall::OnUnLockNewSkin));
   EventDispatch::UnRegisterReceiver<int>(EventConst::UnLockNewMap,
@@ -143,6 +152,7 @@ void UIHall::OnClose() {
 }
 
 void UIHall::OnDestroy() {
+  KeepShownGold();
   // A hall destroyed without closing (the scene going) leaves nothing on the bus.
   EventDispatch::UnRegisterReceiver<int64_t>(EventConst::UpdateGold,
                                              engine::Bind(this, &UIHall::OnUpdateGold));
@@ -287,11 +297,14 @@ void UIHall::OnUpdateGold(int64_t gold) {
       [self](int64_t v) {
         UIHall* h = self.Get();
         if (!h) return;
-        h->SetGoldValue(v);
+        h->shownGold_ = v;
         SetText(h->texGold, FormatText("{0}", v));
       },
       gold, kGoldTweenTime)
       .SetEase(engine::Ease::Linear)
+      .OnKill([self]() {
+        if (UIHall* h = self.Get()) h->KeepShownGold();
+      })
       .SetId(GetInstanceID());
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ class UIHall : public AirUIBase, public IHallScreen, public IHallUnlockIndex {
   // Run once at the start of the first hall of a run (the template offers the offline gold).
   std::function<void()> OnFirstHall;
 
-  // The value the gold counter shows, kept under "OldGold".
+  // The value the gold counter shows, kept under "OldGold" where the counter stops. While it
+  // runs the value is held here: a store write every frame is a disk commit every frame.
   int64_t GoldValue() const;
   void SetGoldValue(int64_t value) const;
 
@@ -101,5 +103,7 @@ class UIHall : public AirUIBase, public IHallScreen, public IHallUnlockIndex {
   void PropertyAD(size_t index, bool first);
   engine::Button* ButtonAt(int position) const;
   bool firstHall_ = false;
+  std::optional<int64_t> shownGold_;  // while the gold counter runs
+  void KeepShownGold();               // stores it, once the counter stops or the hall goes
   bool leaving_ = false;
 };

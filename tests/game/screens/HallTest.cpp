@@ -166,12 +166,13 @@ TEST_F(HallTest, AfterAMatchCoinsFlyInThenTheGoldIsPaidAndTheCounterRunsFromOldG
     EXPECT_EQ(User().Gold(), before + paid);
     EXPECT_TRUE(Hall()->canvasGroup->blocksRaycasts);
     EXPECT_GE(Plays(FlyGold::kCoinSound), 1);
-    // The counter climbs over 0.8 s from the last value it showed, storing each step.
+    // The counter climbs over 0.8 s from the last value it showed, and stores where it stops.
     Seconds(0.4f);
     const int64_t mid = Hall()->GoldValue();
     EXPECT_GT(mid, before);
     EXPECT_LT(mid, before + paid);
     EXPECT_EQ(Hall()->texGold->GetText(), std::to_string(mid));
+    EXPECT_EQ(engine::Prefs::GetString(UIHall::kOldGoldKey, ""), std::to_string(before));
     Seconds(0.5f);
     EXPECT_EQ(engine::Prefs::GetString(UIHall::kOldGoldKey, ""), std::to_string(before + paid));
     Seconds(2.0f);
