@@ -5,24 +5,33 @@
 #include <filesystem>
 
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "support/ScratchDir.h"
 
 namespace engine {
 namespace {
 
+// A store file in a scratch folder, and the file as another reader sees it now.
+struct ScratchStore {
+  std::unique_ptr<SqlitePrefsStore> Reopen() const {
+    std::string e;
+    auto copy = SqlitePrefsStore::Open(path, e);
+    EXPECT_TRUE(copy) << e;
+    return copy;
+  }
+  test::ScratchDir dir;
+  std::filesystem::path path = dir / "prefs.sqlite";
+};
+
 // Each change reaches the file before its sync runs, so what a sync copies is complete;
 // reads sync nothing.
 TEST(SyncedPrefsStore, EveryChangeIsOnDiskWhenItsSyncRuns) {
-  const auto dir = std::filesystem::temp_directory_path() / ("synced-prefs-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "prefs.sqlite";
+  const ScratchStore scratch;
   int syncs = 0;
   std::string error;
-  auto store = SyncAfterEachChange(SqlitePrefsStore::Open(path, error), [&] {
+  auto store = SyncAfterEachChange(SqlitePrefsStore::Open(scratch.path, error), [&] {
     ++syncs;
-    std::string e;
-    auto copy = SqlitePrefsStore::Open(path, e);
-    ASSERT_TRUE(copy) << e;
+    auto copy = scratch.Reopen();
+    if (!copy) return;
     int32_t gold = -1;
     if (syncs == 1) {
       EXPECT_TRUE(copy->GetInt("gold", gold) && gold == 120);
@@ -44,23 +53,18 @@ TEST(SyncedPrefsStore, EveryChangeIsOnDiskWhenItsSyncRuns) {
   store->Save();
   EXPECT_EQ(syncs, 6);
   store.reset();
-  std::filesystem::remove_all(dir);
 }
 
 // A batch reaches the file whole: it is synced once, when the outermost batch ends, and what
 // that sync finds is the whole batch.
 TEST(SyncedPrefsStore, ABatchIsSyncedOnceWhenItEnds) {
-  const auto dir = std::filesystem::temp_directory_path() / ("synced-batch-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "prefs.sqlite";
+  const ScratchStore scratch;
   int syncs = 0;
   std::string error;
-  auto store = SyncAfterEachChange(SqlitePrefsStore::Open(path, error), [&] {
+  auto store = SyncAfterEachChange(SqlitePrefsStore::Open(scratch.path, error), [&] {
     ++syncs;
-    std::string e;
-    auto copy = SqlitePrefsStore::Open(path, e);
-    ASSERT_TRUE(copy) << e;
+    auto copy = scratch.Reopen();
+    if (!copy) return;
     int32_t gold = -1, ex = -1;
     EXPECT_TRUE(copy->GetInt("gold", gold) && copy->GetInt("ex", ex) && gold == 200 && ex == 30);
   });
@@ -76,7 +80,6 @@ TEST(SyncedPrefsStore, ABatchIsSyncedOnceWhenItEnds) {
   store->RollbackBatch();
   EXPECT_EQ(syncs, 2);
   store.reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
