@@ -111,7 +111,7 @@ void WriteAndCheck(int type, const std::string& key, const std::string& value) {
 }
 
 void ReadEverything(content::ConfigData& c) {
-  const UserConfig& u = c.user;
+  UserConfig& u = c.user;
   (void)u.UserName();
   (void)u.UserColorIndex();
   (void)u.Gold();
@@ -141,7 +141,17 @@ void ReadEverything(content::ConfigData& c) {
   (void)offline.GetOfflineTime();
   (void)offline.GetOfflineReward();
 
-  // What the hall does with them after a match, short of paying (that is the payout's own).
+  // A round's payout on what was stored: the difficulty after a loss and after a win, then the
+  // gold and the experience (level-ups from any stored EX take bounded time).
+  u.ApplyMatchLevel(5, false);
+  u.ApplyMatchLevel(0, true);
+  u.CurrentRankIndex = 0;
+  u.CurrentKillNum = 3;
+  u.GoldMutiply = 3;
+  u.ByRankSaveGold();
+  (void)u.ByRankSaveEX();
+
+  // What the hall does with them after a match.
   UnlockRules::UnlockNextSkin(c.skiff, u.EXLevel());
   UnlockRules::UnlockNextMap(c.map, u.EXLevel());
   c.map.SetRecordBestChildCount(40);
