@@ -219,8 +219,16 @@ def main():
 
 
 def logical_point(d, x, y):
-    """A page point from the game's logical 720x1280 pixels, origin at the centre, y up."""
-    return canvas_point(d, (360 + x) / 720, (640 - y) / 1280)
+    """A page point from the game's logical pixels (720 wide, as tall as the canvas's shape
+    makes them), origin at the centre, y up."""
+    w, h = d.js("const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height];")
+    return canvas_point(d, 0.5 + x / 720, 0.5 - y / (720 * h / w))
+
+
+def top_point(d, x, y):
+    """A page point from logical pixels counted from the canvas's top left (the panel's places)."""
+    w, h = d.js("const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height];")
+    return canvas_point(d, x / 720, y / (720 * h / w))
 
 
 def panel(d, out, failures):
@@ -231,7 +239,7 @@ def panel(d, out, failures):
     time.sleep(1.5)
     d.screenshot(shot("panel.png"))
     # The panel's tab row, and the hall's gold counter (under the panel while it is open).
-    tabs = (*logical_point(d, -340, 622), *logical_point(d, 340, 598))
+    tabs = (*top_point(d, 18, 18), *top_point(d, 702, 42))
     gold = (*logical_point(d, -286, 594), *logical_point(d, -46, 539))
     if region_difference(shot("hall.png"), shot("panel.png"), tabs) < 20:
         failures.append("a tap on the developer button did not open the panel")
@@ -243,9 +251,9 @@ def panel(d, out, failures):
     if region_difference(shot("panel.png"), shot("panel-tapped.png"), tabs) > 8:
         failures.append("a tap on the panel reached the hall under it (the panel closed)")
     # Its add-gold button, then its close tab: the hall shows the gold the tap added.
-    d.touch([logical_point(d, -321, 515)])
+    d.touch([top_point(d, 39, 125)])
     time.sleep(0.5)
-    d.touch([logical_point(d, 275, 580)])
+    d.touch([top_point(d, 635, 60)])
     time.sleep(1.5)
     d.screenshot(shot("panel-closed.png"))
     if region_difference(shot("hall.png"), shot("panel-closed.png"), tabs) > 20:
@@ -262,10 +270,10 @@ def play(d, out, failures):
     time.sleep(0.5)
     d.screenshot(os.path.join(out, "hall.png"))
     # The start button is the large green one low on the hall.
-    d.touch([canvas_point(d, 0.5, 0.865)])
+    d.touch([logical_point(d, 0, -467)])
     time.sleep(3)
     d.screenshot(os.path.join(out, "match-start.png"))
-    cx, cy = canvas_point(d, 0.5, 0.75)
+    cx, cy = logical_point(d, 0, -320)
     d.touch([(cx, cy)] + [(cx + 8 * i, cy - 6 * i) for i in range(1, 15)] + [(cx + 112, cy - 84)] * 30, pause_ms=30)
     time.sleep(1)
     d.screenshot(os.path.join(out, "match-later.png"))
