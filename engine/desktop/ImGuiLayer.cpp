@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cfloat>
 #include <fstream>
@@ -19,7 +20,8 @@ using Ranges = ImVector<ImWchar>;
 
 ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, glm::ivec2 logicalSize, std::string fontPath,
                        int fontFace, std::function<bool(glm::vec2, glm::vec2&)> toLogical)
-    : logicalSize_(logicalSize),
+    : window_(window),
+      logicalSize_(logicalSize),
       fontPath_(std::move(fontPath)),
       fontFace_(fontFace),
       toLogical_(std::move(toLogical)) {
@@ -86,8 +88,49 @@ void ImGuiLayer::BuildFonts() {
   fontVersion_ = DevGui::GlyphStringsVersion();
 }
 
+bool ImGuiLayer::OverWindow(glm::vec2 point) const {
+  // The windows keep last frame's places until the next frame begins.
+  for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && !w->Hidden && !(w->Flags & ImGuiWindowFlags_NoMouseInputs) &&
+        w->Rect().Contains(ImVec2(point.x, point.y)))
+      return true;
+  return false;
+}
+
+bool ImGuiLayer::HandleFinger(const SDL_Event& e) {
+  // The GUI's backend reads the mouse only; touches arrive apart from it (SdlBackend turns
+  // SDL's touch-to-mouse copies off), so one finger at a time plays the left button.
+  const long long id = static_cast<long long>(e.tfinger.fingerId & 0x7FFFFFFF);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  glm::vec2 l;
+  if (!toLogical_(glm::vec2(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)), l) &&
+      e.type == SDL_FINGERDOWN)
+    return false;
+  const glm::vec2 point(l.x, static_cast<float>(logicalSize_.y) - l.y);
+  if (e.type == SDL_FINGERDOWN) {
+    // The hit test needs no frame's wishes: a touch has no hover to compute them from.
+    if (!drawing_ || finger_ >= 0 || buttons_[0] || !OverWindow(point)) return false;
+    finger_ = id;
+    fingerLifted_ = false;
+    mouse_ = point;
+    buttons_[0] = pressed_[0] = true;
+    return true;
+  }
+  if (id != finger_) return false;
+  mouse_ = point;
+  if (e.type == SDL_FINGERUP) {
+    finger_ = -1;
+    buttons_[0] = false;
+    fingerLifted_ = true;
+  }
+  return true;  // kept even when the panel closed under the finger: the game never saw it go down
+}
+
 bool ImGuiLayer::HandleEvent(const SDL_Event& event) {
   if (!ready_) return false;
+  if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION)
+    return HandleFinger(event);
   SDL_Event e = event;
   // The GUI lives in the logical frame: mouse positions go over in its pixels, top left origin.
   auto logical = [&](int x, int y) {
@@ -158,6 +201,11 @@ void ImGuiLayer::Draw(App&, glm::ivec2 size) {
   io.MousePos = mouse_.x < -1e8f ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(mouse_.x, mouse_.y);
   // A press released before this frame still counts as held once, so quick clicks land.
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = buttons_[i] || pressed_[i], pressed_[i] = false;
+  // A lifted finger hovers nothing: once the release is in, the pointer goes (next frame).
+  if (fingerLifted_ && !io.MouseDown[0]) {
+    fingerLifted_ = false;
+    mouse_ = glm::vec2(-1e9f);
+  }
   ImGui::NewFrame();
   immediate_.BeginPass(glm::vec2(size));
   ImmediateGui::SetCurrent(&immediate_);

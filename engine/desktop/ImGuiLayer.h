@@ -2,7 +2,8 @@
 // while the game has developer-panel callbacks (engine::DevGui), with the CJK font and a
 // glyph range built from the game's strings. Sees SDL events before the game and keeps
 // the ones it wants: mouse presses, moves and wheel over its windows, keys and text while
-// one of its fields has focus. A press the game took is released to the game.
+// one of its fields has focus. A press the game took is released to the game. A finger that
+// lands on one of its windows drives its pointer as the mouse does and stays its own until lifted.
 #pragma once
 
 #include <functional>
@@ -34,7 +35,11 @@ class ImGuiLayer : public Overlay {
 
  private:
   void BuildFonts();
+  bool HandleFinger(const SDL_Event& event);
+  // Whether a logical point (top left origin) is on a window the GUI drew last frame.
+  bool OverWindow(glm::vec2 point) const;
 
+  SDL_Window* window_;
   glm::ivec2 logicalSize_;
   std::string fontPath_;
   int fontFace_;
@@ -47,6 +52,8 @@ class ImGuiLayer : public Overlay {
   glm::vec2 mouse_{-1e9f};                   // logical, origin top left
   bool buttons_[3] = {false, false, false};  // left, right, middle
   bool pressed_[3] = {false, false, false};  // went down since the last GUI frame
+  long long finger_ = -1;                    // the finger on the GUI, or -1
+  bool fingerLifted_ = false;                // the pointer leaves once the GUI saw the release
   ImGuiImmediate immediate_;                 // what the developer tools draw with
   void* ranges_ = nullptr;                   // ImVector<ImWchar>, alive while the font atlas uses it
 };

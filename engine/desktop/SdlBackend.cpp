@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Keyboard.h"
@@ -20,6 +23,19 @@
 
 namespace engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A phone taller than 9:16 (up to 19.5:9) gets a logical frame of its own shape, as wide
+// as the usual one: the UI's scaler matches the width and the scene's camera takes the
+// aspect, so the page has no bars. It is chosen once; a later resize letterboxes it.
+glm::ivec2 LogicalSizeForCanvas(glm::ivec2 usual) {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0) return usual;
+  constexpr double kTallest = 19.5 / 9.0;
+  const double tall = std::clamp(h / w, static_cast<double>(usual.y) / usual.x, kTallest);
+  return {usual.x, 2 * static_cast<int>(std::lround(usual.x * tall / 2))};  // even, as the usual height
+}
+#endif
 
 bool MapKey(SDL_Keycode code, Key& key) {
   switch (code) {
@@ -236,6 +252,9 @@ bool SdlBackend::Init(std::string* error) {
   // A depth buffer on the window too: a window of the logical size is drawn into directly.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
+#ifdef __EMSCRIPTEN__
+  if (!options_.windowAtLogicalSize) options_.logicalSize = LogicalSizeForCanvas(options_.logicalSize);
+#endif
   glm::ivec2 size = options_.logicalSize;
   if (!options_.windowAtLogicalSize) {
     SDL_Rect usable;

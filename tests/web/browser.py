@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the browser build in headless Chromium through chromedriver (W3C WebDriver over
-HTTP on 127.0.0.1, no client library): the hall shows, a tap on the start button under touch
-emulation starts a match, a finger drags the joystick, and the frames change as it plays.
+HTTP on 127.0.0.1, no client library): the hall shows, fingers work the developer panel (and
+do not reach the hall under it), a tap on the start button under touch emulation starts a
+match, a finger drags the joystick, and the frames change as it plays.
 Screenshots go to OUT. Usage: browser.py PAGE_FOLDER OUT_FOLDER [--matches N --seed S]."""
 import base64
 import json
@@ -13,6 +14,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -104,6 +106,46 @@ def canvas_point(d, fx, fy):
     return r[0] + r[2] * fx, r[1] + r[3] * fy
 
 
+def png_pixels(path):
+    """Width, height and rows of RGB triples of an 8-bit RGB or RGBA PNG (the screenshots')."""
+    data = open(path, "rb").read()
+    pos, idat, w, h, kind = 8, b"", 0, 0, 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        tag, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if tag == b"IHDR":
+            w, h, depth, kind = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big"), body[8], body[9]
+            assert depth == 8 and kind in (2, 6) and body[12] == 0, "unexpected PNG format"
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 3 if kind == 2 else 4
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+
+def region_difference(path_a, path_b, box):
+    """Mean absolute difference per channel (0-255) of two screenshots inside box (x0, y0, x1, y1)."""
+    (_, _, a), (_, _, b) = png_pixels(path_a), png_pixels(path_b)
+    x0, y0, x1, y1 = (int(v) for v in box)
+    total = sum(abs(p - q) for y in range(y0, y1) for pa, pb in zip(a[y][x0:x1], b[y][x0:x1]) for p, q in zip(pa, pb))
+    return total / (3 * (x1 - x0) * (y1 - y0))
+
+
 def rounds(d, n, seconds=600):
     """The JSON lines of the next n finished rounds, from the page's console."""
     lines = []
@@ -176,15 +218,62 @@ def main():
     sys.exit(1 if failures else 0)
 
 
+def logical_point(d, x, y):
+    """A page point from the game's logical pixels (720 wide, as tall as the canvas's shape
+    makes them), origin at the centre, y up."""
+    w, h = d.js("const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height];")
+    return canvas_point(d, 0.5 + x / 720, 0.5 - y / (720 * h / w))
+
+
+def top_point(d, x, y):
+    """A page point from logical pixels counted from the canvas's top left (the panel's places)."""
+    w, h = d.js("const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height];")
+    return canvas_point(d, x / 720, y / (720 * h / w))
+
+
+def panel(d, out, failures):
+    """Fingers on the developer panel: its buttons take taps as they take clicks, and a tap on
+    the panel does not reach the hall's button under it."""
+    shot = lambda name: os.path.join(out, name)
+    d.touch([logical_point(d, 290, 440)])  # the hall's developer button
+    time.sleep(1.5)
+    d.screenshot(shot("panel.png"))
+    # The panel's tab row, and the hall's gold counter (under the panel while it is open).
+    tabs = (*top_point(d, 18, 18), *top_point(d, 702, 42))
+    gold = (*logical_point(d, -286, 594), *logical_point(d, -46, 539))
+    if region_difference(shot("hall.png"), shot("panel.png"), tabs) < 20:
+        failures.append("a tap on the developer button did not open the panel")
+        return
+    # The developer button is under the panel now: the tap is the panel's, which stays open.
+    d.touch([logical_point(d, 290, 440)])
+    time.sleep(1)
+    d.screenshot(shot("panel-tapped.png"))
+    if region_difference(shot("panel.png"), shot("panel-tapped.png"), tabs) > 8:
+        failures.append("a tap on the panel reached the hall under it (the panel closed)")
+    # Its add-gold button, then its close tab: the hall shows the gold the tap added.
+    d.touch([top_point(d, 39, 125)])
+    time.sleep(0.5)
+    d.touch([top_point(d, 635, 60)])
+    time.sleep(1.5)
+    d.screenshot(shot("panel-closed.png"))
+    if region_difference(shot("hall.png"), shot("panel-closed.png"), tabs) > 20:
+        failures.append("a tap on the panel's close tab did not close it")
+    elif region_difference(shot("hall.png"), shot("panel-closed.png"), gold) < 3:
+        failures.append("a tap on the panel's add-gold button added no gold")
+
+
 def play(d, out, failures):
-    """The hall, a tap on its start button, a finger on the joystick."""
+    """The hall, the developer panel by touch, a tap on the start button, a finger on the joystick."""
     time.sleep(2)
     d.screenshot(os.path.join(out, "hall.png"))
+    panel(d, out, failures)
+    time.sleep(0.5)
+    d.screenshot(os.path.join(out, "hall.png"))
     # The start button is the large green one low on the hall.
-    d.touch([canvas_point(d, 0.5, 0.865)])
+    d.touch([logical_point(d, 0, -467)])
     time.sleep(3)
     d.screenshot(os.path.join(out, "match-start.png"))
-    cx, cy = canvas_point(d, 0.5, 0.75)
+    cx, cy = logical_point(d, 0, -320)
     d.touch([(cx, cy)] + [(cx + 8 * i, cy - 6 * i) for i in range(1, 15)] + [(cx + 112, cy - 84)] * 30, pause_ms=30)
     time.sleep(1)
     d.screenshot(os.path.join(out, "match-later.png"))
