@@ -279,29 +279,33 @@ void LoadFile(const std::string& dir, const char* name, Record& out, const Confi
   ReadChecked(*doc, path, out);
 }
 
+// Calls f(file name, record) for every configuration file, in kConfigFiles' order.
+template <class F>
+void ForEachRecord(ConfigData& c, F f) {
+  f(kSkiffConfigFile, c.skiff);
+  f(kMainConfigFile, c.main);
+  f(kMapConfigFile, c.map);
+  f(kShopSkillConfigFile, c.shopSkill);
+  f(kUserConfigFile, c.user);
+  f(kSkiffAIConfigFile, c.ai);
+}
+
 }  // namespace
 
 std::string LoadConfigText(const std::string& file, std::string_view text, ConfigData& out) {
   engine::Parsed<engine::Json> doc = engine::ParseJson(text);
   if (!doc) return file + ": " + doc.error;
+  bool known = false;
   try {
-    if (file == kSkiffConfigFile)
-      ReadChecked(*doc, file, out.skiff);
-    else if (file == kMainConfigFile)
-      ReadChecked(*doc, file, out.main);
-    else if (file == kMapConfigFile)
-      ReadChecked(*doc, file, out.map);
-    else if (file == kShopSkillConfigFile)
-      ReadChecked(*doc, file, out.shopSkill);
-    else if (file == kUserConfigFile)
-      ReadChecked(*doc, file, out.user);
-    else if (file == kSkiffAIConfigFile)
-      ReadChecked(*doc, file, out.ai);
-    else
-      return file + ": no such configuration file";
+    ForEachRecord(out, [&](const char* name, auto& record) {
+      if (file != name) return;
+      known = true;
+      ReadChecked(*doc, file, record);
+    });
   } catch (const ConfigJsonError& e) {
     return e.what();
   }
+  if (!known) return file + ": no such configuration file";
   return {};
 }
 
@@ -309,12 +313,7 @@ std::string DataDir() { return (ContentDir() / "data").string(); }
 
 std::string LoadConfigData(const std::string& dir, ConfigData& out, const ConfigOverrides* overrides) {
   try {
-    LoadFile(dir, kSkiffConfigFile, out.skiff, overrides);
-    LoadFile(dir, kMainConfigFile, out.main, overrides);
-    LoadFile(dir, kMapConfigFile, out.map, overrides);
-    LoadFile(dir, kShopSkillConfigFile, out.shopSkill, overrides);
-    LoadFile(dir, kUserConfigFile, out.user, overrides);
-    LoadFile(dir, kSkiffAIConfigFile, out.ai, overrides);
+    ForEachRecord(out, [&](const char* name, auto& record) { LoadFile(dir, name, record, overrides); });
   } catch (const ConfigJsonError& e) {
     return e.what();
   }

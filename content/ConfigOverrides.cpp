@@ -10,11 +10,8 @@
 namespace content {
 namespace {
 
-constexpr std::array<const char*, 6> kFiles{kSkiffConfigFile,     kMainConfigFile, kMapConfigFile,
-                                            kShopSkillConfigFile, kUserConfigFile, kSkiffAIConfigFile};
-
 bool KnownFile(std::string_view name) {
-  for (const char* f : kFiles) {
+  for (const char* f : kConfigFiles) {
     if (std::string(name) + ".json" == f) return true;
   }
   return false;
@@ -102,7 +99,7 @@ bool ConfigOverrides::Add(std::string_view text, std::string& error) {
   o.value = std::string(text.substr(eq + 1));
   if (!KnownFile(o.file)) {
     std::string names;
-    for (const char* f : kFiles)
+    for (const char* f : kConfigFiles)
       names += std::string(names.empty() ? "" : ", ") + std::string(f, std::strlen(f) - 5);
     error = "--set: no data file \"" + o.file + "\" (the files are " + names + ")";
     return false;
@@ -144,7 +141,7 @@ std::string ConfigOverrides::Apply(std::string_view fileName, engine::Json& doc)
 }
 
 std::string ConfigOverrides::Check(const std::string& dataDir) const {
-  for (const char* f : kFiles) {
+  for (const char* f : kConfigFiles) {
     bool named = false;
     for (const Override& o : list_) named = named || o.file + ".json" == f;
     if (!named) continue;

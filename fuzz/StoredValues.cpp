@@ -162,7 +162,10 @@ void ReadEverything(content::ConfigData& c) {
   TarvoBasic::Common::PrefsStorage storage;
   TarvoBasic::Common::SLinkList<Item> bag;
   bag.Init(&storage, "Bag");
-  for (Item* item : bag.ToList()) (void)item->Count->Value(), (void)item->Name->Value();
+  for (Item* item : bag.ToList()) {
+    (void)item->Count->Value();
+    (void)item->Name->Value();
+  }
 }
 
 }  // namespace

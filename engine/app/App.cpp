@@ -143,7 +143,8 @@ int64_t App::Run(int64_t maxFrames) {
     int64_t maxFrames;
     int64_t frames = 0;
   };
-  static Loop loop{this, maxFrames};
+  // The page's loop outlives this call (it unwinds the stack), so its state cannot be a local.
+  static Loop loop;
   loop = Loop{this, maxFrames};
   emscripten_set_main_loop_arg(
       [](void* arg) {
