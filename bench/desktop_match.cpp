@@ -39,6 +39,7 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "match/FactoryMgr.h"
+#include "match/GameLogic.h"
 #include "match/SkiffBase.h"
 #include "shell/GameMain.h"
 
@@ -128,7 +129,8 @@ struct Game {
 
   // What a busy match keeps up: full swarms, scattered food and fire between the skiffs.
   void TopUp() {
-    FactoryMgr* f = FactoryMgr::Current();
+    ::GameLogic* logic = main ? main->GameLogic.Get() : nullptr;
+    FactoryMgr* f = logic ? logic->factoryMgr.get() : nullptr;
     if (!f) return;
     std::vector<SkiffBase*> skiffs;
     for (const auto& ref : f->skiffPoolList) {

@@ -22,7 +22,7 @@
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
 #include "match/FormationKernel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchContext.h"
 
 namespace {
 
@@ -33,14 +33,16 @@ constexpr float kRing = 38.0f;  // begin points, inside the 50-unit arena: neigh
 
 class LiveStepper : public engine::Behaviour {
  public:
+  FactoryMgr* factory = nullptr;
   void FixedUpdate() override {
-    if (FactoryMgr* f = FactoryMgr::Current()) f->FixedUpdateLive();
+    if (factory) factory->FixedUpdateLive();
   }
 };
 
 struct Match {
   content::ConfigData cfg;
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
+  MatchContext match;
   std::unique_ptr<FactoryMgr> factory;
   std::vector<SkiffBase*> skiffs;
   int escorts;
@@ -51,16 +53,15 @@ struct Match {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
     if (!content::LoadConfigData(content::DataDir(), cfg).empty()) std::abort();
     engine::Random::InitState(11);
-    MatchHooks::Reset();
-    MatchHooks::SkiffCfg = &cfg.skiff;
-    MatchHooks::mainCfg = &cfg.main;
-    MatchHooks::shopSkillCfg = &cfg.shopSkill;
-    MatchHooks::UserCfg = &cfg.user;
-    MatchHooks::Status = SBGameStatus::GameStatus::Play;
+    match.hooks.SkiffCfg = &cfg.skiff;
+    match.hooks.mainCfg = &cfg.main;
+    match.hooks.shopSkillCfg = &cfg.shopSkill;
+    match.hooks.UserCfg = &cfg.user;
+    match.hooks.Status = SBGameStatus::GameStatus::Play;
     cfg.main.currentRadius = 50.0f;
     content::RegisterMatchTemplates(cfg.skiff, cfg.map);
-    factory = std::make_unique<FactoryMgr>();
-    engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>();
+    factory = std::make_unique<FactoryMgr>(match);
+    engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>()->factory = factory.get();
     for (int i = 0; i < kSkiffs; ++i) {
       SkiffBase* s = i == 0 ? factory->CreatPlayer() : factory->CreatBot();
       const float a = static_cast<float>(i + 1) * 0.62831855f;
@@ -82,7 +83,6 @@ struct Match {
     factory->ClearAll();
     app.Frame();
     factory.reset();
-    MatchHooks::Reset();
   }
 
   // What the rest of the match does between steps: steering turns the leads, swarms that

@@ -20,7 +20,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
-#include "match/MatchHooks.h"
+#include "match/MatchContext.h"
 #include "match/MatchLayers.h"
 #include "match/ParsystemRes.h"
 #include "match/ShadowBase.h"
@@ -149,7 +149,7 @@ float LeadReach() {
 // A lead is held to the radius by its centre, so the painted disc (`disc`, radius 1 in
 // its own plane) reaches `margin` further: a lead pressed against the edge touches the rim
 // with its nose, as the player's camera shows it.
-class ArenaGround : public engine::Behaviour {
+class ArenaGround : public engine::Behaviour, public InMatch {
  public:
   ArenaGround() { SetLoopCalls(kLateUpdate); }
   glm::vec4 base{0, 0, 0, 1}, outside{0, 0, 0, 1};
@@ -170,7 +170,7 @@ class ArenaGround : public engine::Behaviour {
     Paint(outside);
   }
   void LateUpdate() override {
-    const MainConfig* cfg = MatchHooks::mainCfg;
+    const MainConfig* cfg = Hooks().mainCfg;
     if (!cfg || cfg->currentRadius <= 0.0f || cfg->currentRadius == shown_) return;
     shown_ = cfg->currentRadius;
     GetTransform().SetLocalScale(glm::vec3(1.0f, shown_, shown_));

@@ -122,7 +122,7 @@ void PhysicsWorld::Register(Collider& c) {
     ignores_.push_back(0);
     nextOnObject_.push_back(kNoSlot);
     hears_.push_back(0);
-    tags_.push_back(0);
+    tags_.emplace_back();
     listeners_.emplace_back();
     seqs_.push_back(0);
   }
@@ -130,7 +130,7 @@ void PhysicsWorld::Register(Collider& c) {
   proxies_[slot] = Proxy{&c, &c.GetTransform(), nextSeq_++, 0, c.Handle()};
   listeners_[slot].version = ~uint64_t{0};  // the slot's old list, if any, is not this collider's
   hears_[slot] = 0xFF;
-  tags_[slot] = 0;
+  tags_[slot] = {};
   c.world_ = this;
   c.proxy_ = slot;
   ++live_;
@@ -299,7 +299,7 @@ void PhysicsWorld::SettingsChanged(const Collider& c) {
   Local& l = locals_[c.proxy_];
   l.center = c.center;
   l.shape = static_cast<uint8_t>(c.shape_);
-  if (l.trigger != c.isTrigger) tags_[c.proxy_] = 0;  // a tag may stand for "no trigger"
+  if (l.trigger != c.isTrigger) tags_[c.proxy_] = {};  // a tag may stand for "no trigger"
   l.trigger = c.isTrigger;
   if (c.shape_ == ColliderShape::Sphere) {
     l.half = glm::vec3(std::abs(static_cast<const SphereCollider&>(c).radius.Get()), 0.0f, 0.0f);
@@ -1236,16 +1236,17 @@ bool PhysicsWorld::MayHear(uint32_t slot, EventKind kind) const {
 void PhysicsWorld::ComponentsChanged(const Transform& t) {
   for (uint32_t s = t.poseSlot_; s != kNoSlot; s = nextOnObject_[s]) {
     hears_[s] = 0xFF;
-    tags_[s] = 0;
+    tags_[s] = {};
   }
 }
 
-uintptr_t PhysicsWorld::ContactTag(const Collider& c) {
+const PhysicsWorld::Tag& PhysicsWorld::TagOf(const Collider& c) {
+  static constexpr Tag kNone{};
   if (&c == heardOther_) return heardWorld_->tags_[heardSlot_];
-  return c.world_ ? c.world_->tags_[c.proxy_] : 0;
+  return c.world_ ? c.world_->tags_[c.proxy_] : kNone;
 }
 
-void PhysicsWorld::SetContactTag(const Collider& c, uintptr_t tag) {
+void PhysicsWorld::SetTag(const Collider& c, const Tag& tag) {
   if (c.world_) c.world_->tags_[c.proxy_] = tag;
 }
 

@@ -61,12 +61,22 @@ class PhysicsWorld {
   // The cell edge the last step used.
   float CellSize() const { return cellSize_; }
 
-  // A word that contact code may keep with a registered collider (what it found behind it,
-  // say), so that a contact that lasts needs no search: 0 while the collider is not
-  // registered, and again once it registers anew, its trigger setting changes or its
+  // An object that contact code may keep with a registered collider (what it found behind
+  // it, say), so that a contact that lasts needs no search. Kept as a handle of type T: it
+  // reads null once that object is gone, when read as another type, while the collider is
+  // not registered, and again once it registers anew, its trigger setting changes or its
   // object's components change.
-  static uintptr_t ContactTag(const Collider& c);
-  static void SetContactTag(const Collider& c, uintptr_t tag);
+  template <class T>
+  static T* ContactTag(const Collider& c) {
+    const Tag& tag = TagOf(c);
+    if (tag.type != &typeid(T)) return nullptr;
+    return static_cast<T*>(ObjectRegistry::Resolve(tag.object));
+  }
+  template <class T>
+  static void SetContactTag(const Collider& c, T* object) {
+    SetTag(c, object ? Tag{static_cast<const Object*>(object)->Handle(), &typeid(T)} : Tag{});
+  }
+  static void ClearContactTag(const Collider& c) { SetTag(c, Tag{}); }
 
   size_t ColliderCount() const { return live_; }
   size_t ContactCount() const { return contacts_.size(); }
@@ -331,7 +341,13 @@ class PhysicsWorld {
   // no behaviour that overrides a contact call: one byte skips their side of a contact
   // without visiting their objects.
   std::vector<uint8_t> hears_;
-  std::vector<uintptr_t> tags_;  // by slot: see ContactTag
+  struct Tag {
+    ObjectHandle object;
+    const std::type_info* type = nullptr;
+  };
+  static const Tag& TagOf(const Collider& c);
+  static void SetTag(const Collider& c, const Tag& tag);
+  std::vector<Tag> tags_;  // by slot: see ContactTag
   std::vector<Behaviour*> scratchListeners_;
   std::vector<std::pair<const std::type_info*, uint8_t>> listenerTypes_;
   struct KnownType {  // listenerTypes_ entries lately asked for, by the type's address

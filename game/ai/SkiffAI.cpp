@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "match/BotTurn.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffPlayer.h"
 #include "match/SkiffRadar.h"
@@ -39,8 +38,8 @@ const SkillProperty* SkiffAI::GetFireSkill() const { return &AICfg.FireSkill; }
 
 void SkiffAI::Awake() {
   SkiffBase::Awake();
-  if (MatchHooks::SkiffCfg && !MatchHooks::SkiffCfg->SkiffConfigStructs.empty()) {
-    cfg = MatchHooks::SkiffCfg->SkiffConfigStructs.front();
+  if (Hooks().SkiffCfg && !Hooks().SkiffCfg->SkiffConfigStructs.empty()) {
+    cfg = Hooks().SkiffCfg->SkiffConfigStructs.front();
   }
 }
 
@@ -73,7 +72,7 @@ void SkiffAI::SetRandomNickName() { ShowNickName(*this, MonoToolEx::GenerateSurn
 
 void SkiffAI::FixedUpdate() {
   SkiffBase::FixedUpdate();
-  if (MatchHooks::Status == GameStatus::OverLoading) return;
+  if (Hooks().Status == GameStatus::OverLoading) return;
   if (stateMachine) stateMachine->OnUpdate();
   if (botTurn_) botTurn_->OnUpdateTurn();
 }
@@ -112,15 +111,15 @@ void SkiffAI::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
   if (childAirPlaneCount() > 0) return;
   SkiffBase::OnBeDestroy(killer, killerName);
   if (killer && killer->IsPlayer) {
-    MatchHooks::Audio(AudioConst::AIDead);
-    MatchHooks::HapticPulse();
+    Hooks().Audio(AudioConst::AIDead);
+    Hooks().HapticPulse();
   }
   if (shadowBase) {
     shadowBase->Recycle();
     shadowBase = nullptr;
   }
   CloseAllComponet();
-  if (FactoryMgr* factory = FactoryMgr::Current()) {
+  if (FactoryMgr* factory = Factory()) {
     factory->DestroySkiff(this);
   } else {
     GetGameObject().SetActive(false);

@@ -9,7 +9,6 @@
 #include "engine/time/Time.h"
 #include "match/BotTurn.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
 
 SkiffAIStateBase::SkiffAIStateBase(SkiffAI* h, SkiffAIState id) : StateBase(id), host(h) {}
 
@@ -21,9 +20,10 @@ void SkiffAIStateBase::OnClear() {
 
 const SkiffAIConfigStruct& SkiffAIStateBase::Cfg() const { return host->AICfg; }
 
-MainConfig& SkiffAIStateBase::Main() {
-  static MainConfig fallback;
-  return MatchHooks::mainCfg ? *MatchHooks::mainCfg : fallback;
+const MainConfig& SkiffAIStateBase::Main() const {
+  static const MainConfig fallback;
+  const MainConfig* main = host ? host->Hooks().mainCfg : nullptr;
+  return main ? *main : fallback;
 }
 
 float SkiffAIStateBase::TickTime() { return engine::Time::FixedDeltaTime(); }
@@ -52,8 +52,8 @@ float SkiffAIStateBase::BearingOf(const glm::vec3& point) const {
   return engine::math::SignedAngle(forward, to, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-bool SkiffAIStateBase::HasLiveFood() {
-  FactoryMgr* f = FactoryMgr::Current();
+bool SkiffAIStateBase::HasLiveFood() const {
+  FactoryMgr* f = host ? host->Factory() : nullptr;
   if (!f) return false;
   return std::any_of(f->FoodFactory.ActiveList.begin(), f->FoodFactory.ActiveList.end(),
                      [](const engine::Ref<FoodBase>& food) { return static_cast<bool>(food); });
@@ -70,7 +70,7 @@ void SkiffAIStateBase::UpdateOtherSkiff() {
   double now = engine::Time::RealtimeSinceStartup();
   // A hair of slack: a clock that advances in steps of exactly the interval still senses every step.
   if (now - timer < kSenseInterval - 1e-6) return;
-  FactoryMgr* f = FactoryMgr::Current();
+  FactoryMgr* f = host ? host->Factory() : nullptr;
   if (f) {
     for (size_t i = 0; i < f->skiffPoolList.size(); ++i) {
       SkiffBase* s = f->skiffPoolList[i].Get();

@@ -48,7 +48,7 @@ class SkiffAIStateBase : public TarvoBasic::Common::StateBase<SkiffAIState> {
 
  protected:
   const SkiffAIConfigStruct& Cfg() const;
-  static MainConfig& Main();
+  const MainConfig& Main() const;
   static float TickTime();
   void GoState(SkiffAIState id);
   void SteerTo(const glm::vec3& point);
@@ -57,5 +57,5 @@ class SkiffAIStateBase : public TarvoBasic::Common::StateBase<SkiffAIState> {
   // Degrees from the host's forward to `point`, about the vertical; positive to its right.
   float BearingOf(const glm::vec3& point) const;
   // Is there any live food in the match?
-  static bool HasLiveFood();
+  bool HasLiveFood() const;
 };

@@ -53,7 +53,7 @@ void SkiffAIFindFood::OnEnter() {
   radius = Cfg().ForeachAttackRadius;
   ClearList();
   UpdateOtherTimer = 0.0f;
-  FactoryMgr* f = FactoryMgr::Current();
+  FactoryMgr* f = host ? host->Factory() : nullptr;
   if (!f || !HasLiveFood()) {
     GoState(SkiffAIState::Idle);
     return;
@@ -72,7 +72,7 @@ void SkiffAIFindFood::OnUpdate() {
   UpdateOtherTimer += TickTime();
   UpdateOtherSkiff();
   if (!host) return;
-  FactoryMgr* f = FactoryMgr::Current();
+  FactoryMgr* f = host ? host->Factory() : nullptr;
   if (!f || !HasLiveFood()) {
     GoState(SkiffAIState::Idle);
     return;

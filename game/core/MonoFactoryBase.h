@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <functional>
 #include <glm/vec3.hpp>
 #include <string>
 #include <unordered_map>
@@ -43,8 +44,12 @@ class MonoFactoryBase {
   MonoFactoryBase(const MonoFactoryBase&) = delete;
   MonoFactoryBase& operator=(const MonoFactoryBase&) = delete;
 
+  // How an object of a key is made when none is idle: from its template, unless set.
+  using Maker = std::function<engine::GameObject*(const std::string& key)>;
+  void SetMaker(Maker maker) { maker_ = std::move(maker); }
+
   void ObjectCreatFunc(const std::string& key, const std::function<void(Item)>& callback) {
-    engine::GameObject* go = engine::Templates::Instantiate(key);
+    engine::GameObject* go = maker_ ? maker_(key) : engine::Templates::Instantiate(key);
     if (!go) return;
     T* component = go->GetComponent<T>();
     if (!component) component = go->GetComponentInChildren<T>(true);
@@ -149,6 +154,7 @@ class MonoFactoryBase {
   }
 
   ListOrder order_;
+  Maker maker_;
   std::unordered_map<uint32_t, size_t> at_;  // ListOrder::Any: list position by registry slot
   TarvoBasic::Common::PoolManager<std::string, Item> m_PoolManager;
 };

@@ -10,7 +10,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
 #include "match/MatchMaterials.h"
 #include "match/SkiffBase.h"
 #include "shell/AudioConst.h"
@@ -26,7 +25,7 @@ void BulletBase::SetTarget(const TargetTransform& target) {
       acceSpeed = skill->value2;
     }
   }
-  if (MatchHooks::shopSkillCfg) maxSpeed = MatchHooks::shopSkillCfg->bulletMaxSpeed;
+  if (const ShopSkillConfig* shop = Hooks().shopSkillCfg) maxSpeed = shop->bulletMaxSpeed;
   targetTran = target;
   canBeShooted.Reset();
   shootedStatus.Reset();
@@ -40,7 +39,7 @@ void BulletBase::SetTarget(const TargetTransform& target) {
 }
 
 void BulletBase::SetColor(int matIndex) {
-  MainConfig* m = MatchHooks::mainCfg;
+  MainConfig* m = Hooks().mainCfg;
   if (!m) return;
   if (engine::ParticleSystem* ps = trailPs.Get();
       ps && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
@@ -111,19 +110,19 @@ void BulletBase::ResFixedUpdate() {
 }
 
 void BulletBase::OnBeDestroy() {
-  if (MatchHooks::Status == SBGameStatus::GameStatus::Over) return;
+  const MatchHooks& hooks = Hooks();
+  if (hooks.Status == SBGameStatus::GameStatus::Over) return;
   SkiffBase* host = SkiffFireHost.Get();
-  if (host && host->IsPlayer) MatchHooks::Audio(AudioConst::AirDead);
+  if (host && host->IsPlayer) hooks.Audio(AudioConst::AirDead);
   SkiffFireHost.Reset();
   canBeShooted.Reset();
   shootedStatus.Reset();
   targetTran.Close();
   targetTran = TargetTransform{};
-  if (MatchHooks::shopSkillCfg) {
-    if (const SkillProperty* rate =
-            MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate)) {
+  if (hooks.shopSkillCfg) {
+    if (const SkillProperty* rate = hooks.shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate)) {
       speed = rate->value;
     }
   }
-  if (FactoryMgr* factory = FactoryMgr::Current()) factory->BulletBaseFactory.Recycle(ResPath, this);
+  if (FactoryMgr* factory = Factory()) factory->BulletBaseFactory.Recycle(ResPath, this);
 }

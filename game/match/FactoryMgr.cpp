@@ -9,11 +9,9 @@
 #include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/object/Scene.h"
-#include "match/MatchHooks.h"
 #include "match/MatchLayers.h"
 
 namespace {
-FactoryMgr* g_current = nullptr;
 constexpr float kDeathFoodInterval = 0.02f;
 
 // The walk is bound by memory, not arithmetic: each item's registry slot, object and
@@ -51,33 +49,44 @@ void StepLive(std::vector<engine::Ref<T>>& list) {
 }
 }  // namespace
 
-FactoryMgr::FactoryMgr() : self_(std::make_shared<FactoryMgr*>(this)) {
-  if (SkiffConfig* c = MatchHooks::SkiffCfg) {
+FactoryMgr::FactoryMgr(MatchContext& match) : match_(&match), self_(std::make_shared<FactoryMgr*>(this)) {
+  if (SkiffConfig* c = match.hooks.SkiffCfg) {
     airDeadFoodRadius = c->AirDeadFoodRadius;
     airDeadCircleNum = c->AirDeadFoodNum;
   }
-  g_current = this;
+  match.factory_ = this;
+  const auto make = [this](const std::string& key) { return Make(key); };
+  BulletBaseFactory.SetMaker(make);
+  SkiffChildFactory.SetMaker(make);
+  FoodFactory.SetMaker(make);
+  ParsystemResFactory.SetMaker(make);
+  ShadowResFactory.SetMaker(make);
+  SkinResFactory.SetMaker(make);
   if (engine::Scene::HasCurrent()) MatchLayers::Setup(engine::Scene::Current().Physics());
 }
 
 FactoryMgr::~FactoryMgr() {
-  if (g_current == this) g_current = nullptr;
+  if (match_ && match_->factory_ == this) match_->factory_ = nullptr;
 }
 
-FactoryMgr* FactoryMgr::Current() { return g_current; }
-
-const std::string& FactoryMgr::PlayerPath() {
-  static const std::string none;
-  return MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->PlayerPath : none;
+engine::GameObject* FactoryMgr::Make(const std::string& key) {
+  return match_ ? match_->Instantiate(key) : engine::Templates::Instantiate(key);
 }
 
-const std::string& FactoryMgr::AIPath() {
+const std::string& FactoryMgr::PlayerPath() const {
   static const std::string none;
-  return MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AIPath : none;
+  const SkiffConfig* c = match_ ? match_->hooks.SkiffCfg : nullptr;
+  return c ? c->PlayerPath : none;
+}
+
+const std::string& FactoryMgr::AIPath() const {
+  static const std::string none;
+  const SkiffConfig* c = match_ ? match_->hooks.SkiffCfg : nullptr;
+  return c ? c->AIPath : none;
 }
 
 SkiffBase* FactoryMgr::CreatSkiffBase(const std::string& path) {
-  engine::GameObject* go = engine::Templates::Instantiate(path);
+  engine::GameObject* go = Make(path);
   if (!go) return nullptr;
   SkiffBase* skiff = go->GetComponent<SkiffBase>();
   if (!skiff) {
@@ -126,7 +135,8 @@ void FactoryMgr::SpawnRadnomCirFood(const glm::vec3& center, int matIndex) {
   // One draw per statement, the spread first: the order the seeds were recorded with.
   const float spread = engine::Random::Range(0.5f, 1.5f);
   const glm::vec2 p = engine::Random::InsideUnitCircle() * airDeadFoodRadius * spread;
-  const float y = MatchHooks::mainCfg ? MatchHooks::mainCfg->foodY : 0.0f;
+  const MainConfig* main = match_ ? match_->hooks.mainCfg : nullptr;
+  const float y = main ? main->foodY : 0.0f;
   FoodBase* food = CreatFood(center, center + glm::vec3(p.x, y, p.y));
   if (!food) return;
   food->SetColor(matIndex);
@@ -138,7 +148,7 @@ void FactoryMgr::DestroySkiff(SkiffBase* skiff) {
   skiff->GetGameObject().SetActive(false);
   ++deadBotCount;
   if (static_cast<int>(skiffPoolList.size()) == deadBotCount + 1) {
-    MatchHooks::SwitchStatus(SBGameStatus::GameStatus::OverLoading);
+    if (match_) match_->hooks.SwitchStatus(SBGameStatus::GameStatus::OverLoading);
   }
 }
 

@@ -1,7 +1,7 @@
 // Makes and takes back every object of one match: the skiffs (kept in creation order, the
 // player first) and, through six pools, bullets, escorts, food, effects, shadows and skins.
-// Counts destroyed bots and ends the match when one skiff is left. One per match world;
-// the newest live one is `Current()`, which the match objects reach it through.
+// Counts destroyed bots and ends the match when one skiff is left. One per match world,
+// which its objects reach through their match (MatchContext::Factory).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -12,6 +12,7 @@
 #include "core/MonoFactoryBase.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
+#include "match/MatchContext.h"
 #include "match/ParsystemRes.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffBase.h"
@@ -36,13 +37,14 @@ class FactoryMgr {
   float airDeadFoodRadius = 5.0f;
   int airDeadCircleNum = 10;
 
-  // Reads the death-food settings from MatchHooks::SkiffCfg and becomes Current().
-  FactoryMgr();
+  // Reads the death-food settings from the match's configuration and becomes its factory;
+  // everything it makes belongs to `match`, which must outlive it.
+  explicit FactoryMgr(MatchContext& match);
   ~FactoryMgr();
   FactoryMgr(const FactoryMgr&) = delete;
   FactoryMgr& operator=(const FactoryMgr&) = delete;
 
-  static FactoryMgr* Current();
+  MatchContext* Match() const { return match_; }
 
   // Instantiates the skiff template at `path` and lists it; null when the template
   // yields no skiff of type T.
@@ -72,9 +74,12 @@ class FactoryMgr {
   void FixedUpdateLive();
 
  private:
+  friend class MatchContext;
   SkiffBase* CreatSkiffBase(const std::string& path);
-  static const std::string& PlayerPath();
-  static const std::string& AIPath();
+  engine::GameObject* Make(const std::string& key);
+  const std::string& PlayerPath() const;
+  const std::string& AIPath() const;
+  MatchContext* match_;
   // Pending death-food timers hold a weak view of this: they do nothing once it is gone.
   std::shared_ptr<FactoryMgr*> self_;
 };

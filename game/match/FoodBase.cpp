@@ -1,8 +1,5 @@
 #include "match/FoodBase.h"
 
-#include <cstring>
-#include <limits>
-
 #include "config/MainConfig.h"
 #include "config/SkiffConfig.h"
 #include "engine/math/Math.h"
@@ -12,9 +9,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
 #include "match/MatchMaterials.h"
-#include "match/QuatProduct.h"
 #include "match/SkiffBase.h"
 #include "shell/AudioConst.h"
 
@@ -31,7 +26,7 @@ const glm::vec3 kCoinScale(0.1f, 0.18f, 0.18f);
 }  // namespace
 
 void FoodBase::Awake() {
-  if (SkiffConfig* c = MatchHooks::SkiffCfg) {
+  if (SkiffConfig* c = Hooks().SkiffCfg) {
     OnGroundCurve = c->FoodCurve;
     EatFoodCurve = c->FoodOnEatCurve;
     FoodOnEatCurve = c->FoodOnEatScaleCurve;
@@ -63,33 +58,10 @@ void FoodBase::OnEated(SkiffBase* eater) {
   target = eater;
 }
 
-void FoodBase::Spin(engine::Transform& coin) {
-  // Rotate(up, degrees, World) with the turn made once per step length, not per coin.
-  static float spinDegrees = std::numeric_limits<float>::quiet_NaN();
-  static glm::quat spin{1.0f, 0.0f, 0.0f, 0.0f};
-  const float degrees = kSpinDegreesPerSecond * engine::Time::FixedDeltaTime();
-  if (degrees != spinDegrees) {
-    spin = engine::math::AngleAxis(degrees, glm::vec3(0, 1, 0));
-    spinDegrees = degrees;
-  }
-  // coin.SetRotation(spin * coin.Rotation()) with the parent's rotation read once: the same
-  // products in the same order. Every coin lies under an unturned root, so the inverse of
-  // the parent's rotation is kept for the last one seen (the same for the same bits).
-  static glm::quat lastParent{1.0f, 0.0f, 0.0f, 0.0f};
-  static glm::quat lastInverse = glm::inverse(lastParent);
-  const engine::Transform& holder = *coin.Parent();
-  const glm::quat parent = holder.Parent() ? holder.Rotation() : holder.LocalRotation();
-  if (std::memcmp(&parent, &lastParent, sizeof parent) != 0) {
-    lastParent = parent;
-    lastInverse = glm::inverse(parent);
-  }
-  const glm::quat turned = quat_product::Product(lastInverse, spin, parent, coin.LocalRotation());
-  coin.SetLocalPose(coin.LocalPosition(), engine::Transform::UnitRotation(turned));
-}
-
 void FoodBase::ResFixedUpdate() {
   engine::Transform& tr = GetTransform();
-  const float arena = MatchHooks::mainCfg ? MatchHooks::mainCfg->currentRadius : 0.0f;
+  const MatchHooks& hooks = Hooks();
+  const float arena = hooks.mainCfg ? hooks.mainCfg->currentRadius : 0.0f;
   // A root's world position is its local one, read without a call.
   if (glm::length(tr.Parent() ? tr.Position() : tr.LocalPosition()) >= arena) {
     ClearTrail();
@@ -103,7 +75,14 @@ void FoodBase::ResFixedUpdate() {
       break;
     case FoodStatus::OnGround:
       if (!engine::FramesDrawn::On()) break;  // the coin's spin is only seen
-      if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) Spin(*coin);
+      if (engine::Transform* coin = spinner_ ? spinner_ : tr.ChildCount() > 0 ? tr.GetChild(0) : nullptr) {
+        const float degrees = kSpinDegreesPerSecond * engine::Time::FixedDeltaTime();
+        if (MatchContext* match = Match()) {
+          match->coinSpin.Turn(*coin, degrees);
+        } else {
+          CoinSpin().Turn(*coin, degrees);
+        }
+      }
       break;
     case FoodStatus::OnEating: {
       SkiffBase* eater = target.Get();
@@ -115,9 +94,9 @@ void FoodBase::ResFixedUpdate() {
       MoveToAirPlane();
       if (timerLerp >= kEatenAt) {
         foodStatus = FoodStatus::OnEated;
-        if (eater->IsPlayer) MatchHooks::HapticPulse();
+        if (eater->IsPlayer) hooks.HapticPulse();
         eater->AddSkiffChild();
-        if (eater->IsPlayer) MatchHooks::Audio(AudioConst::EatFood);
+        if (eater->IsPlayer) hooks.Audio(AudioConst::EatFood);
         target.Reset();
         GiveBack();
       }
@@ -161,11 +140,11 @@ void FoodBase::MoveToAirPlane() {
 }
 
 void FoodBase::GiveBack() {
-  if (FactoryMgr* factory = FactoryMgr::Current()) factory->FoodFactory.Recycle(ResPath, this);
+  if (FactoryMgr* factory = Factory()) factory->FoodFactory.Recycle(ResPath, this);
 }
 
 void FoodBase::SetColor(int matIndex) {
-  MainConfig* m = MatchHooks::mainCfg;
+  MainConfig* m = Hooks().mainCfg;
   if (!m) return;
   engine::MaterialPtr coin = MatchMaterials::Get(&m->GetFoodMaterial(matIndex));
   if (engine::MeshRenderer* r = coinRender.Get()) r->SetSharedMaterial(coin);

@@ -77,8 +77,6 @@ class FoodBase : public ResMonoBase {
 
  private:
   void GiveBack();
-  // One step's turn of the coin spinning on the ground (the first child of this object).
-  static void Spin(engine::Transform& coin);
   void RememberDefaultLooks();
   void ResetGlowScale();
 };

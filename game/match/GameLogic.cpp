@@ -18,33 +18,37 @@
 #include "engine/object/Scene.h"
 #include "match/FactoryMgr.h"
 #include "match/FoodBase.h"
-#include "match/MatchHooks.h"
+#include "match/MatchContext.h"
 #include "match/SkiffPlayer.h"
 
 namespace {
 
 constexpr float kRingStep = 0.62831855f;  // 2 pi / 10
 
-MainConfig& Main() {
-  static MainConfig fallback;
-  return MatchHooks::mainCfg ? *MatchHooks::mainCfg : fallback;
-}
-
-MapStruct* CurrentMap() {
-  return MatchHooks::mapConfig ? MatchHooks::mapConfig->GetCurrentMapStruct() : nullptr;
-}
-
 }  // namespace
 
-GameLogic::GameLogic() = default;
+GameLogic::GameLogic() : match_(std::make_unique<MatchContext>()) {}
 GameLogic::~GameLogic() = default;
 
-GameLogic* GameLogic::Creat() {
+GameLogic* GameLogic::Creat(MatchHooks hooks) {
   engine::Scene& scene = engine::Scene::Current();
   engine::GameObject* root = scene.Find("GameScene");
   if (!root) root = engine::GameObject::Create("GameScene");
   engine::GameObject* go = engine::GameObject::Create("GameLogic", &root->GetTransform());
-  return go->AddComponent<GameLogic>();
+  GameLogic* logic = go->AddComponent<GameLogic>();
+  logic->match_->hooks = std::move(hooks);
+  return logic;
+}
+
+const MainConfig& GameLogic::Main() const {
+  static const MainConfig fallback;
+  const MainConfig* main = match_->hooks.mainCfg;
+  return main ? *main : fallback;
+}
+
+MapStruct* GameLogic::CurrentMap() const {
+  MapConfig* maps = match_->hooks.mapConfig;
+  return maps ? maps->GetCurrentMapStruct() : nullptr;
 }
 
 engine::GameObject* GameLogic::CreatGround() {
@@ -55,7 +59,7 @@ engine::GameObject* GameLogic::CreatGround() {
     engine::Log::Error("GameLogic: no map to build the ground from");
     return nullptr;
   }
-  engine::GameObject* ground = engine::Templates::Instantiate(map->path, &GetTransform());
+  engine::GameObject* ground = match_->Instantiate(map->path, &GetTransform());
   if (!ground) return nullptr;
   const float r = Main().StartRadius;
   ground->GetTransform().SetLocalScale(glm::vec3(1.0f, r, r));
@@ -64,10 +68,10 @@ engine::GameObject* GameLogic::CreatGround() {
 }
 
 void GameLogic::OnEnter() {
-  factoryMgr = std::make_unique<FactoryMgr>();
+  factoryMgr = std::make_unique<FactoryMgr>(*match_);
   radius = Main().StartRadius;
-  CrownObj = engine::Templates::Instantiate(CrownPath, &GetTransform());
-  MatchHooks::CrownObj = CrownObj;
+  CrownObj = match_->Instantiate(CrownPath, &GetTransform());
+  match_->CrownObj = CrownObj;
   CreatBeginPoint();
 }
 
@@ -90,12 +94,13 @@ SkiffPlayer* GameLogic::CreatPlayer() {
   }
   engine::Transform& t = player->GetTransform();
   t.SetPosition(orginPoss[static_cast<size_t>(playerOrginIndex)]);
-  const int skin = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->SkiffCurrentIndex() : 0;
-  const int colour = MatchHooks::UserCfg ? MatchHooks::UserCfg->UserColorIndex() : 0;
+  const MatchHooks& hooks = match_->hooks;
+  const int skin = hooks.SkiffCfg ? hooks.SkiffCfg->SkiffCurrentIndex() : 0;
+  const int colour = hooks.UserCfg ? hooks.UserCfg->UserColorIndex() : 0;
   player->SetSkinMaterials(skin, colour);
   player->UserID = GetUserID();
   player->IsPlayer = true;
-  if (MatchHooks::UserCfg) MatchHooks::UserCfg->UserID = player->UserID;
+  if (hooks.UserCfg) hooks.UserCfg->UserID = player->UserID;
   t.LookAt(GetTransform().Position());
   player->SetPlayerTurnAngle();
   player->SpwnAirChilds(kStartEscorts);
@@ -115,19 +120,19 @@ SkiffAI* GameLogic::CreatBot() {
 
 void GameLogic::CreatBots() {
   if (!factoryMgr) return;
-  const SkiffAIConfig* ai = MatchHooks::SkiffAICfg;
+  const MatchHooks& hooks = match_->hooks;
+  const SkiffAIConfig* ai = hooks.SkiffAICfg;
   if (!ai || ai->SkiffAIConfigStructs.empty() || ai->AiLevelIndexStructs.empty()) {
     engine::Log::Error("GameLogic: no bot table; the match has no bots");
     return;
   }
   const int rows = static_cast<int>(ai->AiLevelIndexStructs.size());
   const int entries = static_cast<int>(ai->SkiffAIConfigStructs.size());
-  const int level = std::clamp(MatchHooks::UserCfg ? MatchHooks::UserCfg->Level() : 0, 0, rows - 1);
+  const int level = std::clamp(hooks.UserCfg ? hooks.UserCfg->Level() : 0, 0, rows - 1);
   const std::vector<int>& row = ai->AiLevelIndexStructs[static_cast<size_t>(level)].AiLevelIndex;
-  int colour = MatchHooks::UserCfg ? MatchHooks::UserCfg->UserColorIndex() : 0;
-  const int unlocked = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->GetSkiffSkinLengh() : 1;
-  const int skins =
-      MatchHooks::SkiffCfg ? static_cast<int>(MatchHooks::SkiffCfg->SkiffConfigStructs.size()) : 1;
+  int colour = hooks.UserCfg ? hooks.UserCfg->UserColorIndex() : 0;
+  const int unlocked = hooks.SkiffCfg ? hooks.SkiffCfg->GetSkiffSkinLengh() : 1;
+  const int skins = hooks.SkiffCfg ? static_cast<int>(hooks.SkiffCfg->SkiffConfigStructs.size()) : 1;
 
   int k = 0;
   for (int j = 0; j < kBeginPoints; ++j) {
@@ -232,7 +237,7 @@ void GameLogic::OnExit() {
   }
   if (engine::GameObject* crown = CrownObj.Get()) engine::Destroy(crown);
   CrownObj.Reset();
-  MatchHooks::CrownObj.Reset();
+  match_->CrownObj.Reset();
   if (engine::GameObject* ground = GroundObj.Get()) engine::Destroy(ground);
   GroundObj.Reset();
   Player.Reset();

@@ -11,11 +11,14 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Routine.h"
+#include "match/MatchContext.h"
 
 namespace TimerCountDown {
 class Timer;
 }
 class FactoryMgr;
+class MainConfig;
+struct MapStruct;
 class SkiffPlayer;
 class SkiffAI;
 
@@ -34,6 +37,10 @@ class GameLogic : public engine::Behaviour {
   GameLogic();
   ~GameLogic() override;
 
+ private:
+  std::unique_ptr<MatchContext> match_;  // first: the factory and everything it made go before it
+
+ public:
   float radius = 0.0f;
   std::unique_ptr<FactoryMgr> factoryMgr;  // the world's FactoryMgr, set up by OnEnter
   engine::Ref<SkiffPlayer> Player;
@@ -46,8 +53,12 @@ class GameLogic : public engine::Behaviour {
   int playerOrginIndex = 0;
   int userIdOrgin = 0;
 
-  // Makes the scene object "GameLogic" under "GameScene" (made when missing).
-  static GameLogic* Creat();
+  // Makes the scene object "GameLogic" under "GameScene" (made when missing), for a match
+  // with these hooks and configuration.
+  static GameLogic* Creat(MatchHooks hooks = {});
+
+  // This world's match: its hooks, configuration and caches.
+  MatchContext& Match() { return *match_; }
 
   void OnEnter();
   void OnExit();
@@ -71,5 +82,7 @@ class GameLogic : public engine::Behaviour {
 
  private:
   void StopFoodTimer();
+  const MainConfig& Main() const;
+  MapStruct* CurrentMap() const;
   std::shared_ptr<TimerCountDown::Timer> foodTimer_;
 };

@@ -12,24 +12,10 @@ void MatchHooks::SwitchStatus(GameStatus status) {
   EventDispatchSync::EventDispatch::Dispatch<GameStatus>(EventConst::UpGameStatus, status);
 }
 
-void MatchHooks::Audio(const std::string& key) {
+void MatchHooks::Audio(const std::string& key) const {
   if (PlayAudio) PlayAudio(key);
 }
 
-void MatchHooks::HapticPulse() {
+void MatchHooks::HapticPulse() const {
   if (Haptic) Haptic();
-}
-
-void MatchHooks::Reset() {
-  SwitchToGameStatus = nullptr;
-  PlayAudio = nullptr;
-  Haptic = nullptr;
-  Status = GameStatus::None;
-  SkiffCfg = nullptr;
-  mainCfg = nullptr;
-  shopSkillCfg = nullptr;
-  UserCfg = nullptr;
-  SkiffAICfg = nullptr;
-  mapConfig = nullptr;
-  CrownObj.Reset();
 }

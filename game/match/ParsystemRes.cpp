@@ -1,7 +1,6 @@
 #include "match/ParsystemRes.h"
 
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
 
 void ParsystemRes::OnEnable() {
   // A reused effect starts its 2 s over. Disabling cancels the wait, so one restarted
@@ -14,6 +13,6 @@ void ParsystemRes::OnEnable() {
 }
 
 void ParsystemRes::Des() {
-  if (MatchHooks::Status == SBGameStatus::GameStatus::Over) return;
-  if (FactoryMgr* factory = FactoryMgr::Current()) factory->ParsystemResFactory.Recycle(ResPath, this);
+  if (Hooks().Status == SBGameStatus::GameStatus::Over) return;
+  if (FactoryMgr* factory = Factory()) factory->ParsystemResFactory.Recycle(ResPath, this);
 }

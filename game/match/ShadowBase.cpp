@@ -39,5 +39,5 @@ void ShadowBase::LateUpdate() { UpdateShadow(); }
 
 void ShadowBase::Recycle() {
   Target.Reset();
-  if (FactoryMgr* factory = FactoryMgr::Current()) factory->ShadowResFactory.Recycle(ResPath, this);
+  if (FactoryMgr* factory = Factory()) factory->ShadowResFactory.Recycle(ResPath, this);
 }

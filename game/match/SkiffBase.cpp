@@ -1,7 +1,6 @@
 #include "match/SkiffBase.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,7 +18,6 @@
 #include "match/Event_OnContact.h"
 #include "match/FactoryMgr.h"
 #include "match/FormationKernel.h"
-#include "match/MatchHooks.h"
 #include "match/MatchLayers.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffChild.h"
@@ -48,7 +46,7 @@ engine::Transform* FirstChild(const engine::Component& c) {
 
 }  // namespace
 
-float SkiffBase::radius() const { return MatchHooks::mainCfg ? MatchHooks::mainCfg->currentRadius : 0.0f; }
+float SkiffBase::radius() const { return Hooks().mainCfg ? Hooks().mainCfg->currentRadius : 0.0f; }
 
 void SkiffBase::SetScoreValue(int value) {
   score = value;
@@ -61,7 +59,7 @@ void SkiffBase::Awake() {
   YZeroMatrix4x4 = glm::mat4(0.0f);
   YZeroMatrix4x4[0][0] = 1.0f;
   YZeroMatrix4x4[2][2] = 1.0f;
-  if (MatchHooks::SkiffCfg) triangleOffset = MatchHooks::SkiffCfg->TariangleOffSet;
+  if (Hooks().SkiffCfg) triangleOffset = Hooks().SkiffCfg->TariangleOffSet;
 
   trianglePointList.clear();
   trianglePointList.reserve(kSlotCount);
@@ -97,7 +95,7 @@ void SkiffBase::Awake() {
     shootterColliderScale = range->GetTransform().LocalScale();
   }
   if (engine::TextMesh* label = texNickName.Get()) label->fontSize = kNameFontSize;
-  if (MatchHooks::SkiffCfg) childSpeed = MatchHooks::SkiffCfg->skiffChildSpeed;
+  if (Hooks().SkiffCfg) childSpeed = Hooks().SkiffCfg->skiffChildSpeed;
   SetScore();
 }
 
@@ -188,7 +186,7 @@ void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w
 // ---------------------------------------------------------------- motion
 
 void SkiffBase::FixedUpdate() {
-  const GameStatus gs = MatchHooks::Status;
+  const GameStatus gs = Hooks().Status;
   if (gs == GameStatus::Over) return;
   engine::Transform& tr = GetTransform();
   const float dt = engine::Time::FixedDeltaTime();
@@ -207,46 +205,6 @@ void SkiffBase::FixedUpdate() {
   const float dist = glm::length(p);
   if (dist > r) tr.SetPosition(dist > 0.0f ? p * (r / dist) : glm::vec3(0.0f));
 }
-
-namespace {
-
-// The wave's values for escorts 0, 1, ... of a swarm (each escort steps it once while in
-// play): every swarm of a step reads the same clock, so this chain of dependent products is
-// worked out once per step and clock, not once per swarm. The first swarm fills it a few
-// escorts ahead of its formation step, whose arithmetic then hides the chain's latency.
-struct WaveValues {
-  uint32_t time = 0;  // the clock's bits: a wave from -0 is not the one from +0
-  bool play = false;
-  bool valid = false;
-  formation::Wave next{0.0f};  // past the last value filled
-  size_t filled = 0;
-  std::vector<float> values;  // room for the longest swarm yet, `filled` of them worked out
-
-  // The table for this clock, with room for `count` values.
-  static WaveValues& For(float t, bool play, size_t count) {
-    static WaveValues table;
-    const uint32_t time = std::bit_cast<uint32_t>(t);
-    if (!table.valid || table.time != time || table.play != play) {
-      table.time = time;
-      table.play = play;
-      table.valid = true;
-      table.next = formation::Wave(t);
-      table.filled = 0;
-    }
-    if (table.values.size() < count) table.values.resize(count);
-    return table;
-  }
-  // Works out the values up to `count`, within the room asked for.
-  void Fill(size_t count) {
-    float* v = values.data();
-    while (filled < count) {
-      v[filled++] = next.Value();
-      if (play) next.Advance();
-    }
-  }
-};
-
-}  // namespace
 
 void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   if (skiffChildrenList.empty()) return;
@@ -285,8 +243,9 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   };
   constexpr size_t kMoveEvery = 64;
 
-  WaveValues& waves = WaveValues::For(t, play, n + 1);
-  const float* wave = waves.values.data();
+  SwarmWaves own;  // outside a match: the same values, worked out for this swarm alone
+  SwarmWaves& waves = (Match() ? Match()->waves : own).For(t, play, n + 1);
+  const float* wave = waves.Values();
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     waves.Fill(std::min(i + 12, n + 1));
@@ -310,7 +269,7 @@ void SkiffBase::UpdateSpeed() {
   const glm::vec3 here = tr.Position();
   if (!ChaseAir) {
     speed = cfg.moveStructs.speed;
-    if (FactoryMgr* factory = FactoryMgr::Current()) {
+    if (FactoryMgr* factory = Factory()) {
       const glm::vec3 forward = tr.Forward();
       for (const engine::Ref<SkiffBase>& ref : factory->skiffPoolList) {
         SkiffBase* other = ref.Get();
@@ -349,15 +308,15 @@ void SkiffBase::LateUpdate() {
 // ---------------------------------------------------------------- looks
 
 void SkiffBase::SetSkin(int skinIndex) {
-  if (!MatchHooks::SkiffCfg) return;
-  auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
+  if (!Hooks().SkiffCfg) return;
+  auto& skins = Hooks().SkiffCfg->SkiffConfigStructs;
   if (skins.empty()) return;
   if (skinIndex < 0 || skinIndex >= static_cast<int>(skins.size())) skinIndex = 0;
   cfg = skins[static_cast<size_t>(skinIndex)];
   GiveBack(skinBase);
   GiveBack(shadowBase);
   SkinIndex = skinIndex;
-  FactoryMgr* factory = FactoryMgr::Current();
+  FactoryMgr* factory = Factory();
   if (!factory) return;
   shadowBase = factory->CreatShadow(cfg.shadowPath, &GetTransform());
   skinBase = factory->SkinResFactory.SpawnObject(cfg.skinPath, true);
@@ -378,11 +337,11 @@ void SkiffBase::SetSkinMaterials(int skinIndex, int colorIndex) {
 
 void SkiffBase::SetSkinColor(int colorIndex) {
   MaterialIndex = colorIndex;
-  if (MatchHooks::SkiffCfg) material = &MatchHooks::SkiffCfg->GetMaterial(SkinIndex, colorIndex);
+  if (Hooks().SkiffCfg) material = &Hooks().SkiffCfg->GetMaterial(SkinIndex, colorIndex);
   if (skinBase) skinBase->SetMaterial(material);
-  if (MatchHooks::mainCfg && colorIndex >= 0 &&
-      colorIndex < static_cast<int>(MatchHooks::mainCfg->uiColors.size())) {
-    uIColor = MatchHooks::mainCfg->uiColors[static_cast<size_t>(colorIndex)];
+  if (Hooks().mainCfg && colorIndex >= 0 &&
+      colorIndex < static_cast<int>(Hooks().mainCfg->uiColors.size())) {
+    uIColor = Hooks().mainCfg->uiColors[static_cast<size_t>(colorIndex)];
   }
 }
 
@@ -396,9 +355,9 @@ void SkiffBase::SetScore() {
   const float perScore =
       score > 0 ? shootCD / (static_cast<float>(score) * 0.1f) : std::numeric_limits<float>::infinity();
   shootDymCD = std::min(shootCD, perScore);
-  if (engine::SphereCollider* food = FoodCollider.Get(); food && MatchHooks::SkiffCfg) {
+  if (engine::SphereCollider* food = FoodCollider.Get(); food && Hooks().SkiffCfg) {
     food->radius =
-        MatchHooks::SkiffCfg->FoodColliderOrginRadius + MatchHooks::SkiffCfg->FoodColliderGrowSpeed * score;
+        Hooks().SkiffCfg->FoodColliderOrginRadius + Hooks().SkiffCfg->FoodColliderGrowSpeed * score;
   }
   forwardDistance = std::min(0.0f, 0.01f * static_cast<float>(score) - 1.0f);
 }
@@ -415,12 +374,12 @@ glm::vec3 SkiffBase::SlotWorldPosition(int index) const {
 void SkiffBase::AddSkiffChild() {
   if (childAirPlaneCount() >= static_cast<int>(trianglePointList.size())) return;
   if (shootedStatus == ShootedStatus::Deading) {
-    if (!MatchHooks::UserCfg || !MatchHooks::UserCfg->isPlayerReLiveDebug) return;
+    if (!Hooks().UserCfg || !Hooks().UserCfg->isPlayerReLiveDebug) return;
     shootedStatus = ShootedStatus::Alive;
   }
-  FactoryMgr* factory = FactoryMgr::Current();
-  if (!factory || !MatchHooks::SkiffCfg) return;
-  SkiffChild* child = factory->SkiffChildFactory.SpawnObject(MatchHooks::SkiffCfg->ChildPath, true);
+  FactoryMgr* factory = Factory();
+  if (!factory || !Hooks().SkiffCfg) return;
+  SkiffChild* child = factory->SkiffChildFactory.SpawnObject(Hooks().SkiffCfg->ChildPath, true);
   if (!child) return;
   const int index = childAirPlaneCount();
   skiffChildrenList.push_back(child);
@@ -433,7 +392,7 @@ void SkiffBase::AddSkiffChild() {
   child->Init(this, material, MaterialIndex, SkinIndex);
   // Known before any range meets it, so no contact has to search for the craft.
   if (engine::SphereCollider* body = child->GetGameObject().GetComponent<engine::SphereCollider>())
-    FindShooted(*body);
+    CraftOf(*body);
   SetScore();
   if (engine::Transform* body = FirstChild(*this)) {
     engine::Tweens::Kill(TweenManager::IdOf(*body));
@@ -471,15 +430,15 @@ void SkiffBase::OnSkiffChildCountChange() {
 
 void SkiffBase::GrowShooterCollider() {
   engine::BoxCollider* range = shooterCollider.Get();
-  if (!range || !MatchHooks::SkiffCfg) return;
+  if (!range || !Hooks().SkiffCfg) return;
   const float steps = static_cast<float>(childAirPlaneCount() / kRangeGrowEvery);
   range->GetTransform().SetLocalScale(
-      shootterColliderScale + glm::vec3(0, 0, 1) * MatchHooks::SkiffCfg->ShooterColliderZGrowSpeed * steps);
+      shootterColliderScale + glm::vec3(0, 0, 1) * Hooks().SkiffCfg->ShooterColliderZGrowSpeed * steps);
 }
 
 const SkillProperty* SkiffBase::GetFireSkill() const {
-  if (!IsPlayer || !MatchHooks::shopSkillCfg) return nullptr;
-  return MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate);
+  if (!IsPlayer || !Hooks().shopSkillCfg) return nullptr;
+  return Hooks().shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRate);
 }
 
 void SkiffBase::OnShooterEnterOrExit(bool /*isStay*/) {}
@@ -487,33 +446,11 @@ void SkiffBase::OnCirclePercentageReturn() {}
 
 // ---------------------------------------------------------------- combat
 
-namespace {
-// The food on a collider's object as GetComponent finds it, by the collider's registry slot:
-// every coin in a food sensor is looked up each step it stays there. Still right while the
-// collider and its object's components are the same and the food found is not being
-// destroyed (a component cannot be freed without changing its object's components).
-FoodBase* FoodOn(const engine::Collider& collider) {
-  struct Entry {
-    engine::ObjectHandle collider;
-    uint64_t components = 0;
-    FoodBase* food = nullptr;
-  };
-  static std::vector<Entry> table;
-  const engine::ObjectHandle handle = collider.Handle();
-  if (handle.index >= table.size()) table.resize(std::max<size_t>(handle.index + 1, table.size() * 2));
-  Entry& e = table[handle.index];
-  const engine::GameObject& go = collider.GetGameObject();
-  const uint64_t components = go.ComponentsVersion();
-  if (e.food && e.collider == handle && e.components == components && !e.food->IsDestroying()) return e.food;
-  e = Entry{handle, components, go.GetComponent<FoodBase>()};
-  return e.food;
-}
-}  // namespace
-
 void SkiffBase::OnEatFood(engine::Collider& collider) {
   engine::GameObject& go = collider.GetGameObject();
   if (go.Name().rfind("Food", 0) != 0) return;
-  FoodBase* food = FoodOn(collider);
+  MatchContext* match = Match();
+  FoodBase* food = match ? match->crafts.FoodOn(collider) : go.GetComponent<FoodBase>();
   if (food && food->foodStatus == FoodBase::FoodStatus::OnGround) food->OnEated(this);
 }
 
@@ -534,36 +471,44 @@ TargetTransform SkiffBase::OnGetTransform() {
 }
 
 void SkiffBase::OnShooterStay(engine::Collider& collider) {
-  // Whatever belongs to another skiff counts, its food and firing-range triggers included:
-  // they are children of its lead, so the search finds the lead behind them.
-  const Shooted found = FindShooted(collider);
-  ICanBeShooted* shooted = found.craft;
-  if (!shooted) return;
-  SkiffBase* host = found.host;
+  // 1. The craft touched and its skiff. Whatever belongs to another skiff counts, its food
+  // and firing-range triggers included: they are children of its lead.
+  const CraftIndex::Craft touched = CraftOf(collider);
+  if (!touched.craft) return;
+  SkiffBase* host = touched.skiff;
+  // 2. Another skiff is in range.
   if (host && host != this) OnShooterEnterOrExit(host->shootedStatus != ShootedStatus::Deading);
-  const GameStatus gs = MatchHooks::Status;
-  if (gs == GameStatus::Over || gs == GameStatus::OverLoading) return;
-  // Own swarm first: it sits in the range every step and needs no target look-up.
-  if (!host || host == this) return;
-  // The target look-up waits until a contact can act on it: a close swarm (which turns
-  // away) or a shot that is due. A lead, and an escort answering through it, only says
-  // whether there is one.
-  auto hasTarget = [&] {
-    return shooted == static_cast<ICanBeShooted*>(host) ? host->HasTarget()
-                                                        : static_cast<bool>(shooted->OnGetTransform().Target);
-  };
-  const float circle = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->CirclePercentage : 1.0f;
-  if (host->childAirPlaneCount() > kCloseRangeMinEscorts &&
-      glm::distance(host->GetTransform().Position(), GetTransform().Position()) <=
-          (host->GetChildRadius() + GetChildRadius()) * circle) {
-    if (hasTarget()) OnCirclePercentageReturn();
+  // 3. Nothing to fire at once the match ends, in our own swarm, or when every craft of that
+  // skiff has a bullet on its way. The last is asked only where it decides (4 and 5).
+  if (Hooks().Ending() || !host || host == this) return;
+  // 4. Two big swarms that overlap do not fire at each other.
+  if (SwarmsOverlap(*host)) {
+    if (HasTarget(touched)) OnCirclePercentageReturn();
     return;
   }
+  // 5. Fire when the interval has passed.
   const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
-  if (now - shootTimer < shootDymCD) return;
-  if (!hasTarget()) return;
-  Shoot(*shooted);
+  if (now - shootTimer < shootDymCD || !HasTarget(touched)) return;
+  Shoot(*touched.craft);
   shootTimer = now;
+}
+
+bool SkiffBase::SwarmsOverlap(const SkiffBase& other) const {
+  const float circle = Hooks().SkiffCfg ? Hooks().SkiffCfg->CirclePercentage : 1.0f;
+  return other.childAirPlaneCount() > kCloseRangeMinEscorts &&
+         glm::distance(other.GetTransform().Position(), GetTransform().Position()) <=
+             (other.GetChildRadius() + GetChildRadius()) * circle;
+}
+
+bool SkiffBase::HasTarget(const CraftIndex::Craft& touched) {
+  // A lead, and an escort answering through it, only says whether there is one.
+  if (touched.craft == static_cast<ICanBeShooted*>(touched.skiff)) return touched.skiff->HasTarget();
+  return static_cast<bool>(touched.craft->OnGetTransform().Target);
+}
+
+CraftIndex::Craft SkiffBase::CraftOf(engine::Collider& collider) {
+  if (MatchContext* match = Match()) return match->crafts.CraftOf(collider);
+  return CraftIndex().CraftOf(collider);
 }
 
 bool SkiffBase::HasTarget() {
@@ -578,83 +523,6 @@ bool SkiffBase::HasTarget() {
     }
   }
   return false;
-}
-
-namespace {
-// What SearchShooted found for a collider, by the collider's registry slot: one table for
-// every skiff, so a craft looked up by one range is known to all the others.
-struct ShootedLookup {
-  engine::ObjectHandle collider;
-  ICanBeShooted* shooted = nullptr;
-  const engine::Component* owner = nullptr;           // the component found...
-  engine::ObjectHandle ownerHandle;                   // ...and its handle (on the parent)
-  const engine::Transform* colliderParent = nullptr;  // the search path when found...
-  uint64_t colliderComponents = 0;                    // ...and what lay on it (version)
-  bool onParent = false;
-};
-std::vector<ShootedLookup>& ShootedLookups() {
-  static std::vector<ShootedLookup> table;
-  return table;
-}
-}  // namespace
-
-SkiffBase::Shooted SkiffBase::FindShooted(engine::Collider& collider) {
-  // An escort's collider carries its lead from the first look-up on (see CraftChanged for
-  // what clears it). The lead stands in for the escort: the escort's target is its lead's.
-  if (const uintptr_t tag = engine::PhysicsWorld::ContactTag(collider)) {
-    SkiffBase* host = reinterpret_cast<SkiffBase*>(tag);
-    return {host, host};
-  }
-  ICanBeShooted* shooted = SearchShooted(collider);
-  if (!shooted) return {};
-  SkiffBase* host = shooted->OnGetAirHost();
-  // Remembered only for a live escort's body (no trigger) on the collider's own object:
-  // nothing ahead of it on that object can become a craft, and whatever else could change
-  // the answer (its lead, its life, the object's components, the setting) clears the tag.
-  if (auto* child = dynamic_cast<SkiffChild*>(shooted); child && host && child->IsLive() &&
-      !collider.isTrigger && &child->GetGameObject() == &collider.GetGameObject()) {
-    engine::PhysicsWorld::SetContactTag(collider, reinterpret_cast<uintptr_t>(host));
-  }
-  return {shooted, host};
-}
-
-void SkiffBase::CraftChanged(const engine::Component& craft) {
-  for (const auto& c : craft.GetGameObject().Components()) {
-    if (const auto* collider = dynamic_cast<const engine::Collider*>(c.get()))
-      engine::PhysicsWorld::SetContactTag(*collider, 0);
-  }
-}
-
-ICanBeShooted* SkiffBase::SearchShooted(engine::Collider& collider) {
-  const engine::ObjectHandle handle = collider.Handle();
-  std::vector<ShootedLookup>& table = ShootedLookups();
-  if (handle.index >= table.size()) table.resize(std::max<size_t>(handle.index + 1, table.size() * 2));
-  ShootedLookup& e = table[handle.index];
-  engine::Transform& ct = collider.GetTransform();
-  const uint64_t components = collider.GetGameObject().ComponentsVersion();
-  // Still right while the collider, its parent and its object's components are the same and
-  // the component found is alive. A component on the collider's own object cannot be freed
-  // without changing that object's components, so it is read directly.
-  if (e.shooted && e.collider == handle && e.colliderParent == ct.Parent() && e.colliderComponents == components) {
-    if (!e.onParent) {
-      if (!e.owner->IsDestroying()) return e.shooted;
-    } else if (const engine::Object* owner = engine::ObjectRegistry::Resolve(e.ownerHandle);
-               owner && !owner->IsDestroying()) {
-      return e.shooted;
-    }
-  }
-  e = ShootedLookup{};
-  int depth = 0;
-  for (engine::Transform* t = &ct; t; t = t->Parent(), ++depth) {
-    for (const auto& c : t->GetGameObject().Components()) {
-      if (c->IsDestroying()) continue;
-      if (auto* shooted = dynamic_cast<ICanBeShooted*>(c.get())) {
-        if (depth <= 1) e = ShootedLookup{handle, shooted, c.get(), c->Handle(), ct.Parent(), components, depth == 1};
-        return shooted;
-      }
-    }
-  }
-  return nullptr;
 }
 
 void SkiffBase::OnShooterExit(engine::Collider& /*collider*/) { OnShooterEnterOrExit(false); }
@@ -685,7 +553,7 @@ void SkiffBase::Shoot(ICanBeShooted& shooted) {
   TargetTransform targetTran = shooted.OnGetTransform();
   if (!targetTran.Target) return;
   ShotBullet(targetTran, skiffChildrenList[static_cast<size_t>(shootIndex)]->GetTransform().Position());
-  if (IsPlayer) MatchHooks::Audio(AudioConst::PlayerFire);
+  if (IsPlayer) Hooks().Audio(AudioConst::PlayerFire);
 }
 
 void SkiffBase::ShotBullet(const TargetTransform& targetTran, const glm::vec3& position) {
@@ -693,7 +561,7 @@ void SkiffBase::ShotBullet(const TargetTransform& targetTran, const glm::vec3& p
   if (!target) return;
   if (IShootedStatus* mark = target->GetComponent<IShootedStatus>())
     mark->SetShootedStatus(ShootedStatus::Deading);
-  FactoryMgr* factory = FactoryMgr::Current();
+  FactoryMgr* factory = Factory();
   if (!factory) return;
   BulletBase* bullet = factory->BulletBaseFactory.SpawnObject(cfg.bulletPath, true);
   if (!bullet) return;
@@ -708,10 +576,10 @@ void SkiffBase::OnBeDestroy(SkiffBase* killer, const std::string& killerName) {
   ChaseAir.Reset();
   ++DeadNum;
   engine::Transform& tr = GetTransform();
-  FactoryMgr* factory = FactoryMgr::Current();
+  FactoryMgr* factory = Factory();
   if (factory)
     factory->SpawnPar(tr.Position() + 0.5f * tr.Forward(), glm::vec3(1.0f), FactoryMgr::BoomEffPath);
-  glm::vec2 dist = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
+  glm::vec2 dist = Hooks().SkiffCfg ? Hooks().SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
   const glm::vec3 center =
       tr.Position() + math::NormalizedOrZero(tr.Forward()) * engine::Random::Range(dist.x, dist.y);
   if (factory) factory->SpawnCircleFood(center, MaterialIndex);
@@ -729,7 +597,8 @@ void SkiffBase::SetChampion(bool isChampionIcon) {
   if (isChampionIcon == isChampion) return;
   isChampion = isChampionIcon;
   if (!isChampion) return;
-  if (engine::GameObject* crown = MatchHooks::CrownObj.Get()) {
+  MatchContext* match = Match();
+  if (engine::GameObject* crown = match ? match->CrownObj.Get() : nullptr) {
     crown->GetTransform().SetParent(&GetTransform(), false);
     crown->GetTransform().SetLocalPosition({0.0f, 0.4f, 0.0f});
   }

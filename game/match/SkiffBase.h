@@ -20,6 +20,8 @@
 #include "engine/object/Component.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
+#include "match/CraftIndex.h"
+#include "match/MatchContext.h"
 #include "match/SkiffTypes.h"
 
 namespace engine {
@@ -29,7 +31,11 @@ class SkiffChild;
 class ShadowBase;
 class SkinBase;
 
-class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDestroy, public IShootedStatus {
+class SkiffBase : public engine::Behaviour,
+                  public InMatch,
+                  public ICanBeShooted,
+                  public IOnDestroy,
+                  public IShootedStatus {
  public:
   static constexpr int kSlotCount = 1128;
 
@@ -130,8 +136,9 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
   void SetChampion(bool isChampionIcon);
   // Whether OnGetTransform() would name a craft.
   bool HasTarget();
-  // An escort's lead or liveness changed: contacts with its colliders look it up again.
-  static void CraftChanged(const engine::Component& craft);
+  // The close-range rule: `other` has a big swarm and the two swarms overlap, so neither
+  // fires at the other.
+  bool SwarmsOverlap(const SkiffBase& other) const;
 
   // World position of slot `index`: the slot point through the lead's pose.
   glm::vec3 SlotWorldPosition(int index) const;
@@ -144,16 +151,10 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
  private:
   // Lays the swarm out for this step: one interpolation and one turn per escort.
   void UpdateFormation(float dt, bool play, float t);
-  // The craft a collider belongs to: the first ICanBeShooted on its object or up its
-  // parents, and that craft's skiff. Remembered per collider, so a contact that lasts costs
-  // no component search; an escort's collider carries its lead, so that such a contact does
-  // not visit the escort at all, and `craft` is then the lead, which answers for it.
-  struct Shooted {
-    ICanBeShooted* craft = nullptr;
-    SkiffBase* host = nullptr;
-  };
-  Shooted FindShooted(engine::Collider& collider);
-  static ICanBeShooted* SearchShooted(engine::Collider& collider);
+  // The craft a collider belongs to and its skiff, as the match's index knows them.
+  CraftIndex::Craft CraftOf(engine::Collider& collider);
+  // Whether the touched craft's skiff has a craft left to aim at.
+  static bool HasTarget(const CraftIndex::Craft& touched);
 
   // GetChildRadius as last computed, with what it was computed from.
   mutable struct {

@@ -6,7 +6,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/TrailRenderer.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
+#include "match/CraftIndex.h"
 #include "match/ShadowBase.h"
 #include "match/SkiffBase.h"
 #include "match/SkinBase.h"
@@ -21,18 +21,18 @@ constexpr float kBoomScale = 0.6f;
 void SkiffChild::SetHost(SkiffBase* host) {
   if (host == skiffBase) return;
   skiffBase = host;
-  SkiffBase::CraftChanged(*this);
+  CraftIndex::Forget(*this);
 }
 
 void SkiffChild::OnLiveStateChanged() {
   // Destroyed, disabled or put away: contacts look for the craft again.
-  if (!IsLive()) SkiffBase::CraftChanged(*this);
+  if (!IsLive()) CraftIndex::Forget(*this);
 }
 
 void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinIndex) {
   SetHost(host);
   hostHandle_ = host;
-  if (MatchHooks::SkiffCfg) foodRate = MatchHooks::SkiffCfg->AirChildFoodRate;
+  if (const SkiffConfig* c = Hooks().SkiffCfg) foodRate = c->AirChildFoodRate;
   SetSkinMaterials(skinIndex, mat, host ? host->cfg.shadowPath : std::string());
   shootedStatus = ShootedStatus::Alive;
   SetTrail(matIndex);
@@ -40,9 +40,9 @@ void SkiffChild::Init(SkiffBase* host, Material* mat, int matIndex, int skinInde
 
 void SkiffChild::SetSkin(int skinindex) {
   GiveBack(skinBase);
-  FactoryMgr* factory = FactoryMgr::Current();
-  if (!factory || !MatchHooks::SkiffCfg) return;
-  auto& skins = MatchHooks::SkiffCfg->SkiffConfigStructs;
+  FactoryMgr* factory = Factory();
+  if (!factory || !Hooks().SkiffCfg) return;
+  auto& skins = Hooks().SkiffCfg->SkiffConfigStructs;
   if (skins.empty()) return;
   if (skinindex < 0 || skinindex >= static_cast<int>(skins.size())) skinindex = 0;
   skinBase = factory->SkinResFactory.SpawnObject(skins[static_cast<size_t>(skinindex)].skinChildPath, true);
@@ -59,7 +59,7 @@ void SkiffChild::SetSkinMaterials(int skinIndex, Material* mat, const std::strin
   SetSkin(skinIndex);
   SetSkinColor(mat);
   GiveBack(shadowBase);
-  if (FactoryMgr* factory = FactoryMgr::Current(); factory && !shadowPath.empty()) {
+  if (FactoryMgr* factory = Factory(); factory && !shadowPath.empty()) {
     shadowBase = factory->CreatShadow(shadowPath, &GetTransform());
   }
 }
@@ -76,14 +76,15 @@ TargetTransform SkiffChild::OnGetTransform() {
 
 void SkiffChild::OnBeDestroy(SkiffBase* killer, const std::string& /*killerName*/) {
   ClearTrail();
-  if (killer && killer->IsPlayer) MatchHooks::HapticPulse();
+  const MatchHooks& hooks = Hooks();
+  if (killer && killer->IsPlayer) hooks.HapticPulse();
   engine::Transform& tr = GetTransform();
-  FactoryMgr* factory = FactoryMgr::Current();
+  FactoryMgr* factory = Factory();
   if (SkiffBase* host = skiffBase) {
-    if (host->IsPlayer) MatchHooks::Audio(AudioConst::AirDead);
+    if (host->IsPlayer) hooks.Audio(AudioConst::AirDead);
     host->RemoveSkiffChild(this);
     if (foodRate >= engine::Random::Range(1, 101) && factory) {
-      const glm::vec2 d = MatchHooks::SkiffCfg ? MatchHooks::SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
+      const glm::vec2 d = hooks.SkiffCfg ? hooks.SkiffCfg->AirDeadFoodDistance : glm::vec2(0.0f);
       // One draw per statement, distance first: the order the seeds were recorded with.
       const float ahead = engine::Random::Range(d.x, d.y);
       const float aside = engine::Random::Range(-1.0f, 1.0f);
@@ -118,7 +119,7 @@ void SkiffChild::SetTrail(int matIndex) {
   engine::TrailRenderer* t = trail.Get();
   if (!t) return;
   glm::vec4 light(1.0f);
-  if (MainConfig* m = MatchHooks::mainCfg;
+  if (MainConfig* m = Hooks().mainCfg;
       m && matIndex >= 0 && matIndex < static_cast<int>(m->uiColors.size())) {
     light = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
   }

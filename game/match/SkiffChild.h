@@ -30,7 +30,7 @@ class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus,
   void OnBeDestroy(SkiffBase* killer, const std::string& killerName) override;
   ShootedStatus GetShootedStatus() const override { return shootedStatus; }
   void SetShootedStatus(ShootedStatus s) override { shootedStatus = s; }
-  // Final: a contact with an escort asks its lead directly (SkiffBase::FindShooted).
+  // Final: a contact with an escort asks its lead directly (CraftIndex::CraftOf).
   TargetTransform OnGetTransform() final;
   SkiffBase* OnGetAirHost() final { return skiffBase; }
 

@@ -14,7 +14,6 @@
 #include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
-#include "match/MatchHooks.h"
 #include "match/PlayerCamera.h"
 #include "match/PlayerTurn.h"
 #include "match/ShadowBase.h"
@@ -61,7 +60,7 @@ void SkiffPlayer::UnregisterHandlers() {
 
 void SkiffPlayer::Awake() {
   RegisterHandlers();
-  const SkiffConfig* sc = MatchHooks::SkiffCfg;
+  const SkiffConfig* sc = Hooks().SkiffCfg;
   if (sc) {
     camYoffsetSpeed = sc->camYoffsetSpeed;
     camfieldOfViewSpeed = sc->camfieldOfViewSpeed;
@@ -72,7 +71,7 @@ void SkiffPlayer::Awake() {
   m_RadarCamera = SceneCameras::CameraOf(SceneCameras::RadarCam);
   if (!CameraPos) CameraPos = GetTransform().Find("CameraPos");
   if (!catchColorSP) catchColorSP = GetTransform().Find("CatchSprite");
-  int level = MatchHooks::UserCfg ? MatchHooks::UserCfg->Level() : 0;
+  int level = Hooks().UserCfg ? Hooks().UserCfg->Level() : 0;
   DiffIndex = level;
   // Turning always uses skin 0's values; forward speed follows the skin worn.
   playerTurn = std::make_unique<PlayerTurn>(this, cfg.moveStructs);
@@ -86,7 +85,7 @@ void SkiffPlayer::Awake() {
 
 void SkiffPlayer::FixedUpdate() {
   SkiffBase::FixedUpdate();
-  if (MatchHooks::Status == GameStatus::Play && playerTurn) playerTurn->OnUpdateTurn();
+  if (Hooks().Status == GameStatus::Play && playerTurn) playerTurn->OnUpdateTurn();
 }
 
 void SkiffPlayer::LateUpdate() {
@@ -102,10 +101,10 @@ void SkiffPlayer::LateUpdate() {
     // player sees, so a marker shows exactly for the bots off screen.
     radar->fieldOfView = cam->fieldOfView;
   }
-  if (MatchHooks::mainCfg && t < MatchHooks::mainCfg->MoveTime) {
+  if (Hooks().mainCfg && t < Hooks().mainCfg->MoveTime) {
     t += engine::Time::DeltaTime();
     cam->GetTransform().SetLocalPosition(startCameraPos +
-                                         cameraPath * MatchHooks::mainCfg->CameraMove.Evaluate(t));
+                                         cameraPath * Hooks().mainCfg->CameraMove.Evaluate(t));
   }
   cam->GetTransform().LookAt(here);
 }
@@ -143,7 +142,7 @@ void SkiffPlayer::OnWillPlayCameraPos() {
   if (!cam) return;
   startCameraPos = cam->GetTransform().LocalPosition();
   t = 0.0f;
-  glm::vec3 aim = MatchHooks::mainCfg ? MatchHooks::mainCfg->CameraMovePostion : startCameraPos;
+  glm::vec3 aim = Hooks().mainCfg ? Hooks().mainCfg->CameraMovePostion : startCameraPos;
   cameraPath = aim - startCameraPos;
   DotweenCamera();
 }
@@ -185,7 +184,7 @@ void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
   const SkillProperty* skill =
-      MatchHooks::shopSkillCfg ? MatchHooks::shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange)
+      Hooks().shopSkillCfg ? Hooks().shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange)
                                : nullptr;
   if (!skill) return;
   glm::vec3 scale(skill->value - 0.8f, 2.0f, skill->value2 - 0.8f);
@@ -231,9 +230,9 @@ void SkiffPlayer::OnBeDestroy(SkiffBase* killer, const std::string& killerName) 
   // With escorts left the hit only cost an escort.
   if (childAirPlaneCount() > 0) return;
   SkiffBase::OnBeDestroy(killer, killerName);
-  MatchHooks::Audio(AudioConst::PlayerDead);
-  MatchHooks::HapticPulse();
-  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  Hooks().Audio(AudioConst::PlayerDead);
+  Hooks().HapticPulse();
+  if (MatchContext* match = Match()) match->hooks.SwitchStatus(GameStatus::OverLoading);
   if (shadowBase) {
     shadowBase->Recycle();
     shadowBase = nullptr;

@@ -14,5 +14,5 @@ void SkinBase::SetMaterial(const Material* material) {
 
 void SkinBase::Recycle() {
   GetTransform().SetParent(nullptr, true);
-  if (FactoryMgr* factory = FactoryMgr::Current()) factory->SkinResFactory.Recycle(ResPath, this);
+  if (FactoryMgr* factory = Factory()) factory->SkinResFactory.Recycle(ResPath, this);
 }

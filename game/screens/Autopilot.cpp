@@ -24,7 +24,7 @@
 #include "match/FactoryMgr.h"
 #include "match/FoodBase.h"
 #include "match/GameLogic.h"
-#include "match/MatchHooks.h"
+#include "match/MatchContext.h"
 #include "match/SkiffBase.h"
 #include "match/SkiffPlayer.h"
 #include "shell/EventConst.h"
@@ -190,7 +190,7 @@ std::vector<SkiffRecord> SnapshotSkiffs(const FactoryMgr& factory) {
     if (const auto* bot = dynamic_cast<const SkiffAI*>(s)) {
       r.entry = bot->AILevelIndex;
       r.range = {bot->AICfg.RangeSkill.value, bot->AICfg.RangeSkill.value2};
-    } else if (const ShopSkillConfig* shop = MatchHooks::shopSkillCfg; shop && s->IsPlayer) {
+    } else if (const ShopSkillConfig* shop = s->Hooks().shopSkillCfg; shop && s->IsPlayer) {
       r.skills = SkiffRecord::Levels{shop->SkillAttackRangeIndex(), shop->SkillAttackRateIndex(),
                                      shop->SkillOfflineRewardIndex()};
       if (const SkillProperty* range = shop->GetCurrentSkill(ShopSkillType::SkillAttackRange))

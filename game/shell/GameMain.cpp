@@ -94,24 +94,30 @@ void GameMain::Awake() {
   };
 }
 
-void GameMain::SetHooks() {
+MatchHooks GameMain::HooksForMatch() {
   engine::Ref<GameMain> self(this);
-  MatchHooks::SwitchToGameStatus = [self](Status s) {
+  MatchHooks hooks;
+  hooks.SwitchToGameStatus = [self](Status s) {
     if (GameMain* g = self.Get()) g->SwitchToGameStatus(s);
   };
-  MatchHooks::PlayAudio = [self](const std::string& key) {
+  hooks.PlayAudio = [self](const std::string& key) {
     if (GameMain* g = self.Get()) g->PlayAudio(key);
   };
-  MatchHooks::Haptic = [self] {
+  hooks.Haptic = [self] {
     if (GameMain* g = self.Get()) g->Haptic(engine::HapticImpact::Light);
   };
-  MatchHooks::Status = GameStatus;
-  MatchHooks::SkiffCfg = SkiffCfg;
-  MatchHooks::mainCfg = mainCfg;
-  MatchHooks::shopSkillCfg = shopSkillCfg;
-  MatchHooks::UserCfg = UserCfg;
-  MatchHooks::SkiffAICfg = SkiffAICfg;
-  MatchHooks::mapConfig = mapConfig;
+  hooks.Status = GameStatus;
+  hooks.SkiffCfg = SkiffCfg;
+  hooks.mainCfg = mainCfg;
+  hooks.shopSkillCfg = shopSkillCfg;
+  hooks.UserCfg = UserCfg;
+  hooks.SkiffAICfg = SkiffAICfg;
+  hooks.mapConfig = mapConfig;
+  return hooks;
+}
+
+void GameMain::SetHooks() {
+  engine::Ref<GameMain> self(this);
   SceneCameras::Find = [self](std::string_view key) -> engine::GameObject* {
     GameMain* g = self.Get();
     ::SceneReflection* r = g ? g->SceneReflection.Get() : nullptr;
@@ -126,7 +132,6 @@ void GameMain::SetHooks() {
 }
 
 void GameMain::ClearHooks() {
-  MatchHooks::Reset();
   SceneCameras::Find = nullptr;
   TarvoBasic::UI::UIHooks::PlayAudio = nullptr;
   TJ::APP::Api::QuitPrompt = nullptr;
@@ -158,7 +163,7 @@ void GameMain::OnDestroy() {
 void GameMain::SwitchToGameStatus(Status status) {
   if (status == GameStatus) return;
   GameStatus = status;
-  MatchHooks::Status = status;
+  if (::GameLogic* logic = GameLogic.Get()) logic->Match().hooks.Status = status;
   EventDispatch::Dispatch<Status>(EventConst::UpGameStatus, status);
   switch (status) {
     case Status::Hall:
@@ -197,7 +202,7 @@ void GameMain::EnterHall() {
   if (cam) cam->fieldOfView = kHallFieldOfView;
   if (mainCfg) mainCfg->currentRadius = mainCfg->StartRadius;
 
-  ::GameLogic* logic = ::GameLogic::Creat();
+  ::GameLogic* logic = ::GameLogic::Creat(HooksForMatch());
   GameLogic = logic;
   logic->CreatGround();
   logic->OnEnter();

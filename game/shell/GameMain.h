@@ -17,6 +17,7 @@
 #include "engine/object/Object.h"
 #include "engine/platform/Haptics.h"
 #include "shell/SBGameStatus.h"
+#include "match/MatchHooks.h"
 
 namespace engine {
 class Camera;
@@ -161,6 +162,8 @@ class GameMain : public engine::Behaviour {
   void CloseUI(const char* key);
   void SetHooks();
   void ClearHooks();
+  // What a new match world is given: this shell's operations and configuration.
+  MatchHooks HooksForMatch();
   // The back key quits once per frame, whichever of the frame's calls sees it first.
   void CheckBackKey();
 

@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "match/FactoryMgr.h"
+#include "match/GameLogic.h"
 #include "match/SkiffBase.h"
 #include "shell/GameMain.h"
 #include "support/GameTestDevice.h"
@@ -97,7 +98,8 @@ TEST_F(MatchRender, TheDefeatPanelShowsThePlayersCraftInGrey) {
   content::StartMatchPreview(*app_);
   Frames(200);
   ASSERT_EQ(game_->GameStatus, GameMain::Status::Play);
-  FactoryMgr* factory = FactoryMgr::Current();
+  ASSERT_TRUE(game_->GameLogic);
+  FactoryMgr* factory = game_->GameLogic->factoryMgr.get();
   ASSERT_NE(factory, nullptr);
   ASSERT_GT(factory->skiffPoolList.size(), 1u);
   SkiffBase* bot = factory->skiffPoolList[1].Get();

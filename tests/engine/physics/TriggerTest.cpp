@@ -350,26 +350,37 @@ TEST_F(TriggerFixture, AnExitStillNamesItsColliderAfterACallbackGaveItsSlotAway)
   EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Exit:X", "X.Exit:T"}));
 }
 
-// A collider's contact tag is kept until it no longer says what lies behind the collider.
+// A collider's contact tag is kept until it no longer says what lies behind the collider,
+// and reads empty once the object it names is gone or when asked for another type.
 TEST_F(TriggerFixture, AContactTagLastsUntilTheColliderRegistersAgainOrItsObjectChanges) {
   Make("T", {0, 0, 0}, true);
   SphereCollider* o = Make("O", {0.5f, 0, 0}, false);
-  PhysicsWorld::SetContactTag(*o, 7);
+  GameObject* g7 = GameObject::Create("7");
+  GameObject* g9 = GameObject::Create("9");
+  PhysicsWorld::SetContactTag(*o, g7);
   Step();
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 7u);
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), g7);
+  EXPECT_EQ(PhysicsWorld::ContactTag<engine::Transform>(*o), nullptr);  // kept as a GameObject
   o->GetGameObject().AddComponent<PlainPart>();
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
-  PhysicsWorld::SetContactTag(*o, 9);
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), nullptr);
+  PhysicsWorld::SetContactTag(*o, g9);
   o->SetEnabled(false);
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);  // unregistered
-  PhysicsWorld::SetContactTag(*o, 5);           // ignored while unregistered
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), nullptr);  // unregistered
+  PhysicsWorld::SetContactTag(*o, g9);                           // ignored while unregistered
   o->SetEnabled(true);
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
-  PhysicsWorld::SetContactTag(*o, 3);
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), nullptr);
+  PhysicsWorld::SetContactTag(*o, g9);
   o->isTrigger = false;  // the same setting: kept
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 3u);
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), g9);
   o->isTrigger = true;
-  EXPECT_EQ(PhysicsWorld::ContactTag(*o), 0u);
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), nullptr);
+  o->isTrigger = false;
+  PhysicsWorld::SetContactTag(*o, g9);
+  engine::Destroy(g9);
+  app.GetScene().FlushDestroyed();
+  // Another object may take the freed registry slot; the tag still reads empty.
+  GameObject::Create("new");
+  EXPECT_EQ(PhysicsWorld::ContactTag<GameObject>(*o), nullptr);
 }
 
 // During a delivery the other side's tag is read from its slot; a callback that unregisters
@@ -379,17 +390,19 @@ TEST_F(TriggerFixture, AContactTagAskedInACallbackIsTheOtherCollidersEvenAfterIt
   SphereCollider* t = Make("T", {0, 0, 0}, true, 2.0f);
   SphereCollider* o = Make("O", {0.5f, 0, 0}, false);
   TriggerProbe* second = t->GetGameObject().AddComponent<TriggerProbe>(j, "T2");
+  GameObject* g7 = GameObject::Create("7");
+  GameObject* g9 = GameObject::Create("9");
   Step();
-  PhysicsWorld::SetContactTag(*o, 7);
-  std::vector<uintptr_t> heard;
+  PhysicsWorld::SetContactTag(*o, g7);
+  std::vector<GameObject*> heard;
   t->GetGameObject().GetComponent<TriggerProbe>()->onStay = [&](Collider& other) {
-    heard.push_back(PhysicsWorld::ContactTag(other));
+    heard.push_back(PhysicsWorld::ContactTag<GameObject>(other));
     o->SetEnabled(false);
-    PhysicsWorld::SetContactTag(*Make("N", {30, 0, 0}, false), 9);  // registers into O's slot
+    PhysicsWorld::SetContactTag(*Make("N", {30, 0, 0}, false), g9);  // registers into O's slot
   };
-  second->onStay = [&](Collider& other) { heard.push_back(PhysicsWorld::ContactTag(other)); };
+  second->onStay = [&](Collider& other) { heard.push_back(PhysicsWorld::ContactTag<GameObject>(other)); };
   Step();
-  EXPECT_EQ(heard, (std::vector<uintptr_t>{7, 0}));
+  EXPECT_EQ(heard, (std::vector<GameObject*>{g7, nullptr}));
 }
 
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {

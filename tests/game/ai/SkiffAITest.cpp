@@ -307,7 +307,7 @@ TEST_F(SkiffAITest, MatchEndStopsDecidingAndSteeringAndClosesTheRadar) {
   SkiffAI* bot = MakeBot({0, 0, 0}, 0, 20);
   bot->skiffRadar = std::make_unique<SkiffRadar>(bot);
   auto* idle = StateOf<SkiffAIIdle>(*bot, State::Idle);
-  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  Hooks().SwitchStatus(GameStatus::OverLoading);
   EXPECT_EQ(bot->skiffRadar, nullptr);
   const glm::vec3 aim = idle->target;
   const float yaw = bot->GetTransform().EulerAngles().y;

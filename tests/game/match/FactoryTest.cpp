@@ -35,11 +35,11 @@ TEST_F(MatchFactory, TheMatchEndsWhenOneSkiffIsLeft) {
   skiffs.push_back(MakeSkiff({0, 0, 0}, 0, 0, 0, true));
   for (int i = 1; i < 10; ++i) skiffs.push_back(MakeSkiff({static_cast<float>(i) * 5, 0, 0}, 0, 0));
   for (int i = 1; i <= 8; ++i) factory->DestroySkiff(skiffs[static_cast<size_t>(i)]);
-  EXPECT_EQ(MatchHooks::Status, GameStatus::Play);
+  EXPECT_EQ(Hooks().Status, GameStatus::Play);
   EXPECT_FALSE(skiffs[8]->GetGameObject().ActiveSelf());
   EXPECT_EQ(factory->skiffPoolList.size(), 10u);  // destroyed bots stay listed
   factory->DestroySkiff(skiffs[9]);
-  EXPECT_EQ(MatchHooks::Status, GameStatus::OverLoading);
+  EXPECT_EQ(Hooks().Status, GameStatus::OverLoading);
   EXPECT_EQ(statuses, std::vector<GameStatus>{GameStatus::OverLoading});
 }
 
@@ -65,7 +65,7 @@ TEST_F(MatchFactory, AnEffectGoesBackAfterTwoSecondsUnlessTheMatchIsOver) {
   EXPECT_FALSE(boom->GetGameObject().ActiveSelf());
   ParsystemRes* again = factory->SpawnPar({0, 0, 0}, glm::vec3(1), FactoryMgr::BoomEffPath);
   EXPECT_EQ(again, boom);  // reused, and timed afresh
-  MatchHooks::Status = GameStatus::Over;
+  Hooks().Status = GameStatus::Over;
   Frames(110);
   EXPECT_TRUE(again->GetGameObject().ActiveSelf());
 }

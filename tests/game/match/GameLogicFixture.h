@@ -36,13 +36,15 @@ class WorldStepper : public engine::Behaviour {
 class MatchClock : public engine::Behaviour {
  public:
   MainConfig* main = nullptr;
+  WorldStepper* stepper = nullptr;
   float length = 90.0f;
   float elapsed = 0.0f;
   void Update() override {
-    if (MatchHooks::Status != SBGameStatus::GameStatus::Play) return;
+    GameLogic* world = stepper ? stepper->world.Get() : nullptr;
+    if (!world || world->Match().hooks.Status != SBGameStatus::GameStatus::Play) return;
     elapsed += engine::Time::DeltaTime();
     main->currentTime = static_cast<int>(elapsed);
-    if (elapsed >= length) MatchHooks::SwitchStatus(SBGameStatus::GameStatus::OverLoading);
+    if (elapsed >= length) world->Match().hooks.SwitchStatus(SBGameStatus::GameStatus::OverLoading);
   }
 };
 
@@ -51,14 +53,16 @@ struct GameLogicFixture : AIFixture {
   MatchClock* clock = nullptr;
   engine::Camera* mainCam = nullptr;
   std::vector<GameStatus> published;
+  GameStatus status = GameStatus::None;  // the shell's
 
   void SetUp() override {
     AIFixture::SetUp();
     factory.reset();  // the world makes its own, and the shell stand-in steps it
     engine::Scene::Current().Find("Stepper")->SetActive(false);
-    MatchHooks::mapConfig = &cfg.map;
-    MatchHooks::Status = GameStatus::None;
-    MatchHooks::SwitchToGameStatus = [this](GameStatus s) { Switch(s); };
+    // What each world the shell stand-in builds is given.
+    Hooks().mapConfig = &cfg.map;
+    Hooks().Status = GameStatus::None;
+    Hooks().SwitchToGameStatus = [this](GameStatus s) { Switch(s); };
     engine::Camera::SetScreenSize(720, 1280);
     engine::GameObject* rig = engine::GameObject::Create("TMCam");
     mainCam = engine::GameObject::Create("MCam", &rig->GetTransform())->AddComponent<engine::Camera>();
@@ -69,6 +73,7 @@ struct GameLogicFixture : AIFixture {
     stepper = engine::GameObject::Create("Shell")->AddComponent<WorldStepper>();
     clock = stepper->GetGameObject().AddComponent<MatchClock>();
     clock->main = &cfg.main;
+    clock->stepper = stepper;
   }
 
   void TearDown() override {
@@ -82,15 +87,18 @@ struct GameLogicFixture : AIFixture {
 
   // The shell's status switch, with only the rows that concern the match world.
   void Switch(GameStatus s) {
-    if (s == MatchHooks::Status) return;
-    MatchHooks::Status = s;
+    if (s == status) return;
+    status = s;
+    if (GameLogic* w = World()) w->Match().hooks.Status = s;
     published.push_back(s);
     EventDispatchSync::EventDispatch::Dispatch<GameStatus>(EventConst::UpGameStatus, s);
     switch (s) {
       case GameStatus::Hall: {
         if (GameLogic* old = World()) engine::Destroy(&old->GetGameObject());
         cfg.main.currentRadius = cfg.main.StartRadius;
-        GameLogic* w = GameLogic::Creat();
+        MatchHooks hooks = Hooks();
+        hooks.Status = status;
+        GameLogic* w = GameLogic::Creat(std::move(hooks));
         stepper->world = w;
         w->CreatGround();
         w->OnEnter();
@@ -134,7 +142,7 @@ struct GameLogicFixture : AIFixture {
   // Runs frames until the status is `s` or `maxFrames` have run; returns the frames run.
   int RunUntil(GameStatus s, int maxFrames) {
     int n = 0;
-    while (MatchHooks::Status != s && n < maxFrames) {
+    while (status != s && n < maxFrames) {
       app.Frame();
       ++n;
     }

@@ -173,7 +173,7 @@ TEST_F(GameLogicTest, OverTearsTheWorldDownAndTheHallBuildsAFreshOne) {
   engine::Ref<engine::GameObject> crown = World()->CrownObj, ground = World()->GroundObj;
   Switch(GameStatus::OverLoading);
   Switch(GameStatus::Over);
-  EXPECT_EQ(MatchHooks::Status, GameStatus::Hall);
+  EXPECT_EQ(status, GameStatus::Hall);
   EXPECT_EQ(published, (std::vector<GameStatus>{GameStatus::Hall, GameStatus::Play, GameStatus::OverLoading,
                                                 GameStatus::Over, GameStatus::Hall}));
   Frames(1);
@@ -211,7 +211,7 @@ TEST_F(WholeMatchTest, EndsWhenTheClockRunsOut) {
   Player()->shootedStatus = ShootedStatus::Deading;
   clock->length = 90.0f;
   const int frames = RunUntil(GameStatus::OverLoading, 90 * 50 + 10);
-  EXPECT_EQ(MatchHooks::Status, GameStatus::OverLoading);
+  EXPECT_EQ(status, GameStatus::OverLoading);
   EXPECT_GT(AliveBots(), 1) << "ended by the last skiff, not the clock";
   EXPECT_NEAR(frames, 90 * 50, 2);
   EXPECT_EQ(cfg.main.currentTime, 90);
@@ -229,7 +229,7 @@ TEST_F(WholeMatchTest, EndsWhenThePlayerIsShotDown) {
   SkiffAI* shooter = Bots().front();
   shooter->ShotBullet(p->OnGetTransform(), shooter->GetTransform().Position());
   const int frames = RunUntil(GameStatus::OverLoading, 20 * 50);
-  EXPECT_EQ(MatchHooks::Status, GameStatus::OverLoading);
+  EXPECT_EQ(status, GameStatus::OverLoading);
   EXPECT_LT(frames, 20 * 50);
   EXPECT_FALSE(p->GetGameObject().ActiveSelf());
   EXPECT_EQ(Count(AudioConst::PlayerDead), 1);
@@ -247,7 +247,7 @@ TEST_F(WholeMatchTest, EndsWhenOneSkiffIsLeft) {
     p->ShotBullet(bot->OnGetTransform(), bot->GetTransform().Position() + glm::vec3(0, 0, 1));
     for (int f = 0; f < 100 && bot->GetGameObject().ActiveSelf(); ++f) Frames(1);
     ASSERT_FALSE(bot->GetGameObject().ActiveSelf()) << i;
-    EXPECT_EQ(MatchHooks::Status, i + 1 < bots.size() ? GameStatus::Play : GameStatus::OverLoading) << i;
+    EXPECT_EQ(status, i + 1 < bots.size() ? GameStatus::Play : GameStatus::OverLoading) << i;
   }
   EXPECT_EQ(Factory().deadBotCount, 9);
   EXPECT_EQ(p->KillNum, 9);

@@ -18,14 +18,15 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "match/FactoryMgr.h"
-#include "match/MatchHooks.h"
+#include "match/MatchContext.h"
 
 namespace test {
 
 class LiveStepper : public engine::Behaviour {
  public:
+  FactoryMgr* factory = nullptr;
   void FixedUpdate() override {
-    if (FactoryMgr* f = FactoryMgr::Current()) f->FixedUpdateLive();
+    if (factory) factory->FixedUpdateLive();
   }
 };
 
@@ -36,35 +37,38 @@ struct MatchFixture : ::testing::Test {
   int haptics = 0;
   content::ConfigData cfg;
   engine::App app{std::make_unique<engine::HeadlessBackend>(50)};
+  std::unique_ptr<MatchContext> match;
   std::unique_ptr<FactoryMgr> factory;
+
+  MatchHooks& Hooks() { return match->hooks; }
 
   void SetUp() override {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
     ASSERT_EQ(content::LoadConfigData(content::DataDir(), cfg), "");
     engine::Random::InitState(7);
-    MatchHooks::Reset();
-    MatchHooks::SkiffCfg = &cfg.skiff;
-    MatchHooks::mainCfg = &cfg.main;
-    MatchHooks::shopSkillCfg = &cfg.shopSkill;
-    MatchHooks::UserCfg = &cfg.user;
-    MatchHooks::SkiffAICfg = &cfg.ai;
-    MatchHooks::PlayAudio = [this](const std::string& key) { sounds.push_back(key); };
-    MatchHooks::Haptic = [this] { ++haptics; };
-    MatchHooks::Status = GameStatus::Play;
+    match = std::make_unique<MatchContext>();
+    Hooks().SkiffCfg = &cfg.skiff;
+    Hooks().mainCfg = &cfg.main;
+    Hooks().shopSkillCfg = &cfg.shopSkill;
+    Hooks().UserCfg = &cfg.user;
+    Hooks().SkiffAICfg = &cfg.ai;
+    Hooks().PlayAudio = [this](const std::string& key) { sounds.push_back(key); };
+    Hooks().Haptic = [this] { ++haptics; };
+    Hooks().Status = GameStatus::Play;
     cfg.main.currentRadius = 50.0f;
     content::RegisterMatchTemplates(cfg.skiff, cfg.map);
     // Plain lead craft, whatever an earlier test (RegisterAll, the bot tests) put on the skiff templates.
     content::SetSkiffComponentMaker(cfg.skiff.PlayerPath, nullptr);
     content::SetSkiffComponentMaker(cfg.skiff.AIPath, nullptr);
-    factory = std::make_unique<FactoryMgr>();
-    engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>();
+    factory = std::make_unique<FactoryMgr>(*match);
+    engine::GameObject::Create("Stepper")->AddComponent<LiveStepper>()->factory = factory.get();
   }
 
   void TearDown() override {
     if (factory) factory->ClearAll();
     app.Frame();
     factory.reset();
-    MatchHooks::Reset();
+    match.reset();
     EventDispatchSync::EventDispatch::Clear();
   }
 

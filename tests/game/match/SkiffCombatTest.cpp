@@ -18,7 +18,7 @@ struct Combat : MatchFixture {
 
   void SetUp() override {
     MatchFixture::SetUp();
-    MatchHooks::PlayAudio = [this](const std::string& key) {
+    Hooks().PlayAudio = [this](const std::string& key) {
       sounds.push_back(key);
       if (key == AudioConst::PlayerFire) fireFrames.push_back(engine::Time::FrameCount());
     };
@@ -252,7 +252,7 @@ TEST_F(Combat, ContactsFollowAnEscortsLeadAndLife) {
   float x = -60;  // the cases side by side inside the arena
   for (const Change change : {Change::LeadDestroyed, Change::EscortDestroyed, Change::EscortJoinsTheWatcher}) {
     x += 30;
-    MatchHooks::Status = GameStatus::Play;
+    Hooks().Status = GameStatus::Play;
     content::SetSkiffComponentMaker(cfg.skiff.AIPath,
                                     [](engine::GameObject& go) { return go.AddComponent<WatchingSkiff>(); });
     auto* a = static_cast<WatchingSkiff*>(MakeSkiff({x, 0, 0}, 0, 3));
@@ -260,7 +260,7 @@ TEST_F(Combat, ContactsFollowAnEscortsLeadAndLife) {
     SkiffBase* b = MakeSkiff({x, 0, 6.5f}, 0, 12, 1);
     Frames(5);
     // From here on nothing moves: b's lead leaves the range, its escorts stay in it.
-    MatchHooks::Status = GameStatus::Over;
+    Hooks().Status = GameStatus::Over;
     b->GetTransform().SetPosition({x, 0, 30});
     Frames(2);
     a->inRange = 0;
@@ -325,7 +325,7 @@ TEST_F(Combat, ABareLeadCannotFire) {
 
 TEST_F(Combat, TheChampionWearsTheCrownUntilAnotherTakesIt) {
   engine::GameObject* crown = engine::Templates::Instantiate("Game/Crown");
-  MatchHooks::CrownObj = crown;
+  match->CrownObj = crown;
   SkiffBase* a = MakeSkiff({0, 0, 0}, 0, 0);
   SkiffBase* b = MakeSkiff({10, 0, 0}, 0, 0);
   a->SetChampion(true);

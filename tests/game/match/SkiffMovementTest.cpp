@@ -37,7 +37,7 @@ TEST_F(Movement, SlotsFormRingsOfGrowingSizeInnermostFirst) {
 }
 
 TEST_F(Movement, EscortsSettleOnTheirSlotsAndCloseUpWhenOneIsLost) {
-  MatchHooks::Status = GameStatus::Hall;
+  Hooks().Status = GameStatus::Hall;
   SkiffBase* s = MakeSkiff({0, 0, 0}, 30, 5);
   s->densityFatorX = s->densityFatorY = 0;
   Frames(40);
@@ -58,7 +58,7 @@ TEST_F(Movement, EscortsSettleOnTheirSlotsAndCloseUpWhenOneIsLost) {
 }
 
 TEST_F(Movement, HallSkiffStaysWhileItsEscortsBob) {
-  MatchHooks::Status = GameStatus::Hall;
+  Hooks().Status = GameStatus::Hall;
   SkiffBase* s = MakeSkiff({3, 0, 4}, 0, 3);
   s->cfg.moveStructs.speed = 10;
   float lo = 1e9f, hi = -1e9f;
@@ -96,7 +96,7 @@ TEST_F(Movement, AliveSkiffFliesStraightOnItsFlatHeading) {
   EXPECT_NEAR(s->GetTransform().Position().x, 1.0f, 1e-4f);
   EXPECT_NEAR(s->GetTransform().Position().z, 0.0f, 1e-4f);
   // No motion once the match is ending.
-  MatchHooks::Status = GameStatus::OverLoading;
+  Hooks().Status = GameStatus::OverLoading;
   Frames(5);
   EXPECT_NEAR(s->GetTransform().Position().x, 1.0f, 1e-4f);
 }
@@ -165,7 +165,7 @@ TEST_F(Movement, LeadBeyondTheArenaIsPutOnItsEdge) {
 }
 
 TEST_F(Movement, AnEscortPlacedFromOutsideFollowsOnFromWhereItWasPut) {
-  MatchHooks::Status = GameStatus::Hall;
+  Hooks().Status = GameStatus::Hall;
   SkiffBase* s = MakeSkiff({0, 0, 0}, 0, 0);
   s->densityFatorX = s->densityFatorY = 0;
   s->SpwnAirChilds(9);  // two groups of four and one more
@@ -184,7 +184,7 @@ TEST_F(Movement, NothingMovesOnceTheMatchIsOver) {
   SkiffBase* s = MakeSkiff({0, 0, 0}, 0, 2);
   app.Frame();
   const glm::vec3 escort = s->skiffChildrenList[0]->GetTransform().Position();
-  MatchHooks::Status = GameStatus::Over;
+  Hooks().Status = GameStatus::Over;
   s->GetTransform().SetPosition({5, 0, 0});
   Frames(5);
   EXPECT_EQ(s->skiffChildrenList[0]->GetTransform().Position(), escort);

@@ -85,7 +85,7 @@ TEST_F(SkiffPlayerTest, ReleasingTheStickFliesStraightOn) {
 
 TEST_F(SkiffPlayerTest, SteersOnlyDuringPlay) {
   SkiffPlayer* p = MakePlayer(0);
-  MatchHooks::Status = GameStatus::Hall;
+  Hooks().Status = GameStatus::Hall;
   EventDispatch::Dispatch<float>(EventConst::UpdateJoySticksAngel, 90.0f);
   Frames(5);
   EXPECT_NEAR(Yaw(*p), 0.0f, 1e-3f);
@@ -117,7 +117,7 @@ TEST_F(SkiffPlayerTest, BotsTurnTowardsTheirTarget) {
 
 TEST_F(SkiffPlayerTest, ShotDownWithoutEscortsEndsTheMatch) {
   std::vector<GameStatus> switched;
-  MatchHooks::SwitchToGameStatus = [&](GameStatus s) { switched.push_back(s); };
+  Hooks().SwitchToGameStatus = [&](GameStatus s) { switched.push_back(s); };
   SkiffPlayer* p = MakePlayer(0, 0);
   auto* shooter = static_cast<SkiffAI*>(MakeSkiff({0, 0, -30}, 0, 4, 1));
   shooter->InitAICfg(entry, 0);
@@ -133,7 +133,7 @@ TEST_F(SkiffPlayerTest, ShotDownWithoutEscortsEndsTheMatch) {
 
 TEST_F(SkiffPlayerTest, AHitWhileEscortsRemainOnlyCostsAnEscort) {
   std::vector<GameStatus> switched;
-  MatchHooks::SwitchToGameStatus = [&](GameStatus s) { switched.push_back(s); };
+  Hooks().SwitchToGameStatus = [&](GameStatus s) { switched.push_back(s); };
   SkiffPlayer* p = MakePlayer(0, 2);
   p->OnBeDestroy(nullptr, "");
   EXPECT_TRUE(switched.empty());

@@ -112,7 +112,7 @@ TEST_F(SkiffRadarTest, MarkerClosesWithTheMatchAndWithTheBot) {
   Frames(1);
   EXPECT_FALSE(mb);
   EXPECT_TRUE(ma);
-  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  Hooks().SwitchStatus(GameStatus::OverLoading);
   Frames(1);
   EXPECT_FALSE(ma);
 }
@@ -146,7 +146,7 @@ TEST_F(SkiffRadarScreensTest, MarkersOpenAndCloseThroughTheScreenManager) {
   b->OnBeDestroy(nullptr, "");
   Frames(1);
   EXPECT_EQ(screens->OpenCount(), 2u);
-  MatchHooks::SwitchStatus(GameStatus::OverLoading);
+  Hooks().SwitchStatus(GameStatus::OverLoading);
   Frames(1);
   EXPECT_EQ(screens->OpenCount(), 0u);
 }

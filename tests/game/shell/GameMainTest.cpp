@@ -37,7 +37,8 @@
 #include "game/screens/UIQuit.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
-#include "match/MatchHooks.h"
+#include "match/GameLogic.h"
+#include "match/MatchContext.h"
 #include "match/SkiffPlayer.h"
 #include "net/NetMgr.h"
 #include "sdk/ICMgr.h"
@@ -190,8 +191,9 @@ TEST_F(GameMainTest, StartUpBuildsTheManagersAndEntersTheHallOnTheFirstFrame) {
   ASSERT_NE(Player(), nullptr);
   EXPECT_EQ(game->mainCfg->currentRadius, game->mainCfg->StartRadius);
   // The match reaches the shell through its seam.
-  EXPECT_EQ(MatchHooks::UserCfg, game->UserCfg);
-  EXPECT_EQ(MatchHooks::Status, Status::Hall);
+  const MatchHooks& hooks = game->GameLogic->Match().hooks;
+  EXPECT_EQ(hooks.UserCfg, game->UserCfg);
+  EXPECT_EQ(hooks.Status, Status::Hall);
 }
 
 TEST_F(GameMainTest, FirstHallSetsTheBarAndChecksNoUnlocksLaterHallsAnimateAndCheck) {
@@ -317,10 +319,10 @@ TEST_F(GameMainTest, SoundsAreRateLimitedToOneInATenthOfASecondAndFollowTheSetti
   for (int i = 0; i < 10; ++i) game->PlayAudio(AudioConst::EatFood);
   EXPECT_EQ(Plays(AudioConst::EatFood), 1);
   Frames(5);  // 0.1 s: still inside the window
-  MatchHooks::Audio(AudioConst::EatFood);
+  game->GameLogic->Match().hooks.Audio(AudioConst::EatFood);
   EXPECT_EQ(Plays(AudioConst::EatFood), 1);
   Frames(1);
-  MatchHooks::Audio(AudioConst::EatFood);  // the match's sounds go through the same limit
+  game->GameLogic->Match().hooks.Audio(AudioConst::EatFood);  // the match's sounds go through the same limit
   EXPECT_EQ(Plays(AudioConst::EatFood), 2);
 
   game->UserCfg->SetIsSound(false);
@@ -351,10 +353,10 @@ TEST_F(GameMainTest, HapticsAreRateLimitedToOneInFiftyMillisecondsAndFollowTheSe
 
   game->UserCfg->SetIsHaptic(false);
   Frames(5);
-  MatchHooks::HapticPulse();
+  game->GameLogic->Match().hooks.HapticPulse();
   EXPECT_EQ(haptics->impacts.size(), 3u);
   game->UserCfg->SetIsHaptic(true);
-  MatchHooks::HapticPulse();  // the match's light pulse goes through the same limit
+  game->GameLogic->Match().hooks.HapticPulse();  // the match's light pulse goes through the same limit
   EXPECT_EQ(haptics->impacts.size(), 4u);
 }
 
