@@ -46,7 +46,7 @@ void BulletBase::SetColor(int matIndex) {
     ps->startColor = m->uiColors[static_cast<size_t>(matIndex)].LightColor;
   }
   if (engine::MeshRenderer* r = meshRenderer.Get())
-    r->SetSharedMaterial(MatchMaterials::Get(&m->GetBulletMaterial(matIndex)));
+    r->SetSharedMaterial(MaterialFor(&m->GetBulletMaterial(matIndex)));
 }
 
 void BulletBase::ResFixedUpdate() {

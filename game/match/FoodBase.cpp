@@ -146,11 +146,11 @@ void FoodBase::GiveBack() {
 void FoodBase::SetColor(int matIndex) {
   MainConfig* m = Hooks().mainCfg;
   if (!m) return;
-  engine::MaterialPtr coin = MatchMaterials::Get(&m->GetFoodMaterial(matIndex));
+  engine::MaterialPtr coin = MaterialFor(&m->GetFoodMaterial(matIndex));
   if (engine::MeshRenderer* r = coinRender.Get()) r->SetSharedMaterial(coin);
   if (engine::TrailRenderer* t = trailRender.Get()) t->SetSharedMaterial(coin);
   if (engine::ParticleSystem* ps = psRender.Get())
-    ps->SetSharedMaterial(MatchMaterials::Get(&m->GetFoodPsMaterial(matIndex)));
+    ps->SetSharedMaterial(MaterialFor(&m->GetFoodPsMaterial(matIndex)));
 }
 
 void FoodBase::SetDefaultColor() {

@@ -12,6 +12,7 @@
 #include "match/CoinSpin.h"
 #include "match/CraftIndex.h"
 #include "match/MatchHooks.h"
+#include "match/MatchMaterials.h"
 #include "match/SwarmWaves.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class MatchContext {
   CraftIndex crafts;
   SwarmWaves waves;
   CoinSpin coinSpin;
+  MatchMaterials materials;
 
   // The match's factory while one is set up (FactoryMgr makes itself known), or null.
   FactoryMgr* Factory() const { return factory_; }
@@ -58,6 +60,10 @@ class InMatch {
   const MatchHooks& Hooks() const { return match_ ? match_->hooks : kNoMatchHooks; }
   // The match's factory, or null.
   FactoryMgr* Factory() const { return match_ ? match_->Factory() : nullptr; }
+  // The match's render material for a configuration entry; outside a match one of its own.
+  engine::MaterialPtr MaterialFor(const Material* entry) const {
+    return match_ ? match_->materials.Get(entry) : MatchMaterials().Get(entry);
+  }
 
  protected:
   ~InMatch() = default;

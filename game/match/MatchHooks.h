@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "shell/SBGameStatus.h"
 
@@ -17,6 +18,12 @@ class ShopSkillConfig;
 class UserConfig;
 class SkiffAIConfig;
 class MapConfig;
+namespace engine {
+class GameObject;
+}
+namespace TarvoBasic::UI {
+class UIMgr;
+}
 
 struct MatchHooks {
   using GameStatus = SBGameStatus::GameStatus;
@@ -36,6 +43,12 @@ struct MatchHooks {
   UserConfig* UserCfg = nullptr;
   SkiffAIConfig* SkiffAICfg = nullptr;
   MapConfig* mapConfig = nullptr;
+
+  // The scene's named objects (cameras, the canvas) by key; unset, the current scene is
+  // searched by object name (SceneCameras).
+  std::function<engine::GameObject*(std::string_view key)> FindObject;
+  // The screen manager the bots' markers open through; none: each is made under the canvas.
+  TarvoBasic::UI::UIMgr* Screens = nullptr;
 
   // Calls through the hooks, falling back to the defaults described above.
   void SwitchStatus(GameStatus status);

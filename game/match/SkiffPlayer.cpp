@@ -67,8 +67,8 @@ void SkiffPlayer::Awake() {
   }
   SkiffBase::Awake();
   if (sc && !sc->SkiffConfigStructs.empty()) cfg = sc->SkiffConfigStructs.front();
-  cameraParent = SceneCameras::TransformOf(SceneCameras::CameraRig);
-  m_RadarCamera = SceneCameras::CameraOf(SceneCameras::RadarCam);
+  cameraParent = SceneCameras::TransformOf(Hooks(), SceneCameras::CameraRig);
+  m_RadarCamera = SceneCameras::CameraOf(Hooks(), SceneCameras::RadarCam);
   if (!CameraPos) CameraPos = GetTransform().Find("CameraPos");
   if (!catchColorSP) catchColorSP = GetTransform().Find("CatchSprite");
   int level = Hooks().UserCfg ? Hooks().UserCfg->Level() : 0;
@@ -137,7 +137,7 @@ void SkiffPlayer::DotweenCamera() {
 }
 
 void SkiffPlayer::OnWillPlayCameraPos() {
-  m_Camera = SceneCameras::CameraOf(SceneCameras::MainCam);
+  m_Camera = SceneCameras::CameraOf(Hooks(), SceneCameras::MainCam);
   engine::Camera* cam = m_Camera.Get();
   if (!cam) return;
   startCameraPos = cam->GetTransform().LocalPosition();

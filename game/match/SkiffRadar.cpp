@@ -13,10 +13,11 @@
 #include "match/UIRadar.h"
 
 SkiffRadar::SkiffRadar(SkiffBase* host) : worldTarget(host) {
-  UICmaera = SceneCameras::CameraOf(SceneCameras::UICam);
-  MainCam = SceneCameras::CameraOf(SceneCameras::RadarCam);
-  engine::GameObject* canvas = SceneCameras::Object(SceneCameras::Canvas);
-  uiRadar = UIRadar::Open(canvas ? &canvas->GetTransform() : nullptr);
+  const MatchHooks& hooks = host ? host->Hooks() : kNoMatchHooks;
+  UICmaera = SceneCameras::CameraOf(hooks, SceneCameras::UICam);
+  MainCam = SceneCameras::CameraOf(hooks, SceneCameras::RadarCam);
+  engine::GameObject* canvas = SceneCameras::Object(hooks, SceneCameras::Canvas);
+  uiRadar = UIRadar::Open(hooks.Screens, canvas ? &canvas->GetTransform() : nullptr);
   if (UIRadar* r = uiRadar.Get(); r && host) {
     if (engine::Image* bg = r->img_bg.Get()) bg->color = host->uIColor.LightColor;
     if (engine::Text* num = r->tex_num.Get()) num->color = host->uIColor.LightColor;

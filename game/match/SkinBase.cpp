@@ -5,7 +5,7 @@
 #include "match/MatchMaterials.h"
 
 void SkinBase::SetMaterial(const Material* material) {
-  engine::MaterialPtr m = MatchMaterials::Get(material);
+  engine::MaterialPtr m = MaterialFor(material);
   if (!m) return;
   for (auto& ref : renderers) {
     if (engine::MeshRenderer* r = ref.Get()) r->SetSharedMaterial(m);

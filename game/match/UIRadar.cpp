@@ -5,8 +5,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UIMgr.h"
 
-UIRadar* UIRadar::Open(engine::Transform* parent) {
-  if (Screens && Screens->Usable()) return Screens->CreateUIByPath<UIRadar>(std::string(Path), false);
+UIRadar* UIRadar::Open(TarvoBasic::UI::UIMgr* screens, engine::Transform* parent) {
+  if (screens && screens->Usable()) return screens->CreateUIByPath<UIRadar>(std::string(Path), false);
   engine::GameObject* go = engine::Templates::Instantiate(Path, parent);
   if (!go) return nullptr;
   UIRadar* radar = go->GetComponent<UIRadar>();

@@ -21,9 +21,6 @@ class UIMgr;
 class UIRadar : public TarvoBasic::UI::UIBase {
  public:
   static constexpr std::string_view Path = "Game/UI/UIRadar";
-  // The screen manager markers open through; the shell sets it. Without one a marker is
-  // made straight from its template under the given parent.
-  static inline TarvoBasic::UI::UIMgr* Screens = nullptr;
 
   TarvoBasic::UI::UIType UIType() const override { return TarvoBasic::UI::UIType::SceneUI; }
 
@@ -32,9 +29,9 @@ class UIRadar : public TarvoBasic::UI::UIBase {
   engine::Ref<engine::RectTransform> MoveTransform;
   engine::Ref<engine::RectTransform> RotateTransform;
 
-  // Opens a new marker (several may be open at once) through the screen manager, or else
-  // under `parent`; null when the template is missing.
-  static UIRadar* Open(engine::Transform* parent);
+  // Opens a new marker (several may be open at once) through `screens`, or without one
+  // straight from its template under `parent`; null when the template is missing.
+  static UIRadar* Open(TarvoBasic::UI::UIMgr* screens, engine::Transform* parent);
   // Closes this marker through its manager, or destroys it at the end of the frame.
   void CloseMarker();
 

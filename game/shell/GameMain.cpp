@@ -113,16 +113,16 @@ MatchHooks GameMain::HooksForMatch() {
   hooks.UserCfg = UserCfg;
   hooks.SkiffAICfg = SkiffAICfg;
   hooks.mapConfig = mapConfig;
+  hooks.FindObject = [self](std::string_view key) -> engine::GameObject* {
+    GameMain* g = self.Get();
+    ::SceneReflection* r = g ? g->SceneReflection.Get() : nullptr;
+    return r ? r->GetObject(key) : nullptr;
+  };
   return hooks;
 }
 
 void GameMain::SetHooks() {
   engine::Ref<GameMain> self(this);
-  SceneCameras::Find = [self](std::string_view key) -> engine::GameObject* {
-    GameMain* g = self.Get();
-    ::SceneReflection* r = g ? g->SceneReflection.Get() : nullptr;
-    return r ? r->GetObject(key) : nullptr;
-  };
   TarvoBasic::UI::UIHooks::PlayAudio = [self](const std::string& key) {
     if (GameMain* g = self.Get()) g->PlayAudio(key);
   };
@@ -132,7 +132,6 @@ void GameMain::SetHooks() {
 }
 
 void GameMain::ClearHooks() {
-  SceneCameras::Find = nullptr;
   TarvoBasic::UI::UIHooks::PlayAudio = nullptr;
   TJ::APP::Api::QuitPrompt = nullptr;
 }

@@ -36,7 +36,7 @@ TEST_F(Escort, ReskinningGivesEveryEscortTheNewModelColourAndShadow) {
     c->SetSkinMaterials(2, s->material, s->cfg.shadowPath);
     ASSERT_NE(c->skinBase, nullptr);
     EXPECT_EQ(c->skinBase->ResPath, cfg.skiff.SkiffConfigStructs[2].skinChildPath);
-    EXPECT_EQ(c->skinBase->renderers[0]->sharedMaterial, MatchMaterials::Get(&cfg.skiff.GetMaterial(2, 5)));
+    EXPECT_EQ(c->skinBase->renderers[0]->sharedMaterial, match->materials.Get(&cfg.skiff.GetMaterial(2, 5)));
     EXPECT_NE(c->shadowBase, nullptr);
     EXPECT_EQ(c->shadowBase->Target.Get(), &c->GetTransform());
   }

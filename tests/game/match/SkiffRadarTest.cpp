@@ -124,10 +124,9 @@ struct SkiffRadarScreensTest : AIFixture {
     AIFixture::SetUp();
     TarvoBasic::UI::UIRoot::FindOrCreate();
     screens = std::make_unique<TarvoBasic::UI::UIMgr>();
-    UIRadar::Screens = screens.get();
+    Hooks().Screens = screens.get();
   }
   void TearDown() override {
-    UIRadar::Screens = nullptr;
     AIFixture::TearDown();
     screens.reset();
   }
