@@ -38,8 +38,9 @@ CraftIndex::Craft CraftIndex::CraftOf(engine::Collider& collider) {
   // Remembered only for a live escort's body (no trigger) on the collider's own object:
   // nothing ahead of it on that object can become a craft, and whatever else could change
   // the answer (its lead, its life, the object's components, the setting) clears the tag.
-  if (auto* child = dynamic_cast<SkiffChild*>(shooted); child && host && child->IsLive() &&
-      !collider.isTrigger && &child->GetGameObject() == &collider.GetGameObject()) {
+  if (auto* child = dynamic_cast<SkiffChild*>(shooted);
+      child && host && child->IsLive() && !collider.isTrigger &&
+      &child->GetGameObject() == &collider.GetGameObject()) {
     engine::PhysicsWorld::SetContactTag(collider, host);
   }
   return {shooted, host};
@@ -60,7 +61,8 @@ ICanBeShooted* CraftIndex::Search(engine::Collider& collider) {
   // Still right while the collider, its parent and its object's components are the same and
   // the component found is alive. A component on the collider's own object cannot be freed
   // without changing that object's components, so it is read directly.
-  if (e.shooted && e.collider == handle && e.colliderParent == ct.Parent() && e.colliderComponents == components) {
+  if (e.shooted && e.collider == handle && e.colliderParent == ct.Parent() &&
+      e.colliderComponents == components) {
     if (!e.onParent) {
       if (!e.owner->IsDestroying()) return e.shooted;
     } else if (const engine::Object* owner = engine::ObjectRegistry::Resolve(e.ownerHandle);
@@ -74,7 +76,8 @@ ICanBeShooted* CraftIndex::Search(engine::Collider& collider) {
     for (const auto& c : t->GetGameObject().Components()) {
       if (c->IsDestroying()) continue;
       if (auto* shooted = dynamic_cast<ICanBeShooted*>(c.get())) {
-        if (depth <= 1) e = CraftEntry{handle, shooted, c.get(), c->Handle(), ct.Parent(), components, depth == 1};
+        if (depth <= 1)
+          e = CraftEntry{handle, shooted, c.get(), c->Handle(), ct.Parent(), components, depth == 1};
         return shooted;
       }
     }

@@ -184,8 +184,7 @@ void SkiffPlayer::OnShooterEnterOrExit(bool isStay) {
 
 void SkiffPlayer::OnUpdateShopSkill(Boxed /*obj*/) {
   const SkillProperty* skill =
-      Hooks().shopSkillCfg ? Hooks().shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange)
-                               : nullptr;
+      Hooks().shopSkillCfg ? Hooks().shopSkillCfg->GetCurrentSkill(ShopSkillType::SkillAttackRange) : nullptr;
   if (!skill) return;
   glm::vec3 scale(skill->value - 0.8f, 2.0f, skill->value2 - 0.8f);
   if (engine::BoxCollider* range = shooterCollider.Get()) range->GetTransform().SetLocalScale(scale);

@@ -37,7 +37,6 @@
 #include "game/screens/UIQuit.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
-#include "match/GameLogic.h"
 #include "match/MatchContext.h"
 #include "match/SkiffPlayer.h"
 #include "net/NetMgr.h"
