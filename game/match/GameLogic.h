@@ -37,10 +37,6 @@ class GameLogic : public engine::Behaviour {
   GameLogic();
   ~GameLogic() override;
 
- private:
-  std::unique_ptr<MatchContext> match_;  // first: the factory and everything it made go before it
-
- public:
   float radius = 0.0f;
   std::unique_ptr<FactoryMgr> factoryMgr;  // the world's FactoryMgr, set up by OnEnter
   engine::Ref<SkiffPlayer> Player;
@@ -85,4 +81,6 @@ class GameLogic : public engine::Behaviour {
   const MainConfig& Main() const;
   MapStruct* CurrentMap() const;
   std::shared_ptr<TimerCountDown::Timer> foodTimer_;
+  // Made with the world and dropped with it; a factory still set up then is cut off from it.
+  std::unique_ptr<MatchContext> match_;
 };
