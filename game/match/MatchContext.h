@@ -48,11 +48,11 @@ class MatchContext {
   FactoryMgr* factory_ = nullptr;
 };
 
-// Base of the match's objects: which match they belong to. Null for one made outside a
-// match (a test's bare component), which then runs without configuration, hooks or factory.
 // What a match object outside a match sees: no hooks, no configuration.
 inline const MatchHooks kNoMatchHooks{};
 
+// Base of the match's objects: which match they belong to. Null for one made outside a
+// match (a test's bare component), which then runs without configuration, hooks or factory.
 class InMatch {
  public:
   MatchContext* Match() const { return match_; }
