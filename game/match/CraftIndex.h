@@ -1,8 +1,10 @@
 // What the match's contacts touched, found once and remembered: the craft and skiff a
 // collider belongs to (firing ranges ask it every step for every craft in range) and the
 // food a collider carries (food triggers ask it for every coin they lie on). One per match;
-// it holds every contact cache and says when each is stale. What it remembers of a craft
-// is kept as handles and checked before use, so an entry whose object is gone reads empty.
+// it holds every contact cache and says when each is stale: an entry is used only while the
+// collider's handle, its parent and its object's component list are what they were when it
+// was found, and an escort's lead is kept with its collider as a handle, which reads empty
+// once the lead is gone.
 #pragma once
 
 #include <cstdint>
