@@ -109,8 +109,8 @@ class FetchBackend : public HttpBackend {
       }
     } else if (t->timeoutMs > 0 && emscripten_get_now() - t->startMs >= t->timeoutMs) {
       r.error = "the request timed out after " + std::to_string(static_cast<long>(t->timeoutMs)) + " ms";
-    } else {
-      r.error = fetch->statusText[0] ? fetch->statusText : "request failed (no answer, or one refused for its origin)";
+    } else {  // the browser says no more than that (its status text is not about this request)
+      r.error = "no answer (nobody there, a network error, or an answer refused for its origin)";
     }
     t->outcome = std::move(r);
   }
