@@ -6,11 +6,12 @@ On a 19.5:9 phone, by touch: the hall fills the screen down to its last row; fin
 developer panel and do not reach the hall under it; a tap starts a match and a finger drags
 the joystick; a hidden tab stops the game's clock and a shown one lets it go on; the match
 plays to its results (on a page clock run six times as fast); the skin and map lists open
-and close; the quit prompt quits, and the page opened two hours later shows the offline
-reward. Meanwhile, in other browsers: seeded rounds (?matches=1&seed=S), each on a fresh
-store, print the desktop build's lines and a reload keeps the gold a round paid; the hall in
-a landscape desktop window and on a 9:16 phone reaches the bottom; the engine's HTTP
-interface answers as it should against a server here (tests/web/page/HttpProbe.cpp).
+and close; the quit prompt opens and goes; a page hidden and then closed shows the offline
+reward when it is opened two hours later. Meanwhile, in other browsers: seeded rounds
+(?matches=1&seed=S), each on a fresh store, print the desktop build's lines and a reload
+keeps the gold a round paid; the hall in a landscape desktop window and on a 9:16 phone
+reaches the bottom; the engine's HTTP interface answers as it should against a server here
+(tests/web/page/HttpProbe.cpp).
 
 Screenshots go to OUT. Usage: browser.py PAGE_FOLDER OUT_FOLDER --probe PROBE_FOLDER
 --desktop SKIFFS [--seeds 1,2,3,4,5]"""
@@ -415,14 +416,20 @@ class Play:
                 self.fail(f"the {name} list did not close")
 
     def offline(self, c):
-        """Quit from the prompt; the page opened two hours later pays for the time away."""
+        """The quit prompt opens and goes; a page hidden and closed (never quit) pays for two
+        hours away when it is opened again."""
         d = self.d
         hall = self.shot("hall-before-quit")
+        low_row = c.rect(c.from_bottom(-200, 230), c.from_bottom(200, 120))
         d.key("\ue00c")  # Escape, a phone's back key
         time.sleep(0.8)
         self.shows("quit-prompt", hall, "the quit prompt")
-        d.touch([c.centre(125, -90)])  # quit
-        time.sleep(1.2)
+        d.touch([c.centre(-125, -90)])  # go on
+        time.sleep(0.8)
+        if region_difference(hall, self.shot("quit-prompt-gone"), low_row) > 10:
+            self.fail("the quit prompt's go-on button did not close it")
+        d.js(HIDE)
+        time.sleep(1)  # the stored time away reaches the browser's storage
         d.js("sessionStorage.setItem('skiffsDateShift', String(2 * 3600 * 1000));")
         d.go(self.url)
         wait_ready(d)
@@ -430,11 +437,9 @@ class Play:
         self.shows("offline-reward", hall, "the offline reward")
         d.touch([c.centre(0, -200)])  # take it
         time.sleep(1.5)
-        if region_difference(hall, self.shot("offline-taken"), c.rect(c.from_bottom(-200, 230), c.from_bottom(200, 120))) > 10:
+        if region_difference(hall, self.shot("offline-taken"), low_row) > 10:
             self.fail("taking the offline reward did not lead back to the hall")
         d.js("sessionStorage.removeItem('skiffsDateShift');")
-
-
 
 def hall_to_bottom(d, path, what, failures):
     """The hall's last row, the 30-escort button, ends near the canvas's bottom edge."""
