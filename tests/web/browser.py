@@ -618,9 +618,6 @@ def main():
     failures, side_failures = [], []
     t0 = time.time()
     try:
-        desktop_out = {}
-        desktop = threading.Thread(target=lambda: desktop_out.update(desktop_lines(skiffs, seeds, scratch)))
-        desktop.start()
         wait_port(web_port)
         wait_port(driver_port)
         phone.start()
@@ -632,9 +629,9 @@ def main():
                 side_failures.append(f"beside the play: {e!r}")
 
         def beside():
-            desktop.join()
+            desktop = desktop_lines(skiffs, seeds, scratch)
             other.start(phone=None)
-            rounds(other, base, seeds, desktop_out, side_failures)
+            rounds(other, base, seeds, desktop, side_failures)
             hall_in(other, base + "/", out, "hall-window", "desktop window 1280x800", side_failures)
             probe(other, os.path.abspath(probe_folder), side_failures)
             tall = Driver(driver_port)
