@@ -328,6 +328,8 @@ class Play:
         self.results(c, hall)
         self.lists(c)
         self.offline(c)
+        for e in console_errors(d):
+            self.fail(f"console error: {e}")
 
     def panel(self, c, hall):
         """Fingers on the developer panel: its buttons take taps as they take clicks, and a tap
