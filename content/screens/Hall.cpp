@@ -3,6 +3,7 @@
 // either side of the waiting skiff; the colour picker under it; the three shop skills;
 // the start button and the 30-escort video start.
 #include <array>
+#include <cmath>
 
 #include "content/SpriteKeys.h"
 #include "content/screens/HallScreens.h"
@@ -67,6 +68,24 @@ UIPropertyBtnBase* SkillButton(engine::Transform* parent, const SkillLook& look,
   gray->SetEnabled(false);
   button->uIEffects = {gray};
   return button;
+}
+
+// A screen taller than 9:16 gives the canvas more height than these places were laid out
+// on: the rows above the waiting skiff keep their distance from the top edge and the rows
+// under its colour picker theirs from the bottom, so the height opens around the skiff and
+// not as an empty band under the last button. On 720x1280 nothing moves.
+constexpr float kLaidOutHeight = 1280.0f;
+constexpr float kPinnedRows = 200.0f;  // rows further from the middle than this go to an edge
+
+void PinRowsToEdges(engine::Transform* root) {
+  for (int i = 0; i < root->ChildCount(); ++i) {
+    engine::RectTransform* row = Rect(&root->GetChild(i)->GetGameObject());
+    const glm::vec2 at = row->AnchoredPosition();
+    if (std::abs(at.y) < kPinnedRows) continue;
+    const float edge = at.y > 0 ? 1.0f : 0.0f;
+    row->SetAnchors({0.5f, edge}, {0.5f, edge});
+    row->SetAnchoredPosition({at.x, at.y - (edge - 0.5f) * kLaidOutHeight});
+  }
 }
 
 // A round picture button with its "new" badge as first child and its name under it.
@@ -156,6 +175,7 @@ engine::GameObject* BuildUIHall(engine::Transform* parent) {
   Picture("Video", &ad30->GetTransform(), sk::IconVideo, {56, 42}, {-160, 0});
   Rect(&ad30->GetTransform().GetChild(0)->GetGameObject())->SetAnchoredPosition({30, 0});
 
+  PinRowsToEdges(r);
   hallUi->M_Buttons = {skin, ad30, setting, map, left, right, more, dev};
   hallUi->OnFirstHall = [] {
     if (GameMain* g = GameMain::Ins()) g->ShowOfflineReward();

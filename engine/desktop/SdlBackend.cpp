@@ -274,6 +274,18 @@ bool SdlBackend::Init(std::string* error) {
     SDL_FreeSurface(icon);
   }
   SDL_SetWindowMinimumSize(window_, options_.logicalSize.x / 8, options_.logicalSize.y / 8);
+#ifdef __EMSCRIPTEN__
+  // A hidden page gets no frames until it is shown again (the window's own event waits for
+  // that frame), so its pause is applied from the page's event at once: the sound stops and
+  // the game hears of it while it is away, as it does when the window loses focus.
+  emscripten_set_visibilitychange_callback(
+      this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        auto* b = static_cast<SdlBackend*>(self);
+        b->minimized_ = e->hidden;
+        if (b->app_) b->ApplyPause(*b->app_);
+        return EM_FALSE;
+      });
+#endif
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return fail("OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
@@ -343,6 +355,9 @@ bool SdlBackend::Init(std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
   if (paused_) AudioListener::SetPause(false);  // the sound may outlive the window
   if (haptics_ && &Haptics::Current() == haptics_) Haptics::Use(nullptr);
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
@@ -524,16 +539,24 @@ bool SdlBackend::PollEvents(App& app) {
   } else {
     Gamepad::Set(false, glm::vec2(0));
   }
-  // In the background the game stands still, as a phone's does: its clock and its sound
-  // stop until the window is back.
+  ApplyPause(app);
+  if (!focused_) Keyboard::ReleaseAll();  // keys released elsewhere never arrive
+  return keepRunning;
+}
+
+// In the background the game stands still, as a phone's does: its clock and its sound stop
+// until the window is back, and the first frame after counts one frame's time, not the gap.
+void SdlBackend::ApplyPause(App& app) {
+#ifdef __EMSCRIPTEN__
+  app_ = &app;
+#endif
   const bool pause = !focused_ || minimized_;
   if (pause != paused_) {
     paused_ = pause;
     AudioListener::SetPause(pause);
+    if (!pause) lastFrame_ = -1;
   }
   app.SetPaused(pause);
-  if (!focused_) Keyboard::ReleaseAll();  // keys released elsewhere never arrive
-  return keepRunning;
 }
 
 double SdlBackend::Now() { return WallClock() - start_; }

@@ -90,6 +90,8 @@ class SdlBackend : public AppBackend {
   bool ToLogical(glm::vec2 windowPixels, glm::vec2& logical) const;
 
  private:
+  // The pause that focus and visibility call for: the app's clock and the sound.
+  void ApplyPause(App& app);
   explicit SdlBackend(const SdlOptions& options);
   bool Init(std::string* error);
   void UpdateLetterbox();
@@ -128,6 +130,9 @@ class SdlBackend : public AppBackend {
   bool minimized_ = false;
   bool focused_ = true;
   bool paused_ = false;  // frames advance no game time while set
+#ifdef __EMSCRIPTEN__
+  App* app_ = nullptr;  // for the pause a hidden page gets between frames
+#endif
 };
 
 }  // namespace engine

@@ -1,236 +1,123 @@
-// The HTTP client on libcurl's multi interface. Transfers advance only inside Poll,
-// which never blocks, so everything (callbacks included) stays on the main thread.
+// The request table every HTTP backend shares: ids in the order requests were made,
+// outcomes held until Poll hands them to their callbacks in that order, and a cancel that
+// silences a callback even when its outcome is already in.
 #include "engine/net/Http.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdint>
 #include <map>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "engine/app/App.h"
-#include "engine/log/Log.h"
+#include "engine/net/HttpBackend.h"
+#include "engine/platform/OpenUrl.h"
 
 namespace engine {
 namespace {
 
-struct Transfer {
-  HttpRequestId id = 0;
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  std::string requestBody;
-  std::string responseBody;
-  size_t maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes;
-  bool tooLarge = false;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  Http::Callback onDone;
-  HttpResponse response;  // filled when the transfer ends or cannot start
-  bool failed = false;
-};
-
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  if (n > t->maxBodyBytes - t->responseBody.size()) {
-    t->tooLarge = true;
-    return 0;  // anything short of n makes libcurl end the transfer with a write error
-  }
-  t->responseBody.append(data, n);
-  return n;
+// Empty when a backend may try the request, otherwise why no backend will.
+std::string Refusal(const HttpRequest& request) {
+  if (request.method != "GET" && request.method != "POST")
+    return "unsupported method \"" + request.method + "\"";
+  // Addresses come from configuration: nothing but web addresses.
+  if (!IsWebUrl(request.url))
+    return "not a web address: \"" + request.url + "\"";
+  for (const auto& [name, value] : request.headers)
+    if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos)
+      return "malformed header \"" + name + "\"";
+  return {};
 }
 
-bool HasHeader(const std::map<std::string, std::string>& headers, std::string_view name) {
-  for (const auto& [k, v] : headers)
-    if (std::equal(k.begin(), k.end(), name.begin(), name.end(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return true;
-  return false;
-}
-
-class Client {
+class Requests {
  public:
-  Client() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  ~Client() {
-    CancelAll();
-    if (multi_) curl_multi_cleanup(multi_);
-    curl_global_cleanup();
-  }
+  Requests() : backend_(MakeHttpBackend()) {}
+  ~Requests() { CancelAll(); }
 
   HttpRequestId Send(HttpRequest request, Http::Callback onDone) {
-    auto t = std::make_unique<Transfer>();
-    t->id = nextId_++;
-    t->onDone = std::move(onDone);
-    if (std::string problem = Start(*t, std::move(request)); !problem.empty()) {
+    const HttpRequestId id = nextId_++;
+    Pending& p = pending_[id];
+    p.onDone = std::move(onDone);
+    std::string problem = Refusal(request);
+    if (problem.empty()) problem = backend_->Start(id, std::move(request));
+    if (!problem.empty()) {
       // Reported from the next Poll like any other outcome, never from inside Send.
-      Release(*t);
-      t->failed = true;
-      t->response.error = problem;
+      backend_->Release(id);
+      p.outcome = HttpResponse{0, {}, std::move(problem)};
     }
-    HttpRequestId id = t->id;
-    transfers_.emplace(id, std::move(t));
     return id;
   }
 
   void Cancel(HttpRequestId id) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) return;
-    Release(*it->second);
-    transfers_.erase(it);
+    if (pending_.erase(id)) backend_->Release(id);
   }
 
   void CancelAll() {
-    for (auto& [id, t] : transfers_) Release(*t);
-    transfers_.clear();
+    for (auto& [id, p] : pending_) backend_->Release(id);
+    pending_.clear();
   }
 
   void Poll() {
-    if (transfers_.empty()) return;
-    std::vector<HttpRequestId> done;
-    for (auto& [id, t] : transfers_)
-      if (t->failed) done.push_back(id);
-    if (multi_) {
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        if (!t) continue;
-        Finish(*t, msg->data.result);
-        done.push_back(t->id);
-      }
-    }
-    // Start order, so answers that finish together arrive in the order they were asked.
-    std::sort(done.begin(), done.end());
-    for (HttpRequestId id : done) {
-      // An earlier callback may have cancelled this one.
-      auto it = transfers_.find(id);
-      if (it == transfers_.end()) continue;
-      std::unique_ptr<Transfer> t = std::move(it->second);
-      transfers_.erase(it);
-      Release(*t);
-      if (t->onDone) t->onDone(t->response);
+    if (pending_.empty()) return;
+    backend_->Advance([this](HttpRequestId id, HttpResponse r) {
+      if (auto it = pending_.find(id); it != pending_.end()) it->second.outcome = std::move(r);
+    });
+    std::vector<HttpRequestId> ended;  // in id order: answers that end together arrive as asked
+    for (auto& [id, p] : pending_)
+      if (p.outcome) ended.push_back(id);
+    for (HttpRequestId id : ended) {
+      auto it = pending_.find(id);
+      if (it == pending_.end()) continue;  // an earlier callback cancelled it
+      Pending p = std::move(it->second);
+      pending_.erase(it);
+      backend_->Release(id);
+      if (p.onDone) p.onDone(*p.outcome);
     }
   }
 
-  size_t InFlight() const { return transfers_.size(); }
+  size_t InFlight() const { return pending_.size(); }
 
  private:
-  // Empty on success, otherwise why the request cannot be made.
-  std::string Start(Transfer& t, HttpRequest request) {
-    if (request.method != "GET" && request.method != "POST")
-      return "unsupported method \"" + request.method + "\"";
-    if (!multi_ && !(multi_ = curl_multi_init())) return "the HTTP client could not start";
-    t.easy = curl_easy_init();
-    if (!t.easy) return "the HTTP client could not start";
-    CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    // Addresses come from configuration: nothing but web addresses, also after a redirect.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    long timeoutMs = request.timeoutSeconds > 0 && std::isfinite(request.timeoutSeconds)
-                         ? std::max(1L, std::lround(request.timeoutSeconds * 1000.0f))
-                         : 0L;  // no limit
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    t.maxBodyBytes = request.maxBodyBytes;
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    // An announced length past the limit fails before any byte is read.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<size_t>(request.maxBodyBytes, INT64_MAX)));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    // No peer of ours compresses: ask for no encoding and inflate nothing, so the size
-    // limit holds for what is kept, not for what a small compressed answer unpacks to.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, nullptr);
-    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    if (request.method == "POST") {
-      t.requestBody = std::move(request.body);
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.requestBody.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
-    }
-    // An empty value removes a header libcurl would otherwise add of its own accord.
-    std::map<std::string, std::string> headers = request.headers;
-    if (!HasHeader(headers, "Accept")) headers["Accept"] = "";
-    if (request.method == "POST") {
-      if (!HasHeader(headers, "Content-Type")) headers["Content-Type"] = "";
-      if (!HasHeader(headers, "Expect")) headers["Expect"] = "";
-    }
-    for (auto& [name, value] : headers) {
-      if (name.find_first_of(":\r\n") != std::string::npos ||
-          value.find_first_of("\r\n") != std::string::npos)
-        return "malformed header \"" + name + "\"";
-      const std::string line = value.empty() ? name + ":" : name + ": " + value;
-      curl_slist* grown = curl_slist_append(t.headers, line.c_str());
-      if (!grown) return "the HTTP client is out of memory";
-      t.headers = grown;
-    }
-    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) return "the HTTP client could not start the request";
-    return {};
-  }
-
-  static void Finish(Transfer& t, CURLcode result) {
-    HttpResponse& r = t.response;
-    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-      r.status = 0;
-      r.body.clear();
-      r.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
-      t.responseBody = std::string();
-    } else if (result == CURLE_OK) {
-      long status = 0;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-      r.status = static_cast<int>(status);
-      r.body = std::move(t.responseBody);
-      r.error.clear();
-    } else {
-      r.status = 0;
-      r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
-      if (r.error.empty()) r.error = "request failed";
-    }
-  }
-
-  void Release(Transfer& t) {
-    if (t.easy) {
-      if (multi_) curl_multi_remove_handle(multi_, t.easy);
-      curl_easy_cleanup(t.easy);
-      t.easy = nullptr;
-    }
-    curl_slist_free_all(t.headers);
-    t.headers = nullptr;
-  }
-
-  CURLM* multi_ = nullptr;
-  std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+  struct Pending {
+    Http::Callback onDone;
+    std::optional<HttpResponse> outcome;
+  };
+  std::unique_ptr<HttpBackend> backend_;
+  std::map<HttpRequestId, Pending> pending_;
   HttpRequestId nextId_ = 1;
 };
 
-Client& TheClient() {
-  static Client client;
-  return client;
+Requests& TheRequests() {
+  static Requests requests;
+  return requests;
 }
 
 }  // namespace
 
 HttpRequestId Http::Send(HttpRequest request, Callback onDone) {
-  return TheClient().Send(std::move(request), std::move(onDone));
+  return TheRequests().Send(std::move(request), std::move(onDone));
 }
 
-void Http::Cancel(HttpRequestId id) { TheClient().Cancel(id); }
-void Http::CancelAll() { TheClient().CancelAll(); }
-void Http::Poll() { TheClient().Poll(); }
-size_t Http::InFlight() { return TheClient().InFlight(); }
+HttpRequestId Http::Get(const std::string& url, float timeoutSeconds, Callback onDone) {
+  HttpRequest r;
+  r.url = url;
+  r.timeoutSeconds = timeoutSeconds;
+  return Send(std::move(r), std::move(onDone));
+}
+
+HttpRequestId Http::Post(const std::string& url, std::string body, float timeoutSeconds, Callback onDone) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = url;
+  r.body = std::move(body);
+  r.timeoutSeconds = timeoutSeconds;
+  return Send(std::move(r), std::move(onDone));
+}
+
+void Http::Cancel(HttpRequestId id) { TheRequests().Cancel(id); }
+void Http::CancelAll() { TheRequests().CancelAll(); }
+void Http::Poll() { TheRequests().Poll(); }
+size_t Http::InFlight() { return TheRequests().InFlight(); }
+
+int InstallHttpPolling(App& app) { return app.AddHook(FramePhase::AfterUpdate, &Http::Poll); }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "core/EventDispatch.h"
 #include "core/XDebug.h"
 #include "engine/input/PointerInput.h"
+#include "engine/math/Trig.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -83,8 +84,8 @@ glm::vec2 SteerRule::Direction(const SteerView& view) const {
   float best = 0.0f;
   for (const glm::vec2& f : view.food) {
     // Food beyond the part of the arena the skiff may safely reach is not worth the rim.
-    if (std::hypot(f.x, f.y) > rimFrom) continue;
-    const float d = std::hypot(f.x - view.self.x, f.y - view.self.y);
+    if (engine::math::Hypot(f.x, f.y) > rimFrom) continue;
+    const float d = engine::math::Hypot(f.x - view.self.x, f.y - view.self.y);
     if (!nearest || d < best) nearest = &f, best = d;
   }
   glm::vec2 want = Unit((nearest ? *nearest : glm::vec2(0.0f)) - view.self);
@@ -92,12 +93,12 @@ glm::vec2 SteerRule::Direction(const SteerView& view) const {
   for (const SteerView::Skiff& other : view.others) {
     if (other.score <= view.selfScore) continue;
     const glm::vec2 away = view.self - other.position;
-    const float d = std::hypot(away.x, away.y);
+    const float d = engine::math::Hypot(away.x, away.y);
     if (d >= dangerRadius) continue;
     want += Unit(away) * (dangerWeight * (1.0f - d / dangerRadius));
   }
 
-  const float r = std::hypot(view.self.x, view.self.y);
+  const float r = engine::math::Hypot(view.self.x, view.self.y);
   if (r > rimFrom) {
     const float depth = std::min((r - rimFrom) / std::max(radius - rimFrom, kTiny), 1.0f);
     want += Unit(-view.self) * (edgeWeight * depth);

@@ -473,6 +473,9 @@ void GameMain::FixedUpdate() {
 void GameMain::Update() { CheckBackKey(); }
 
 void GameMain::OnApplicationPause(bool paused) {
+  // A game in the background may end there without quitting (a browser tab closed, a phone
+  // freeing memory): the time away counts from here, and a quit later sets it again.
+  if (paused && OfflineEarnings) OfflineEarnings->SetOfflineTime();
   if (!paused) PlayInsAD();
 }
 

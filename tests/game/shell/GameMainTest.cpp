@@ -462,13 +462,16 @@ TEST_F(GameMainTest, TheBackKeyAsksBeforeQuittingAndASecondPressGoesOn) {
   backend.onInput = nullptr;
 }
 
-TEST_F(GameMainTest, ResumingShowsAnInterstitialAndQuittingStoresTheOfflineMoment) {
+TEST_F(GameMainTest, ResumingShowsAnInterstitialAndPausingOrQuittingStoresTheOfflineMoment) {
+  EXPECT_FALSE(engine::Prefs::HasKey(OfflineEarnings::kOfflineTimeKey));
   app.SetPaused(true);
   EXPECT_TRUE(log.Matching("PlayInsAD").empty());
+  // The game may end in the background without quitting: the time away counts from here.
+  EXPECT_TRUE(engine::Prefs::HasKey(OfflineEarnings::kOfflineTimeKey));
   app.SetPaused(false);
   EXPECT_EQ(log.Matching("PlayInsAD").size(), 1u);
 
-  EXPECT_FALSE(engine::Prefs::HasKey(OfflineEarnings::kOfflineTimeKey));
+  engine::Prefs::DeleteKey(OfflineEarnings::kOfflineTimeKey);
   app.Quit();
   app.Frame();
   EXPECT_TRUE(engine::Prefs::HasKey(OfflineEarnings::kOfflineTimeKey));
