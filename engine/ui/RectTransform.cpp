@@ -94,6 +94,7 @@ UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
 }
 
 UiRect RectTransform::UpdateLayout() {
+  if (UiRect rect; UiWalkCache::LaidOut(*this, rect)) return rect;
   LayoutScope scope;
   if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
     return canvas->DriveRoot(*this);

@@ -103,11 +103,14 @@ class RectTransform : public Transform {
 
  public:
   // Kept by the cached UI walk (UiWalkCache.h): the walk that last laid this rectangle out,
-  // and the parent rectangle it was laid out in (none for a root canvas, which lays itself out).
+  // the parent rectangle it was laid out in (none for a root canvas, which lays itself out),
+  // and whether it was moved since.
   struct WalkStamp {
     uint64_t build = 0;
     UiRect parentRect;
+    UiRect rect;  // what it came to
     bool root = false;
+    bool moved = false;  // its pose was written since
   };
   WalkStamp walkStamp;
 };

@@ -23,6 +23,7 @@ struct WalkRecord {
   struct Laid {
     RectTransform* rect;
     UiRect parentRect;
+    UiRect laidOut;
     bool root;
   };
   std::vector<Laid> rects;  // every rectangle laid out
@@ -57,7 +58,7 @@ struct Walker {
     UiRect rect = rt ? (isRoot ? rt->UpdateLayout() : rt->LayoutIn(parentRect)) : UiRect{};
     if (record) {
       if (rt) {
-        record->rects.push_back({rt, parentRect, isRoot});
+        record->rects.push_back({rt, parentRect, rect, isRoot});
       } else {
         record->unwatched = true;
       }
@@ -184,8 +185,40 @@ class Cache {
     return layers_;
   }
 
-  void NoteMoved(RectTransform& rect, uint64_t build) {
-    if (build == build_) moved_.push_back(&rect);
+  void NoteMoved(RectTransform& rect) {
+    if (rect.walkStamp.build != build_) return;
+    rect.walkStamp.moved = true;
+    moved_.push_back(&rect);
+  }
+
+  // What `rect`'s UpdateLayout() gives when the kept walk laid it out and still holds: the
+  // climb to the root would lay out again only the rectangles above it moved since.
+  bool LaidOut(RectTransform& rect, UiRect& out) {
+    if (!caching || rebuilding_ || rect.walkStamp.build != build_ || Stale()) return false;
+    RectTransform* moved[16];
+    size_t count = 0;
+    for (Transform* t = rect.Parent(); t; t = t->Parent()) {
+      auto* r = CachedCast<RectTransform>(t);
+      if (!r || r->walkStamp.build != build_) return false;
+      if (r->walkStamp.moved) {
+        if (r->walkStamp.root || count == std::size(moved)) return false;
+        moved[count++] = r;
+      }
+      if (r->walkStamp.root) break;
+    }
+    RectTransform::LayoutScope scope;
+    while (count > 0) {
+      RectTransform* r = moved[--count];
+      r->LayoutIn(r->walkStamp.parentRect);
+    }
+    if (!rect.walkStamp.root) {
+      out = rect.LayoutIn(rect.walkStamp.parentRect);
+    } else if (!rect.walkStamp.moved) {
+      out = rect.walkStamp.rect;
+    } else {
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -203,11 +236,13 @@ class Cache {
     screen_ = Camera::ScreenSize();
     RectTransform::LayoutScope scope;
     record_ = WalkRecord{};
+    rebuilding_ = true;
     layers_ = Walk(&record_);
+    rebuilding_ = false;
     ++build_;
     moved_.clear();
     for (const WalkRecord::Laid& l : record_.rects) {
-      l.rect->walkStamp = {build_, l.parentRect, l.root};
+      l.rect->walkStamp = {build_, l.parentRect, l.laidOut, l.root, false};
       // Clean, so that the next write of its pose is heard (a dirty transform tells nobody).
       l.rect->LocalToWorldMatrix();
     }
@@ -231,11 +266,13 @@ class Cache {
     std::vector<RectTransform*> moved;
     moved.swap(moved_);
     for (RectTransform* rect : moved) {
+      if (rect->walkStamp.build != build_ || !rect->walkStamp.moved) continue;  // met twice
       if (rect->walkStamp.root) {
-        rect->UpdateLayout();
+        rect->walkStamp.rect = rect->UpdateLayout();  // while still marked: the root lays itself out
       } else {
         rect->LayoutIn(rect->walkStamp.parentRect);
       }
+      rect->walkStamp.moved = false;
       rect->LocalToWorldMatrix();
     }
   }
@@ -244,6 +281,7 @@ class Cache {
   WalkRecord record_;
   uint64_t version_ = 0;
   uint64_t build_ = 0;
+  bool rebuilding_ = false;
   glm::ivec2 screen_{0};
   std::vector<CanvasSeen> canvases_;
   std::vector<ScalerSeen> scalers_;
@@ -268,6 +306,8 @@ const std::vector<UiLayer>& UiTraversal::Current() { return TheCache().Current()
 
 void UiTraversal::SetCaching(bool on) { TheCache().caching = on; }
 
-void UiWalkCache::NoteMoved(RectTransform& rect) { TheCache().NoteMoved(rect, rect.walkStamp.build); }
+void UiWalkCache::NoteMoved(RectTransform& rect) { TheCache().NoteMoved(rect); }
+
+bool UiWalkCache::LaidOut(RectTransform& rect, UiRect& out) { return TheCache().LaidOut(rect, out); }
 
 }  // namespace engine

@@ -9,12 +9,15 @@
 //
 // A rectangle whose pose is written directly (a dragged joystick knob) does not make the
 // walk start over: only that rectangle is laid out again, in the parent rectangle it was
-// last laid out in, which is still current while nothing above was counted.
+// last laid out in, which is still current while nothing above was counted. For the same
+// reason a rectangle's own layout (UpdateLayout, which climbs to its root canvas) needs
+// only the moved rectangles above it while the kept walk holds.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/object/Component.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -27,6 +30,9 @@ class UiWalkCache {
   static uint64_t Version() { return version_; }
   // `rect`'s local pose was written since the walk (its transform turned dirty).
   static void NoteMoved(RectTransform& rect);
+  // RectTransform::UpdateLayout() from the kept walk, when it holds for `rect`: false when
+  // the plain climb to the root must run.
+  static bool LaidOut(RectTransform& rect, UiRect& out);
 
  private:
   inline static uint64_t version_ = 1;

@@ -54,6 +54,7 @@ struct UiWalkCacheTest : UiFixture {
     Rect(ui.knob)->SetPivot({0.31f, 0.67f});
     // Off-centre anchors: a pose written directly comes back from the anchored position rounded.
     Rect(ui.knob)->SetAnchors({0.37f, 0.61f}, {0.37f, 0.61f});
+    Rect(MakeRect("pip", ui.knob, {5, 5}))->SetAnchors({0.71f, 0.17f}, {0.71f, 0.17f});
     ui.bare = MakeRect("bare", ui.panel, {100, 100}, {1.1f, 2.2f});
     Rect(MakeRect("empty", ui.bare, {10, 10}))->SetAnchors({0.29f, 0.83f}, {0.29f, 0.83f});
     ui.nested = MakeRect("nested", ui.canvas, {200, 200}, {150, 300});
@@ -78,8 +79,8 @@ struct UiWalkCacheTest : UiFixture {
     };
     return {
         [](Ui&) {},
-        moveKnob({123.456f, -77.7f}),
-        moveKnob({-0.1f, 333.3f}),
+        moveKnob({4321.987f, -0.00321f}),
+        moveKnob({-0.1f, 3333.3f}),
         [rect](Ui& ui) { rect(ui.row)->SetLocalPosition({-1031.9f, 0.0123f, 0}); },  // moves its children
         [](Ui& ui) { ui.b->GetTransform().SetSiblingIndex(0); },
         [](Ui& ui) { ui.row->SetActive(false); },
@@ -94,6 +95,7 @@ struct UiWalkCacheTest : UiFixture {
         [](Ui& ui) { ui.bare->GetTransform().Find("empty")->SetLocalPosition({3456.789f, -0.0789f, 0}); },
         [rect](Ui& ui) { rect(ui.panel)->SetAnchoredPosition({-3.3f, 9.9f}); },
         [](Ui& ui) { ui.a->GetTransform().SetParent(&ui.knob->GetTransform(), false); },
+        moveKnob({-7777.77f, 0.0888f}),
         [](Ui& ui) { ui.a->GetComponent<engine::Image>()->SetEnabled(false); },
         [](Ui& ui) { ui.b->GetComponent<engine::Image>()->raycastTarget = false; },
         [](Ui& ui) { ui.panel->GetComponent<engine::CanvasGroup>()->blocksRaycasts = false; },
@@ -104,7 +106,10 @@ struct UiWalkCacheTest : UiFixture {
         [](Ui& ui) { ui.panel->AddComponent<engine::RectMask2D>(); },
         [](Ui& ui) { MakeImage("late", ui.row, {500, 500}); },
         [](Ui& ui) { engine::DestroyImmediate(&ui.b->GetComponent<engine::Image>()->GetGameObject()); },
-        [](Ui&) { engine::Screen::SetSize(1080, 1920); },
+        [](Ui&) {  // the walk first, before anything else lays the root canvas out
+          engine::Screen::SetSize(1080, 1920);
+          engine::EventSystem::Current()->RaycastAll({0, 0});
+        },
         moveKnob({-10.01f, 20.02f}),
         [](Ui& ui) { ui.camera->GetTransform().SetPosition({30, -40, -10}); },
         [](Ui& ui) { ui.cameraCanvas->GetComponent<engine::Canvas>()->planeDistance = 50; },
@@ -121,8 +126,8 @@ struct UiWalkCacheTest : UiFixture {
     };
   }
 
-  // Plays the script, writing down after each step what a grid of points hits and where every
-  // rectangle is.
+  // Plays the script, writing down after each step where a rectangle under the knob is, what a
+  // grid of points hits and where every rectangle is.
   std::vector<std::string> Play(bool caching) {
     engine::UiTraversal::SetCaching(caching);
     Ui ui = Build();
@@ -130,6 +135,9 @@ struct UiWalkCacheTest : UiFixture {
     for (auto& step : Script()) {
       step(ui);
       std::string line;
+      // Its own layout first: the climb to the root lays out the knob above it, moved or not.
+      auto* pip = static_cast<engine::RectTransform*>(ui.knob->GetTransform().Find("pip"));
+      for (const glm::vec3& corner : pip->GetWorldCorners()) line += Bits(corner) + " ";
       for (int y = 0; y <= 1920; y += 40) {
         for (int x = 0; x <= 1080; x += 40) {
           for (const auto& hit : engine::EventSystem::Current()->RaycastAll({float(x), float(y)}))
