@@ -1,5 +1,5 @@
-// What the UI's walk (UiTraversal) is kept between pointer events by. The walk depends on
-// the canvases' hierarchy, activity, components and their flags, the rectangles' fields,
+// How the UI's walk (UiTraversal) is kept between pointer events. The walk depends on the
+// canvases' hierarchy, activity, components and their flags, the rectangles' fields,
 // the screen and the canvas cameras; every change to those that is made through a call is
 // counted here by the code that makes it: rectangles created, destroyed, edited, moved in
 // the hierarchy or switched on and off; canvases, scalers, raycasters, graphics, groups and
