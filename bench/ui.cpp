@@ -7,6 +7,7 @@
 
 #include "engine/app/App.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -51,11 +52,30 @@ void BM_DrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawList);
 
+// Hit-testing a point with the walk kept between events (1) and walked afresh each time (0).
 void BM_Raycast(benchmark::State& state) {
   Screen s;
+  engine::UiTraversal::SetCaching(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(s.events->RaycastAll({360, 640}));
+  engine::UiTraversal::SetCaching(true);
 }
-BENCHMARK(BM_Raycast);
+BENCHMARK(BM_Raycast)->Arg(1)->Arg(0);
+
+// The same while one image is dragged by direct writes of its pose between events, as a
+// joystick's knob is.
+void BM_RaycastDragging(benchmark::State& state) {
+  Screen s;
+  engine::UiTraversal::SetCaching(state.range(0) != 0);
+  engine::GameObject* knob = engine::Scene::Current().Find("img");
+  float x = 0.0f;
+  for (auto _ : state) {
+    x = x > 100.0f ? 0.0f : x + 0.5f;
+    knob->GetTransform().SetLocalPosition({x, 0.0f, 0.0f});
+    benchmark::DoNotOptimize(s.events->RaycastAll({360, 640}));
+  }
+  engine::UiTraversal::SetCaching(true);
+}
+BENCHMARK(BM_RaycastDragging)->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -116,6 +116,7 @@ class RefSnapshot {
 
 void GameObject::SetActiveInHierarchy(bool active) {
   activeInHierarchy_ = active;
+  transform_->HierarchyChanged();
   const bool deliver = !scene_->Constructing();
   // Callbacks may add or remove components and children: walk copies and re-check each step.
   RefSnapshot<Behaviour> behaviours;

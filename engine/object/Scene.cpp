@@ -281,7 +281,10 @@ void Scene::DestroyNow(GameObject* root) {
     }
   }
   // Detach from a surviving parent, then delete children first.
-  if (Transform* parent = root->GetTransform().Parent()) std::erase(parent->children_, &root->GetTransform());
+  if (Transform* parent = root->GetTransform().Parent()) {
+    std::erase(parent->children_, &root->GetTransform());
+    parent->HierarchyChanged();
+  }
   root->GetTransform().parent_ = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* g = *it;

@@ -333,9 +333,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldRot = Rotation();
     worldScale = LossyScale();
   }
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->HierarchyChanged();
+  }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->HierarchyChanged();
+  }
+  HierarchyChanged();
   if (worldPositionStays) {
     glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
     localPosition_ =
@@ -388,6 +395,8 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(siblings, this);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  parent_->HierarchyChanged();
+  HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -176,10 +176,16 @@ class Transform : public Component {
   // for it with ListenForChanges() in their constructor: marking the many plain transforms
   // dirty then makes no virtual call.
   virtual void OnTransformChanged() {}
+  // Called, for the same subclasses, when this transform's parent, its place among its
+  // siblings, its children or its object's activity changed.
+  virtual void OnHierarchyChanged() {}
   void ListenForChanges() { hasChangeHook_ = true; }
   void MarkDirty();
 
  private:
+  void HierarchyChanged() {
+    if (hasChangeHook_) OnHierarchyChanged();
+  }
   friend class GameObject;
   friend class Scene;
   friend class PhysicsWorld;

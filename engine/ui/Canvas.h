@@ -11,6 +11,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/ui/UiWalkCache.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ inline constexpr int kUiLayer = 5;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
-class Canvas : public Behaviour {
+class Canvas : public UiWalkedBehaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;  // screen-space camera mode; without one the canvas acts as an overlay
@@ -50,7 +51,7 @@ class Canvas : public Behaviour {
 
 // Scales a root canvas to the screen: with a reference resolution, the scale blends
 // between fitting the width (match 0) and the height (match 1) in log space.
-class CanvasScaler : public Behaviour {
+class CanvasScaler : public UiWalkedBehaviour {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
@@ -62,6 +63,6 @@ class CanvasScaler : public Behaviour {
 };
 
 // Lets the canvas layer it sits on receive pointer hits.
-class GraphicRaycaster : public Behaviour {};
+class GraphicRaycaster : public UiWalkedBehaviour {};
 
 }  // namespace engine

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/object/Component.h"
+#include "engine/ui/UiWalkCache.h"
 
 namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public UiWalkedBehaviour {
  public:
   float alpha = 1.0f;
   bool interactable = true;
@@ -29,6 +30,6 @@ class CanvasGroup : public Behaviour {
 };
 
 // Clips the graphics below it to its rectangle, for drawing and for pointer hits.
-class RectMask2D : public Behaviour {};
+class RectMask2D : public UiWalkedBehaviour {};
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 Ref<EventSystem> g_current;
 
-// The walk has just laid everything out, so the matrices are current.
+// The walk has just laid everything out, and the matrices are read as they are now.
 bool Hits(const Transform& t, const UiRect& rect, glm::vec2 screen, const Camera* camera) {
   glm::vec2 local;
   return RectTransformUtility::ScreenPointToLocalPoint(t.LocalToWorldMatrix(), screen, camera, local) &&
@@ -55,7 +55,7 @@ float EventSystem::DragThresholdPixels() const {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
   std::vector<RaycastResult> hits;
-  auto layers = UiTraversal::Layers();
+  const std::vector<UiLayer>& layers = UiTraversal::Current();
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
     if (!layer->receivesPointer) continue;
     for (auto e = layer->graphics.rbegin(); e != layer->graphics.rend(); ++e) {

@@ -9,13 +9,14 @@
 
 #include "engine/object/Component.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/ui/UiWalkCache.h"
 
 namespace engine {
 
 class Canvas;
 class RectTransform;
 
-class Graphic : public Behaviour {
+class Graphic : public UiWalkedBehaviour {
  public:
   glm::vec4 color{1.0f};
   bool raycastTarget = true;

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiCamera.h"
+#include "engine/ui/UiWalkCache.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,17 @@ void NotifySizeChanges() {
   }
 }
 }  // namespace
+
+RectTransform::RectTransform() {
+  ListenForChanges();
+  UiWalkCache::NoteChange();
+}
+
+RectTransform::~RectTransform() { UiWalkCache::NoteChange(); }
+
+void RectTransform::OnTransformChanged() { UiWalkCache::NoteMoved(*this); }
+
+void RectTransform::OnHierarchyChanged() { UiWalkCache::NoteChange(); }
 
 RectTransform::LayoutScope::LayoutScope() { ++g_layoutDepth; }
 
@@ -82,6 +94,7 @@ UiRect RectTransform::LayoutIn(const UiRect& parentRect) {
 }
 
 UiRect RectTransform::UpdateLayout() {
+  if (UiRect rect; UiWalkCache::LaidOut(*this, rect)) return rect;
   LayoutScope scope;
   if (Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
     return canvas->DriveRoot(*this);
@@ -103,6 +116,7 @@ void RectTransform::Edit(F&& change) {
   change(parentRect);
   UiRect after = LayoutIn(parentRect);
   if (after.position != before.position || after.size != before.size) RelayoutChildren(after);
+  UiWalkCache::NoteChange();
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -27,6 +28,9 @@ struct IRectDimensionsChangeHandler {
 class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal, Vertical };
+
+  RectTransform();
+  ~RectTransform() override;
 
   glm::vec2 AnchorMin() const { return anchorMin_; }
   glm::vec2 AnchorMax() const { return anchorMax_; }
@@ -63,6 +67,10 @@ class RectTransform : public Transform {
   // The same when the parent's rectangle is already current (a top-down layout walk).
   UiRect LayoutIn(const UiRect& parentRect);
 
+ protected:
+  void OnTransformChanged() override;
+  void OnHierarchyChanged() override;
+
  private:
   friend class Canvas;
   UiRect ParentRect();
@@ -83,6 +91,7 @@ class RectTransform : public Transform {
   };
   glm::vec2 ReferencePoint(const UiRect& parentRect) const;
 
+ private:
   glm::vec2 anchorMin_{0.5f};
   glm::vec2 anchorMax_{0.5f};
   glm::vec2 pivot_{0.5f};
@@ -91,6 +100,19 @@ class RectTransform : public Transform {
   glm::vec3 lastLocal_{0.0f};  // the local position this rectangle last wrote
   glm::vec2 lastSize_{0.0f};
   bool sizeKnown_ = false;
+
+ public:
+  // Kept by the cached UI walk (UiWalkCache.h): the walk that last laid this rectangle out,
+  // the parent rectangle it was laid out in (none for a root canvas, which lays itself out),
+  // and whether it was moved since.
+  struct WalkStamp {
+    uint64_t build = 0;
+    UiRect parentRect;
+    UiRect rect;  // what it came to
+    bool root = false;
+    bool moved = false;  // its pose was written since
+  };
+  WalkStamp walkStamp;
 };
 
 // Conversions between screen points and rectangles. A null camera means a

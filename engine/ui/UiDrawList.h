@@ -47,8 +47,13 @@ struct UiLayer {
 
 class UiTraversal {
  public:
-  // Lays out every canvas and returns its layers, bottom first.
+  // Lays out every canvas and returns its layers, bottom first: the plain walk.
   static std::vector<UiLayer> Layers();
+  // The same layers, and the same layout done, from a walk kept until something it read
+  // changes (engine/ui/UiWalkCache.h). Valid until the next call.
+  static const std::vector<UiLayer>& Current();
+  // Off, Current() is the plain walk every time: for tests that compare the two.
+  static void SetCaching(bool on);
 };
 
 struct UiDrawItem {
