@@ -106,8 +106,12 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  if constexpr (std::is_base_of_v<Behaviour, T>)
-    static_cast<Behaviour*>(raw)->triggerCalls_ = Behaviour::TriggerCallsOf<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    // Read off the type here, where it is known whole: the scene lists the behaviour by them.
+    auto* b = static_cast<Behaviour*>(raw);
+    b->loopCalls_ &= Behaviour::LoopCallsOf<T>();
+    b->triggerCalls_ = Behaviour::TriggerCallsOf<T>();
+  }
   AttachComponent(std::move(component));
   return raw;
 }

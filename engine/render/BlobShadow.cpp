@@ -3,7 +3,6 @@
 namespace engine {
 
 BlobShadow::BlobShadow() {
-  SetLoopCalls(0);  // drawn, never stepped
   RenderList<BlobShadow>::Add(this, renderSlot_);
 }
 BlobShadow::~BlobShadow() {

@@ -3,11 +3,9 @@
 namespace engine {
 
 TextMesh::TextMesh() {
-  SetLoopCalls(0);
   RenderList<TextMesh>::Add(this, renderSlot_);
 }
 TextMesh::TextMesh(std::string t) : text(std::move(t)) {
-  SetLoopCalls(0);
   RenderList<TextMesh>::Add(this, renderSlot_);
 }
 TextMesh::~TextMesh() {

@@ -13,7 +13,6 @@ namespace engine {
 TrailRenderer::TrailRenderer() {
   // Sampled after the frame's LateUpdate calls, all trails in one pass over the live list:
   // thousands of escorts each cost a call and a visit less.
-  SetLoopCalls(0);
   Scene::AddLatePass(&TrailRenderer::RecordAll);
   RenderList<TrailRenderer>::Add(this, renderSlot_);
 }
@@ -50,7 +49,7 @@ void TrailRenderer::RecordAll(Scene& scene) {
   }
 }
 
-void TrailRenderer::LateUpdate() { Record(Time::GameTime()); }
+void TrailRenderer::Sample() { Record(Time::GameTime()); }
 
 void TrailRenderer::Record(float now) {
   if (time <= 0) {

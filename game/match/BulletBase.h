@@ -14,9 +14,6 @@ class MeshRenderer;
 
 class BulletBase : public ResMonoBase {
  public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  BulletBase() { SetLoopCalls(0); }
-
   // First, on the object's first lines: what every step reads.
   TargetTransform targetTran;
   engine::Ref<SkiffBase> shootedStatus;

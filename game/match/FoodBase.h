@@ -22,9 +22,6 @@ class SkiffBase;
 
 class FoodBase : public ResMonoBase {
  public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  FoodBase() { SetLoopCalls(0); }
-
   enum class FoodStatus : int32_t { OnGrounding = 0, OnGround = 1, OnEating = 2, OnEated = 3 };
 
   FoodStatus foodStatus = FoodStatus::OnGrounding;

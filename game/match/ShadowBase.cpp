@@ -6,7 +6,6 @@
 #include "match/FactoryMgr.h"
 
 ShadowBase::ShadowBase() {
-  SetLoopCalls(0);
   engine::Scene::AddLatePass(&ShadowBase::FollowAll);
 }
 
@@ -34,8 +33,6 @@ void ShadowBase::UpdateShadow() {
   targetPos = glm::vec3(p.x, Height, p.z);
   GetTransform().SetPositionAndRotation(targetPos, target->Rotation());
 }
-
-void ShadowBase::LateUpdate() { UpdateShadow(); }
 
 void ShadowBase::Recycle() {
   Target.Reset();
