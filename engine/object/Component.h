@@ -123,9 +123,9 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
-  bool hostActive_ = false;  // the owner's ActiveInHierarchy, so the scene's walk need not visit it
-  bool live_ = false;        // enabled, awoken, not being destroyed and hostActive_
-  int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
+  bool hostActive_ = false;            // the owner's ActiveInHierarchy, so the scene's walk need not visit it
+  bool live_ = false;                  // enabled, awoken, not being destroyed and hostActive_
+  int32_t sceneIndex_ = -1;            // position in the scene's behaviour list
   uint8_t loopCalls_ = kAllLoopCalls;  // until added: all but the skipped ones
   uint8_t triggerCalls_ = kAllTriggerCalls;
 };
@@ -139,10 +139,8 @@ constexpr uint8_t Behaviour::LoopCallsOf() {
   uint8_t calls = kAllLoopCalls;
   if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
     calls &= ~kFixedUpdate;
-  if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Plain>; })
-    calls &= ~kUpdate;
-  if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; })
-    calls &= ~kLateUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) calls &= ~kUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) calls &= ~kLateUpdate;
   return calls;
 }
 

@@ -2,9 +2,7 @@
 
 namespace engine {
 
-BlobShadow::BlobShadow() {
-  RenderList<BlobShadow>::Add(this, renderSlot_);
-}
+BlobShadow::BlobShadow() { RenderList<BlobShadow>::Add(this, renderSlot_); }
 BlobShadow::~BlobShadow() {
   RenderList<BlobShadow>::Remove(renderSlot_);
   LiveList<BlobShadow>::Leave(liveSlot_);

@@ -2,9 +2,7 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() {
-  RenderList<MeshRenderer>::Add(this, renderSlot_);
-}
+MeshRenderer::MeshRenderer() { RenderList<MeshRenderer>::Add(this, renderSlot_); }
 
 MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material)
     : Renderer(std::move(material)), mesh(std::move(m)) {

@@ -42,7 +42,7 @@ void TrailRenderer::RecordAll(Scene& scene) {
       Prefetch(ahead);
       Prefetch(&ahead->time, 4);
     }
-    if (i + kAhead / 2 < live.size()) Prefetch(live[i + kAhead / 2].item->GetTransform().HotFields());
+    if (i + kAhead / 2 < live.size()) live[i + kAhead / 2].item->GetTransform().PrefetchHotLine();
     const auto& e = live[i];
     // Not started yet: the scene's walk would not have called it either.
     if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);

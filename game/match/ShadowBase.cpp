@@ -5,9 +5,7 @@
 #include "engine/render/FramesDrawn.h"
 #include "match/FactoryMgr.h"
 
-ShadowBase::ShadowBase() {
-  engine::Scene::AddLatePass(&ShadowBase::FollowAll);
-}
+ShadowBase::ShadowBase() { engine::Scene::AddLatePass(&ShadowBase::FollowAll); }
 
 ShadowBase::~ShadowBase() { engine::LiveList<ShadowBase>::Leave(liveSlot_); }
 

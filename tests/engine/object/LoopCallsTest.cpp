@@ -91,13 +91,20 @@ TEST(LoopCalls, EachTypeGetsTheCallsItOverrides) {
   const Case cases[] = {
       {"own", add.operator()<OwnFixed>(), Behaviour::kFixedUpdate, {"x.FixedUpdate"}},
       {"intermediate base", add.operator()<FromMid>(), Behaviour::kUpdate, {"x.Update"}},
-      {"intermediate and own", add.operator()<FromMidPlusLate>(), Behaviour::kUpdate | Behaviour::kLateUpdate,
+      {"intermediate and own",
+       add.operator()<FromMidPlusLate>(),
+       Behaviour::kUpdate | Behaviour::kLateUpdate,
        {"x.Update", "x.LateUpdate"}},
       {"final", add.operator()<FinalLate>(), Behaviour::kLateUpdate, {"x.LateUpdate"}},
       {"private", add.operator()<PrivateFixed>(), Behaviour::kFixedUpdate, {"x.FixedUpdate"}},
       {"none", add.operator()<Nothing>(), 0, {}},
-      {"all", add.operator()<test::Probe>(), Behaviour::kAllLoopCalls, {"x.FixedUpdate", "x.Update", "x.LateUpdate"}},
-      {"skipped", add.operator()<AllButUpdate>(), Behaviour::kFixedUpdate | Behaviour::kLateUpdate,
+      {"all",
+       add.operator()<test::Probe>(),
+       Behaviour::kAllLoopCalls,
+       {"x.FixedUpdate", "x.Update", "x.LateUpdate"}},
+      {"skipped",
+       add.operator()<AllButUpdate>(),
+       Behaviour::kFixedUpdate | Behaviour::kLateUpdate,
        {"x.FixedUpdate", "x.LateUpdate"}},
   };
   for (const Case& c : cases) {
@@ -131,9 +138,9 @@ TEST(LoopCalls, EachTypeGetsTheCallsItOverrides) {
 // frames (its Update is left out there).
 template <class Base>
 class DrawnComponentLoopCalls : public ::testing::Test {};
-using DrawnComponents = ::testing::Types<engine::SphereCollider, engine::BoxCollider, engine::TrailRenderer,
-                                         engine::BlobShadow, engine::TextMesh, engine::MeshRenderer,
-                                         engine::ParticleSystem>;
+using DrawnComponents =
+    ::testing::Types<engine::SphereCollider, engine::BoxCollider, engine::TrailRenderer, engine::BlobShadow,
+                     engine::TextMesh, engine::MeshRenderer, engine::ParticleSystem>;
 TYPED_TEST_SUITE(DrawnComponentLoopCalls, DrawnComponents);
 
 TYPED_TEST(DrawnComponentLoopCalls, SteppedOnlyWhenADerivedTypeAddsAStep) {

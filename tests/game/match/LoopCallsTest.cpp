@@ -15,7 +15,8 @@ namespace {
 
 template <class Base>
 class PooledLoopCalls : public ::testing::Test {};
-using Pooled = ::testing::Types<FoodBase, ShadowBase, SkiffChild, Event_OnContact, ParsystemRes, SkinBase, BulletBase>;
+using Pooled =
+    ::testing::Types<FoodBase, ShadowBase, SkiffChild, Event_OnContact, ParsystemRes, SkinBase, BulletBase>;
 TYPED_TEST_SUITE(PooledLoopCalls, Pooled);
 
 TYPED_TEST(PooledLoopCalls, SteppedByTheSceneOnlyWhenADerivedTypeAddsAStep) {
