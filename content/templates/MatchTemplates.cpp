@@ -151,7 +151,6 @@ float LeadReach() {
 // with its nose, as the player's camera shows it.
 class ArenaGround : public engine::Behaviour, public InMatch {
  public:
-  ArenaGround() { SetLoopCalls(kLateUpdate); }
   glm::vec4 base{0, 0, 0, 1}, outside{0, 0, 0, 1};
   engine::Ref<Transform> disc;
   float margin = 0.0f;
@@ -323,7 +322,6 @@ GameObject* BuildFood(Transform* parent) {
 // Pooled effects are shown again by re-activation: every emitter starts over then.
 class ReplayOnEnable : public engine::Behaviour {
  public:
-  ReplayOnEnable() { SetLoopCalls(0); }
   void OnEnable() override {
     for (engine::ParticleSystem* ps : GetGameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
       ps->Clear();

@@ -85,10 +85,13 @@ class Behaviour : public Component {
   bool HasAwoken() const { return awoken_; }
   bool HasStarted() const { return started_; }
 
-  // The per-step calls a behaviour takes part in. The scene walks only the behaviours
-  // that want a call, so the many that override none of them cost nothing per step.
+  // The per-step calls a behaviour takes part in: those its type overrides, as
+  // GameObject::AddComponent reads them off the type, less any it skips. The scene walks
+  // only the behaviours that want a call, so the many that override none cost nothing per step.
   enum LoopCall : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllLoopCalls = 7 };
   uint8_t LoopCalls() const { return loopCalls_; }
+  template <class T>
+  static constexpr uint8_t LoopCallsOf();
 
   // The contact calls this behaviour's type overrides (bit 0 enter, 1 stay, 2 exit), as
   // GameObject::AddComponent reads them off the type: the physics world calls no others.
@@ -98,9 +101,10 @@ class Behaviour : public Component {
   static constexpr uint8_t TriggerCallsOf();
 
  protected:
-  // For constructors of behaviours that override some of FixedUpdate, Update and
-  // LateUpdate but not all: the scene reads this when the behaviour is added.
-  void SetLoopCalls(uint8_t calls) { loopCalls_ = calls; }
+  // Leaves this behaviour out of loop calls its type overrides, for its whole life: for a
+  // call whose only work is switched off for the run (a picture's Update in a run that draws
+  // nothing). Constructors only: the scene reads the calls when the behaviour is added.
+  void SkipLoopCalls(uint8_t calls) { loopCalls_ &= static_cast<uint8_t>(~calls); }
 
   // Called when IsLive() turns on or off and, while live, when the object's layer changes:
   // lets a type keep a list of its live instances (see engine/object/LiveList.h). It must
@@ -119,15 +123,28 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
   bool startQueued_ = false;
-  bool hostActive_ = false;  // the owner's ActiveInHierarchy, so the scene's walk need not visit it
-  bool live_ = false;        // enabled, awoken, not being destroyed and hostActive_
-  int32_t sceneIndex_ = -1;  // position in the scene's behaviour list
-  uint8_t loopCalls_ = kAllLoopCalls;
+  bool hostActive_ = false;            // the owner's ActiveInHierarchy, so the scene's walk need not visit it
+  bool live_ = false;                  // enabled, awoken, not being destroyed and hostActive_
+  int32_t sceneIndex_ = -1;            // position in the scene's behaviour list
+  uint8_t loopCalls_ = kAllLoopCalls;  // until added: all but the skipped ones
   uint8_t triggerCalls_ = kAllTriggerCalls;
 };
 
-// A contact call counts as overridden unless naming it on T finds Behaviour's own (an
-// override T cannot name, being private or overloaded, counts too).
+// A call counts as overridden unless naming it on T finds Behaviour's own: an override by
+// T itself or by any base between, final or not; one T cannot name (private or overloaded)
+// counts too.
+template <class T>
+constexpr uint8_t Behaviour::LoopCallsOf() {
+  using Plain = void (Behaviour::*)();
+  uint8_t calls = kAllLoopCalls;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
+    calls &= ~kFixedUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) calls &= ~kUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) calls &= ~kLateUpdate;
+  return calls;
+}
+
+// The same for the contact calls.
 template <class T>
 constexpr uint8_t Behaviour::TriggerCallsOf() {
   using Plain = void (Behaviour::*)(Collider&);

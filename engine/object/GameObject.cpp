@@ -25,7 +25,7 @@ GameObject* GameObject::CreateRaw(std::string name, Transform* parent, std::uniq
 }
 
 GameObject::GameObject(Scene& scene, std::string name, std::unique_ptr<Transform> transform)
-    : scene_(&scene), name_(std::move(name)), transform_(transform.get()) {
+    : GameObjectHotFields{transform.get()}, scene_(&scene), name_(std::move(name)) {
   transform->gameObject_ = this;
   transform->transform_ = transform.get();
   components_.push_back(std::move(transform));

@@ -15,7 +15,19 @@ namespace engine {
 
 class Scene;
 
-class GameObject : public Object {
+// What walks over many objects read of each (bullets asking after their targets, the
+// renderers' passes): its transform and whether it is active. Sixteen bytes at a multiple of
+// sixteen, so never across two cache lines: PrefetchActivity asks for one. A base of
+// GameObject rather than a member, so that it sits right after Object's fields and its
+// names read as the object's own. Guarded by bench_match.
+struct alignas(16) GameObjectHotFields {
+  Transform* transform_ = nullptr;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+};
+static_assert(sizeof(GameObjectHotFields) == 16);
+
+class GameObject : public Object, private GameObjectHotFields {
  public:
   // Creates an object in the current scene, under `parent` when given.
   static GameObject* Create(std::string name, Transform* parent = nullptr);
@@ -39,11 +51,8 @@ class GameObject : public Object {
   Transform& GetTransform() const { return *transform_; }
   Scene& GetScene() const { return *scene_; }
   // Asks for what ActiveInHierarchy() and GetTransform() read, ahead of a walk that reaches
-  // many objects (the fields may straddle two cache lines).
-  void PrefetchActivity() const {
-    Prefetch(&activeInHierarchy_);
-    Prefetch(reinterpret_cast<const char*>(&transform_ + 1) - 1);
-  }
+  // many objects.
+  void PrefetchActivity() const { Prefetch(static_cast<const GameObjectHotFields*>(this)); }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
@@ -79,12 +88,9 @@ class GameObject : public Object {
   Scene* scene_;
   std::string name_;
   std::string tag_;
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  Transform* transform_;
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t componentsVersion_ = 0;
+  int layer_ = 0;
   int32_t sceneIndex_ = -1;
 };
 
@@ -106,8 +112,12 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  if constexpr (std::is_base_of_v<Behaviour, T>)
-    static_cast<Behaviour*>(raw)->triggerCalls_ = Behaviour::TriggerCallsOf<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    // Read off the type here, where it is known whole: the scene lists the behaviour by them.
+    auto* b = static_cast<Behaviour*>(raw);
+    b->loopCalls_ &= Behaviour::LoopCallsOf<T>();
+    b->triggerCalls_ = Behaviour::TriggerCallsOf<T>();
+  }
   AttachComponent(std::move(component));
   return raw;
 }

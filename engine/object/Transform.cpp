@@ -21,12 +21,12 @@ namespace {
 // being read is reported rather than hidden in a slab.
 constexpr bool kSlabs = !kAddressSanitizer;
 
-// Blocks of 256 bytes carved from 256-block slabs, handed out last-freed first; a transform
-// starts 16 bytes into its block, so that its hot fields share one cache line. Slabs live
-// as long as the process: a transform may be freed during static destruction.
+// Blocks of 256 bytes carved from 256-block slabs (each block starting a cache line), handed
+// out last-freed first; a transform starts far enough into its block that its hot line
+// starts a line (Transform::Layout). Slabs live as long as the process: a transform may be
+// freed during static destruction.
 constexpr size_t kBlock = 256;
-constexpr size_t kHotLineOffset = 16;
-static_assert(sizeof(Transform) + kHotLineOffset <= kBlock);
+constexpr size_t kCacheLine = 64;
 
 class TransformSlabs {
  public:
@@ -35,11 +35,11 @@ class TransformSlabs {
     if (!free_) Grow();
     Block* b = free_;
     free_ = b->next;
-    return reinterpret_cast<char*>(b) + kHotLineOffset;
+    return b;
   }
-  void Give(void* p) {
+  void Give(void* block) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Block* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHotLineOffset);
+    Block* b = static_cast<Block*>(block);
     b->next = free_;
     free_ = b;
   }
@@ -74,14 +74,27 @@ bool FromSlab(std::size_t size) { return kSlabs && size == sizeof(Transform); }
 
 }  // namespace
 
+struct Transform::Layout {
+  // offsetof is only promised for standard-layout types; GCC and clang give it for any
+  // class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static constexpr size_t kHotLineAt = offsetof(Transform, localPosition_);
+#pragma GCC diagnostic pop
+  // Where a transform starts in its block.
+  static constexpr size_t kLead = (kCacheLine - kHotLineAt % kCacheLine) % kCacheLine;
+  static_assert(kLead + sizeof(Transform) <= kBlock);
+  static_assert((kLead + sizeof(Transform) + kCacheLine - 1) / kCacheLine <= kLinesSpanned);
+};
+
 void* Transform::operator new(std::size_t size) {
-  if (FromSlab(size)) return Slabs().Take();
+  if (FromSlab(size)) return static_cast<char*>(Slabs().Take()) + Layout::kLead;
   return ::operator new(size);
 }
 
 void Transform::operator delete(void* p, std::size_t size) {
   if (FromSlab(size)) {
-    Slabs().Give(p);
+    Slabs().Give(static_cast<char*>(p) - Layout::kLead);
     return;
   }
   ::operator delete(p);

@@ -17,6 +17,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Prefetch.h"
 #include "engine/object/Component.h"
 
 namespace engine {
@@ -54,10 +55,33 @@ class PoseFeed {
   uint32_t version_ = 1;
 };
 
-// Laid out so that what a per-step mover touches (local pose, scale, parent, dirty and
-// physics links: bytes 48..111) fills one cache line when the transform starts 16 bytes
-// before a line boundary, as the slab allocator below places plain transforms.
-class Transform : public Component {
+class Transform;
+
+// What a per-step mover reads and writes of a transform (local pose, scale, parent, physics
+// link, flags), as one cache line: the slab allocator places a plain transform so that this
+// starts a line (checked in Transform.cpp). A base of Transform rather than a member, so that
+// it sits right after Component's fields and its names read as the transform's own.
+// Guarded by bench_transforms and bench_match's full load.
+struct TransformHotLine {
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+
+  Transform* parent_ = nullptr;
+
+  // While colliders on this object are registered: their world and the first one's slot
+  // there (the world links the rest).
+  PhysicsWorld* poseWorld_ = nullptr;
+  uint32_t poseSlot_ = 0;
+
+  mutable bool dirty_ = true;
+  bool hasChangeHook_ = false;
+  bool underFeed_ = false;  // this transform or an ancestor has a feed
+};
+static_assert(sizeof(TransformHotLine) <= 64);
+static_assert(offsetof(TransformHotLine, localScale_) == 28 && offsetof(TransformHotLine, parent_) == 40);
+
+class Transform : public Component, private TransformHotLine {
  public:
   Transform() = default;
   ~Transform() override;
@@ -99,9 +123,6 @@ class Transform : public Component {
     Wrote();
   }
   const glm::vec3& LocalScale() const { return localScale_; }
-  // Where the fields a mover touches start, for code that asks for them ahead of use:
-  // unlike the accessors it brings nothing up to date with a pose feed.
-  const void* HotFields() const { return &localPosition_; }
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -171,6 +192,12 @@ class Transform : public Component {
   void SetPoseFeed(PoseFeed* feed, uint32_t index);
   PoseFeed* GetPoseFeed() const { return feed_; }
 
+  // Asks for memory ahead of a walk over many transforms, bringing nothing up to date with a
+  // feed: the hot line alone (what a mover touches), or every line of a plain transform
+  // (what a world read, through a feed or the world matrix, touches as well).
+  void PrefetchHotLine() const { Prefetch(static_cast<const TransformHotLine*>(this)); }
+  void PrefetchWhole() const { Prefetch(this, kLinesSpanned); }
+
  protected:
   // Called when the world pose of this transform may have changed, for subclasses that ask
   // for it with ListenForChanges() in their constructor: marking the many plain transforms
@@ -189,6 +216,10 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   friend class PhysicsWorld;
+  // The slabs' checks on where the hot line lies, and the lines a plain transform spans as
+  // they place it.
+  struct Layout;
+  static constexpr int kLinesSpanned = 4;
   void UpdateWorld() const;  // only while dirty_: the callers test the flag inline
 
   // Brings this transform and its ancestors up to date with their feeds before a read or a
@@ -210,21 +241,6 @@ class Transform : public Component {
     if (feed_) feed_->PhysicsLinked(feedIndex_, poseWorld_, poseSlot_);
   }
 
-  // Bytes 48..111: everything a mover's write touches.
-  glm::vec3 localPosition_{0.0f};
-  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale_{1.0f};
-
-  Transform* parent_ = nullptr;
-
-  // While colliders on this object are registered: their world and the first one's slot
-  // there (the world links the rest).
-  PhysicsWorld* poseWorld_ = nullptr;
-  uint32_t poseSlot_ = 0;
-
-  mutable bool dirty_ = true;
-  bool hasChangeHook_ = false;
-  bool underFeed_ = false;  // this transform or an ancestor has a feed
   std::vector<Transform*> children_;
 
   mutable glm::mat4 world_{1.0f};

@@ -70,7 +70,7 @@ class Collider : public Behaviour {
   void OnDestroy() override;
 
  protected:
-  explicit Collider(ColliderShape shape) : shape_(shape) { SetLoopCalls(0); }
+  explicit Collider(ColliderShape shape) : shape_(shape) {}
 
  private:
   friend class PhysicsWorld;

@@ -2,10 +2,7 @@
 
 namespace engine {
 
-BlobShadow::BlobShadow() {
-  SetLoopCalls(0);  // drawn, never stepped
-  RenderList<BlobShadow>::Add(this, renderSlot_);
-}
+BlobShadow::BlobShadow() { RenderList<BlobShadow>::Add(this, renderSlot_); }
 BlobShadow::~BlobShadow() {
   RenderList<BlobShadow>::Remove(renderSlot_);
   LiveList<BlobShadow>::Leave(liveSlot_);

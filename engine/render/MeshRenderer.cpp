@@ -2,14 +2,10 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() {
-  SetLoopCalls(0);  // drawn, never stepped
-  RenderList<MeshRenderer>::Add(this, renderSlot_);
-}
+MeshRenderer::MeshRenderer() { RenderList<MeshRenderer>::Add(this, renderSlot_); }
 
 MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material)
     : Renderer(std::move(material)), mesh(std::move(m)) {
-  SetLoopCalls(0);
   RenderList<MeshRenderer>::Add(this, renderSlot_);
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 
 ParticleSystem::ParticleSystem() {
   // Particles only feed the picture (each system draws from its own generator).
-  SetLoopCalls(FramesDrawn::On() ? kUpdate : 0);
+  if (!FramesDrawn::On()) SkipLoopCalls(kUpdate);
   RenderList<ParticleSystem>::Add(this, renderSlot_);
 }
 ParticleSystem::~ParticleSystem() {

@@ -2,14 +2,8 @@
 
 namespace engine {
 
-TextMesh::TextMesh() {
-  SetLoopCalls(0);
-  RenderList<TextMesh>::Add(this, renderSlot_);
-}
-TextMesh::TextMesh(std::string t) : text(std::move(t)) {
-  SetLoopCalls(0);
-  RenderList<TextMesh>::Add(this, renderSlot_);
-}
+TextMesh::TextMesh() { RenderList<TextMesh>::Add(this, renderSlot_); }
+TextMesh::TextMesh(std::string t) : text(std::move(t)) { RenderList<TextMesh>::Add(this, renderSlot_); }
 TextMesh::~TextMesh() {
   RenderList<TextMesh>::Remove(renderSlot_);
   LiveList<TextMesh>::Leave(liveSlot_);

@@ -13,7 +13,6 @@ namespace engine {
 TrailRenderer::TrailRenderer() {
   // Sampled after the frame's LateUpdate calls, all trails in one pass over the live list:
   // thousands of escorts each cost a call and a visit less.
-  SetLoopCalls(0);
   Scene::AddLatePass(&TrailRenderer::RecordAll);
   RenderList<TrailRenderer>::Add(this, renderSlot_);
 }
@@ -43,14 +42,14 @@ void TrailRenderer::RecordAll(Scene& scene) {
       Prefetch(ahead);
       Prefetch(&ahead->time, 4);
     }
-    if (i + kAhead / 2 < live.size()) Prefetch(live[i + kAhead / 2].item->GetTransform().HotFields());
+    if (i + kAhead / 2 < live.size()) live[i + kAhead / 2].item->GetTransform().PrefetchHotLine();
     const auto& e = live[i];
     // Not started yet: the scene's walk would not have called it either.
     if (e.scene == &scene && e.item->HasStarted()) e.item->Record(now);
   }
 }
 
-void TrailRenderer::LateUpdate() { Record(Time::GameTime()); }
+void TrailRenderer::Sample() { Record(Time::GameTime()); }
 
 void TrailRenderer::Record(float now) {
   if (time <= 0) {

@@ -45,7 +45,7 @@ class TrailRenderer : public Renderer {
 
   // Samples the position now; the scene samples every live trail once a frame after its
   // LateUpdate calls (RecordAll), so this is for code that drives a trail by hand.
-  void LateUpdate() override;
+  void Sample();
   // Samples every live, started trail of `scene`.
   static void RecordAll(Scene& scene);
 

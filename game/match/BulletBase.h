@@ -2,6 +2,8 @@
 // step and tells it it was hit on arrival; dropped when the target vanishes.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Prefetch.h"
 #include "engine/object/GameObject.h"
 #include "match/ResMonoBase.h"
@@ -12,18 +14,21 @@ class ParticleSystem;
 class MeshRenderer;
 }  // namespace engine
 
-class BulletBase : public ResMonoBase {
- public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  BulletBase() { SetLoopCalls(0); }
-
-  // First, on the object's first lines: what every step reads.
+// What every fixed step of a bullet reads. A base of BulletBase rather than a member, so
+// that it sits right after the pool base's fields, on the lines the factory's walk asks for
+// ahead of each bullet, and its names read as the bullet's own. Guarded by bench_match.
+struct BulletStepFields {
   TargetTransform targetTran;
   engine::Ref<SkiffBase> shootedStatus;
   float speed = 5.0f;
   float maxSpeed = 80.0f;
   float acceSpeed = 5.0f;
   engine::Ref<SkiffBase> canBeShooted;  // the lead's interfaces, when the target is a lead
+};
+static_assert(sizeof(BulletStepFields) == 40);
+
+class BulletBase : public ResMonoBase, public BulletStepFields {
+ public:
   engine::Ref<engine::ParticleSystem> trailPs;     // set on the template
   engine::Ref<engine::ParticleSystem> psRenderer;  // the trail's renderer (same component here)
   engine::Ref<engine::MeshRenderer> meshRenderer;  // set on the template
@@ -40,7 +45,7 @@ class BulletBase : public ResMonoBase {
   static constexpr int kPrefetchStages = 3;
   void PrefetchStep(int stage) const {
     if (stage == 1) {
-      engine::Prefetch(GetTransform().HotFields());
+      GetTransform().PrefetchHotLine();
       engine::ObjectRegistry::Prefetch(targetTran.Target.Handle());
     } else if (const engine::GameObject* target = targetTran.Target.Get()) {
       // Then the target's activity and transform pointer, and its transform whole: its pose
@@ -48,9 +53,20 @@ class BulletBase : public ResMonoBase {
       if (stage == 2) {
         target->PrefetchActivity();
       } else {
-        engine::Prefetch(&target->GetTransform(), 4);
+        target->GetTransform().PrefetchWhole();
       }
     }
   }
   void OnBeDestroy();
 };
+
+// offsetof is only promised for standard-layout types; GCC and clang give it for any class
+// without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// The first of the bullet's own fields, and within its first 144 bytes: the three lines from a
+// bullet's start that the factory's walk asks for hold them wherever in its first line (at
+// 16-byte alignment) the bullet starts.
+static_assert(offsetof(BulletBase, targetTran) <= sizeof(ResMonoBase));
+static_assert(offsetof(BulletBase, targetTran) + sizeof(BulletStepFields) <= 3 * 64 - 48);
+#pragma GCC diagnostic pop

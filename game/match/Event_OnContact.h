@@ -9,9 +9,6 @@
 
 class Event_OnContact : public engine::Behaviour {
  public:
-  // Only relays contacts.
-  Event_OnContact() { SetLoopCalls(0); }
-
   using Action = std::function<void(engine::Collider&)>;
 
   // Kept for the 2D contacts of the original layout; nothing in this engine raises them.

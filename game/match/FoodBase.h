@@ -3,11 +3,11 @@
 // fixed step; it has no update of its own.
 #pragma once
 
+#include <cstddef>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 
-#include "engine/core/Prefetch.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/object/Transform.h"
 #include "match/ResMonoBase.h"
@@ -20,21 +20,23 @@ class Material;
 }  // namespace engine
 class SkiffBase;
 
-class FoodBase : public ResMonoBase {
- public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  FoodBase() { SetLoopCalls(0); }
-
+// What every fixed step of a coin reads first: its status and, for a coin on the ground (most
+// of them), the first child, which spins there (part of the coin's own tree, found once). A
+// base of FoodBase rather than a member, so that it sits right after the pool base's fields,
+// on the lines the factory's walk asks for ahead of each coin, and its names read as the
+// coin's own. Guarded by bench_match.
+struct FoodStepFields {
   enum class FoodStatus : int32_t { OnGrounding = 0, OnGround = 1, OnEating = 2, OnEated = 3 };
-
   FoodStatus foodStatus = FoodStatus::OnGrounding;
-
- private:
-  // Beside the status, on the line that every step of a coin on the ground reads: the first
-  // child, which spins there (part of this object's own tree, found once).
   engine::Transform* spinner_ = nullptr;
+};
+static_assert(sizeof(FoodStepFields) == 2 * sizeof(void*));
 
+class FoodBase : public ResMonoBase, private FoodStepFields {
  public:
+  using FoodStepFields::FoodStatus;
+  using FoodStepFields::foodStatus;
+
   float speed = 0.0f;
   engine::Ref<SkiffBase> target;
   engine::AnimationCurve OnGroundCurve;
@@ -61,11 +63,11 @@ class FoodBase : public ResMonoBase {
   // (the object's own lines have been asked for before).
   static constexpr int kPrefetchStages = 1;
   void PrefetchStep(int /*stage*/) const {
-    engine::Prefetch(GetTransform().HotFields());
+    GetTransform().PrefetchHotLine();
     if (foodStatus == FoodStatus::OnGround) {
-      if (spinner_) engine::Prefetch(spinner_->HotFields());
+      if (spinner_) spinner_->PrefetchHotLine();
     } else if (const engine::Transform* coin = Coin.Get()) {
-      engine::Prefetch(coin->HotFields(), 3);
+      coin->PrefetchWhole();
     }
   }
   void MoveToGround();
@@ -80,3 +82,14 @@ class FoodBase : public ResMonoBase {
   void RememberDefaultLooks();
   void ResetGlowScale();
 };
+
+// offsetof is only promised for standard-layout types; GCC and clang give it for any class
+// without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// The first of the coin's own fields, and within its first 144 bytes: the three lines from a
+// coin's start that the factory's walk asks for hold them wherever in its first line (at
+// 16-byte alignment) the coin starts.
+static_assert(offsetof(FoodBase, foodStatus) <= sizeof(ResMonoBase));
+static_assert(offsetof(FoodBase, foodStatus) + sizeof(FoodStepFields) <= 3 * 64 - 48);
+#pragma GCC diagnostic pop

@@ -6,9 +6,6 @@
 
 class ParsystemRes : public ResMonoBase {
  public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  ParsystemRes() { SetLoopCalls(0); }
-
   static constexpr float kLifetime = 2.0f;
 
   void OnEnable() override;

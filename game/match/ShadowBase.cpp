@@ -5,10 +5,7 @@
 #include "engine/render/FramesDrawn.h"
 #include "match/FactoryMgr.h"
 
-ShadowBase::ShadowBase() {
-  SetLoopCalls(0);
-  engine::Scene::AddLatePass(&ShadowBase::FollowAll);
-}
+ShadowBase::ShadowBase() { engine::Scene::AddLatePass(&ShadowBase::FollowAll); }
 
 ShadowBase::~ShadowBase() { engine::LiveList<ShadowBase>::Leave(liveSlot_); }
 
@@ -34,8 +31,6 @@ void ShadowBase::UpdateShadow() {
   targetPos = glm::vec3(p.x, Height, p.z);
   GetTransform().SetPositionAndRotation(targetPos, target->Rotation());
 }
-
-void ShadowBase::LateUpdate() { UpdateShadow(); }
 
 void ShadowBase::Recycle() {
   Target.Reset();

@@ -23,7 +23,6 @@ class ShadowBase : public ResMonoBase {
 
   void Init(engine::Transform* target);
   void UpdateShadow();
-  void LateUpdate() override;
   void Recycle();
 
   // Places every live, started shadow of `scene` under its craft.

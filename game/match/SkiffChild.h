@@ -17,9 +17,6 @@ class SkinBase;
 
 class SkiffChild : public ResMonoBase, public IOnDestroy, public IShootedStatus, public ICanBeShooted {
  public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  SkiffChild() { SetLoopCalls(0); }
-
   SkiffBase* skiffBase = nullptr;  // written through SetHost: contacts remember it
   ShootedStatus shootedStatus = ShootedStatus::Alive;
   engine::Ref<engine::TrailRenderer> trail;  // set on the template

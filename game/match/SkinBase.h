@@ -12,9 +12,6 @@ struct Material;
 
 class SkinBase : public ResMonoBase {
  public:
-  // Stepped by the match or by its lead, never by the scene's loop.
-  SkinBase() { SetLoopCalls(0); }
-
   std::vector<engine::Ref<engine::MeshRenderer>> renderers;  // set on the template
 
   // Every renderer draws in `material`'s colour.

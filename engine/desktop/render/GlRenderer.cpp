@@ -210,10 +210,7 @@ constexpr size_t kAheadFar = 8, kAheadNear = 4;
 template <class T>
 constexpr int kLinesOf = static_cast<int>(std::min<size_t>((sizeof(T) + 63) / 64, 4));
 // A transform's local pose and parent (WorldOf below reads no more of it).
-void PrefetchTransform(const Transform& t) {
-  Prefetch(t.HotFields());
-  Prefetch(&t.LocalScale() + 1);
-}
+void PrefetchTransform(const Transform& t) { t.PrefetchHotLine(); }
 // For a list of live renderers (each with an `item`), while working on item i: the
 // component, its transform and `kAncestors` of the transforms above it (WorldOf climbs
 // through those at rest), each link half as far ahead as the one it is reached through.

@@ -211,7 +211,7 @@ TEST_F(Combat, BigOverlappingSwarmsHoldFire) {
 // A craft that answers for another skiff.
 class Decoy : public engine::Behaviour, public ICanBeShooted {
  public:
-  explicit Decoy(SkiffBase* h) : host(h) { SetLoopCalls(0); }
+  explicit Decoy(SkiffBase* h) : host(h) {}
   SkiffBase* host;
   TargetTransform OnGetTransform() override { return host->OnGetTransform(); }
   SkiffBase* OnGetAirHost() override { return host; }
