@@ -1,6 +1,4 @@
 // skiffs: parses the command line, picks a backend and runs the game loop.
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -157,21 +155,9 @@ std::unique_ptr<engine::AppBackend> WindowBackend() {
 }
 #endif
 
-// A full match touches tens of thousands of small heap objects every frame; on huge pages
-// those reads stop missing the TLB (a tenth of a full-load frame). The C library reads
-// the switch only at start-up, so the game starts itself once more with it set, unless
-// the caller chose its own tunables.
-void PreferHugePages(char** argv) {
-  if (std::getenv("GLIBC_TUNABLES")) return;
-  if (setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1) != 0) return;
-  execv("/proc/self/exe", argv);
-  unsetenv("GLIBC_TUNABLES");  // no restart possible: carry on as we are
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  PreferHugePages(argv);
   std::string error;
   std::optional<Options> options = Parse(argc, argv, error);
   if (!options) {

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "config/OfflineEarnings.h"
-#include "config/UnlockRules.h"
 #include "config/storage/SLinkList.h"
 #include "config/storage/SStruct.h"
 #include "config/storage/StorageBase.h"
@@ -152,8 +151,6 @@ void ReadEverything(content::ConfigData& c) {
   (void)u.ByRankSaveEX();
 
   // What the hall does with them after a match.
-  UnlockRules::UnlockNextSkin(c.skiff, u.EXLevel());
-  UnlockRules::UnlockNextMap(c.map, u.EXLevel());
   c.map.SetRecordBestChildCount(40);
   for (ShopSkillType t :
        {ShopSkillType::SkillAttackRange, ShopSkillType::SkillAttackRate, ShopSkillType::SkillOfflineReward})

@@ -18,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "match/ArenaFloor.h"
 #include "match/BulletBase.h"
 #include "match/FoodBase.h"
 #include "match/MatchContext.h"
@@ -172,7 +173,7 @@ class ArenaGround : public engine::Behaviour, public InMatch {
     const MainConfig* cfg = Hooks().mainCfg;
     if (!cfg || cfg->currentRadius <= 0.0f || cfg->currentRadius == shown_) return;
     shown_ = cfg->currentRadius;
-    GetTransform().SetLocalScale(glm::vec3(1.0f, shown_, shown_));
+    ScaleFloorToRadius(GetTransform(), shown_);
     if (Transform* d = disc.Get()) {
       const float s = (shown_ + margin) / shown_;
       d->SetLocalScale({s, 1.0f, s});

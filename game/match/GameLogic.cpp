@@ -16,6 +16,7 @@
 #include "engine/math/Trig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
+#include "match/ArenaFloor.h"
 #include "match/FactoryMgr.h"
 #include "match/FoodBase.h"
 #include "match/MatchContext.h"
@@ -61,8 +62,7 @@ engine::GameObject* GameLogic::CreatGround() {
   }
   engine::GameObject* ground = match_->Instantiate(map->path, &GetTransform());
   if (!ground) return nullptr;
-  const float r = Main().StartRadius;
-  ground->GetTransform().SetLocalScale(glm::vec3(1.0f, r, r));
+  ScaleFloorToRadius(ground->GetTransform(), Main().StartRadius);
   GroundObj = ground;
   return ground;
 }

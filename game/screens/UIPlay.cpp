@@ -9,6 +9,7 @@
 #include "core/TweenManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiTweens.h"
+#include "match/ArenaFloor.h"
 #include "match/FactoryMgr.h"
 #include "match/GameLogic.h"
 #include "match/SkiffBase.h"
@@ -97,7 +98,7 @@ void UIPlay::Update() {
   if (cfg && ReduceRadiusTime < 0 && cfg->currentRadius >= cfg->EndRadius) {
     cfg->currentRadius -= cfg->ReduceRadiusSpeed * dt;
     if (engine::GameObject* ground = groundPlane.Get())
-      ground->GetTransform().SetLocalScale({1.0f, cfg->currentRadius, cfg->currentRadius});
+      ScaleFloorToRadius(ground->GetTransform(), cfg->currentRadius);
   }
   if (timer >= 1.0f) OnSecond();
 }

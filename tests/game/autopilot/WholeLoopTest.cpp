@@ -4,6 +4,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -178,10 +179,38 @@ std::string Outcome(const std::string& line) {
   return out;
 }
 
+// Where two outcomes first differ, in words: the match's end or length, or a skiff's field.
+std::string FirstDifference(const std::string& now, const std::string& pinned) {
+  const auto split = [](const std::string& text, const std::string& by) {
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+      const size_t to = text.find(by, from);
+      parts.push_back(text.substr(from, to - from));
+      if (to == std::string::npos) return parts;
+      from = to + by.size();
+    }
+  };
+  const std::vector<std::string> a = split(now, " | "), b = split(pinned, " | ");
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const std::vector<std::string> x = split(a[i], " "), y = split(b[i], " ");
+    const std::vector<std::string> fields =
+        i == 0 ? std::vector<std::string>{"end", "match_seconds"} : std::vector<std::string>{"name", "score", "kills", "alive"};
+    for (size_t k = 0; k < std::min(x.size(), y.size()); ++k) {
+      if (x[k] == y[k]) continue;
+      const std::string object = i == 0 ? "the match" : "skiff " + std::to_string(i) + " (" + y[0] + ")";
+      return "first difference: " + object + ", " + (k < fields.size() ? fields[k] : "?") + " is " + x[k] +
+             ", pinned " + y[k];
+    }
+  }
+  return a.size() == b.size() ? "" : "the outcome lists another number of skiffs";
+}
+
 // The first match of seed 3 (the player outlives the clock with two kills), the same on every
 // compiler and CPU and kept from one version to the next unless the match's rules change.
-// A change to movement, combat, food or the bots' choices moves it; when that is the intent,
-// regenerate it from the failure message below, or from the first line of
+// It carries the CTest label `golden`; the rule tests guard each rule, this the whole match.
+// A change to movement, combat, food or the bots' choices moves it, and the failure names the
+// first skiff and field that moved. When that is the intent, regenerate it from the failure
+// message below (the outcome the run gave), or from the first line of
 //   skiffs --headless --matches 1 --seed 3 --speed --prefs <a file that does not exist yet>
 // (the end, match_seconds and each skiff's name, score, kills and alive, in that order).
 constexpr const char* kSeed3FirstMatch =
@@ -197,7 +226,9 @@ TEST(WholeLoopTest, ARecordedSeedKeepsItsMatch) {
   const Rounds run = PlayRounds(3, 1);
   ASSERT_TRUE(run.finished && run.ok);
   ASSERT_EQ(run.lines.size(), 1u);
-  EXPECT_EQ(Outcome(run.lines[0]), kSeed3FirstMatch) << "the whole line: " << run.lines[0];
+  const std::string outcome = Outcome(run.lines[0]);
+  EXPECT_EQ(outcome, kSeed3FirstMatch) << FirstDifference(outcome, kSeed3FirstMatch)
+                                       << "\nthe whole line: " << run.lines[0];
 }
 
 }  // namespace

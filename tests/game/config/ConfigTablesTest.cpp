@@ -1,4 +1,4 @@
-// Skin, map and shop-skill records over the stored preferences, and the unlock walks.
+// Skin, map and shop-skill records over the stored preferences.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,7 +8,6 @@
 #include "config/MapConfig.h"
 #include "config/ShopSkillConfig.h"
 #include "config/SkiffConfig.h"
-#include "config/UnlockRules.h"
 #include "shell/EventConst.h"
 
 using engine::Prefs;
@@ -175,27 +174,6 @@ TEST_F(ConfigTables, ShopSkillLevelAtTheIntMaximum) {
   c.UpgradeShopSkill(range);
   EXPECT_EQ(c.SkillAttackRangeIndex(), 2);
   EXPECT_TRUE(c.IsMaxIndex(range));
-}
-
-TEST_F(ConfigTables, UnlockWalksOpenOneEntryPerCall) {
-  SkiffConfig skins = Skins({0, 2, 4});
-  // Level 4 makes all three eligible: skin 0 opens silently, then one per call.
-  EXPECT_EQ(UnlockRules::UnlockNextSkin(skins, 4), 0);
-  EXPECT_TRUE(events.empty());
-  EXPECT_EQ(UnlockRules::UnlockNextSkin(skins, 4), 1);
-  EXPECT_FALSE(skins.SkiffConfigStructs[2].airSkinCfg.isUnLock());
-  EXPECT_EQ(UnlockRules::UnlockNextSkin(skins, 4), 2);
-  EXPECT_EQ(UnlockRules::UnlockNextSkin(skins, 4), -1);
-  EXPECT_EQ(events, (std::vector<std::pair<int, int64_t>>{{EventConst::UnLockNewSkin, 1},
-                                                          {EventConst::UnLockNewSkin, 2}}));
-
-  events.clear();
-  MapConfig maps = Maps({0, 1, 3});
-  maps.MapStructs[0].SetIsUnLock(true);
-  EXPECT_EQ(UnlockRules::UnlockNextMap(maps, 0), -1);
-  EXPECT_EQ(UnlockRules::UnlockNextMap(maps, 2), 1);
-  EXPECT_EQ(UnlockRules::UnlockNextMap(maps, 2), -1);
-  EXPECT_EQ(events, (std::vector<std::pair<int, int64_t>>{{EventConst::UnLockNewMap, 1}}));
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 // Every pose of a few swarms after 210 fixed steps, folded into one number: any change to
 // the formation arithmetic, to the order escorts are stepped in or to how their poses reach
-// their transforms shows up here, down to the last bit.
-#include <bit>
+// their transforms shows up here, down to the last bit. The rule tests guard each rule; these
+// catch what slips past them.
+//
+// Golden values: each test pins a digest here and keeps the values it folds, named by step,
+// object and field, in golden/<suite>.<test>.trace; a failure names the first step, object and
+// field that moved. To accept a change that is meant:
+//   SKIFFS_GOLDEN_WRITE=1 build/test/tests/game_tests --gtest_filter='SwarmDigest.*'
+// rewrites the traces, and each failure then names the digest to pin in place of the old one.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "match/SkiffChild.h"
+#include "tests/game/match/GoldenTrace.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {
@@ -13,15 +21,8 @@ namespace {
 
 using SwarmDigest = MatchFixture;
 
-struct Fold {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  void Add(float v) {
-    const uint32_t bits = std::bit_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xffu)) * 1099511628211ull;
-  }
-  void Add(const glm::vec3& v) { Add(v.x), Add(v.y), Add(v.z); }
-  void Add(const glm::quat& q) { Add(q.x), Add(q.y), Add(q.z), Add(q.w); }
-};
+std::string Named(const char* kind, size_t i) { return kind + (" " + std::to_string(i)); }
+std::string Escort(size_t skiff, size_t i) { return Named("skiff", skiff) + Named(" escort", i); }
 
 // Swarms far enough apart that no trigger of one meets another's craft: the poses depend on
 // the formation alone, and on escorts joining, leaving and being placed from outside.
@@ -33,7 +34,7 @@ TEST_F(SwarmDigest, PosesAfter210StepsAreBitForBitTheSame) {
     skiffs.back()->status = SkiffStatus::Alive;
     skiffs.back()->cfg.moveStructs.speed = 1.0f;
   }
-  Fold fold;
+  GoldenTrace trace;
   for (int step = 0; step < 210; ++step) {
     app.Frame();
     for (SkiffBase* s : skiffs) s->GetTransform().Rotate(glm::vec3(0, 1, 0), 1.5f, engine::Space::World);
@@ -45,18 +46,23 @@ TEST_F(SwarmDigest, PosesAfter210StepsAreBitForBitTheSame) {
       }
     }
     if (step % 30 == 0) {  // reads between steps take nothing away from the next step
-      for (SkiffBase* s : skiffs) fold.Add(s->skiffChildrenList.back()->GetTransform().Position());
+      for (size_t i = 0; i < skiffs.size(); ++i) {
+        const auto& escorts = skiffs[i]->skiffChildrenList;
+        trace.Add(step + 1, Escort(i, escorts.size() - 1), "position", escorts.back()->GetTransform().Position());
+      }
     }
   }
-  for (SkiffBase* s : skiffs) {
-    fold.Add(s->GetTransform().Position());
-    fold.Add(s->GetTransform().Rotation());
-    for (SkiffChild* c : s->skiffChildrenList) {
-      fold.Add(c->GetTransform().Position());
-      fold.Add(c->GetTransform().Rotation());
+  for (size_t i = 0; i < skiffs.size(); ++i) {
+    const engine::Transform& lead = skiffs[i]->GetTransform();
+    trace.Add(210, Named("skiff", i), "position", lead.Position());
+    trace.Add(210, Named("skiff", i), "rotation", lead.Rotation());
+    for (size_t e = 0; e < skiffs[i]->skiffChildrenList.size(); ++e) {
+      const engine::Transform& t = skiffs[i]->skiffChildrenList[e]->GetTransform();
+      trace.Add(210, Escort(i, e), "position", t.Position());
+      trace.Add(210, Escort(i, e), "rotation", t.Rotation());
     }
   }
-  EXPECT_EQ(fold.h, 5619366325578691439ull);
+  EXPECT_TRUE(MatchesGolden(trace, 5619366325578691439ull));
 }
 
 // Coins on the ground spin and falling ones land: their poses after 210 steps.
@@ -66,19 +72,20 @@ TEST_F(SwarmDigest, FoodPosesAfter210StepsAreBitForBitTheSame) {
     const float x = static_cast<float>(i) * 3.0f - 18.0f;
     food.push_back(factory->CreatFood({x, 2.0f, 5.0f}, {x + 1.0f, 0.0f, 6.0f}));
   }
-  Fold fold;
+  GoldenTrace trace;
   for (int step = 0; step < 210; ++step) {
     app.Frame();
     if (step % 70 == 0) food[static_cast<size_t>(step / 70)]->GetTransform().Rotate({0, 20.0f, 0});
   }
-  for (FoodBase* f : food) {
-    for (const engine::Transform* t : {&f->GetTransform(), f->GetTransform().GetChild(0)}) {
-      fold.Add(t->Position());
-      fold.Add(t->Rotation());
-      fold.Add(t->LossyScale());
+  for (size_t i = 0; i < food.size(); ++i) {
+    for (const engine::Transform* t : {&food[i]->GetTransform(), food[i]->GetTransform().GetChild(0)}) {
+      const std::string object = Named("food", i) + (t == &food[i]->GetTransform() ? "" : " coin");
+      trace.Add(210, object, "position", t->Position());
+      trace.Add(210, object, "rotation", t->Rotation());
+      trace.Add(210, object, "scale", t->LossyScale());
     }
   }
-  EXPECT_EQ(fold.h, 7615884600368335300ull);
+  EXPECT_TRUE(MatchesGolden(trace, 7615884600368335300ull));
 }
 
 // Bullets homing on escorts and on a bare lead, coins dropped by the hits and eaten by the
@@ -99,7 +106,7 @@ TEST_F(SwarmDigest, LiveBulletsAndFoodAfter240StepsAreBitForBitTheSame) {
     const float x = static_cast<float>(i % 5) * 2.0f - 4.0f, z = static_cast<float>(i / 5) * 2.0f - 4.0f;
     factory->CreatFood({x, 2.0f, z}, {x + 0.5f, cfg.main.foodY, z - 0.5f});
   }
-  Fold fold;
+  GoldenTrace trace;
   for (int step = 0; step < 240; ++step) {
     if (step % 6 == 0) {
       SkiffBase* from = skiffs[static_cast<size_t>(step / 6 % 4)];
@@ -109,27 +116,31 @@ TEST_F(SwarmDigest, LiveBulletsAndFoodAfter240StepsAreBitForBitTheSame) {
     }
     app.Frame();
     if (step % 10 != 9) continue;
-    for (auto& ref : factory->BulletBaseFactory.ActiveList) {
-      if (BulletBase* b = ref.Get())
-        fold.Add(b->GetTransform().Position()), fold.Add(b->GetTransform().Rotation());
+    const auto& bullets = factory->BulletBaseFactory.ActiveList;
+    for (size_t i = 0; i < bullets.size(); ++i) {
+      if (BulletBase* b = bullets[i].Get()) {
+        trace.Add(step + 1, Named("bullet", i), "position", b->GetTransform().Position());
+        trace.Add(step + 1, Named("bullet", i), "rotation", b->GetTransform().Rotation());
+      }
     }
-    for (auto& ref : factory->FoodFactory.ActiveList) {
-      FoodBase* f = ref.Get();
+    const auto& coins = factory->FoodFactory.ActiveList;
+    for (size_t i = 0; i < coins.size(); ++i) {
+      FoodBase* f = coins[i].Get();
       if (!f) continue;
-      fold.Add(f->GetTransform().Position());
-      fold.Add(f->GetTransform().LossyScale());
-      fold.Add(f->Coin->Rotation());
-      fold.Add(static_cast<float>(f->foodStatus));
+      trace.Add(step + 1, Named("food", i), "position", f->GetTransform().Position());
+      trace.Add(step + 1, Named("food", i), "scale", f->GetTransform().LossyScale());
+      trace.Add(step + 1, Named("food", i), "coin rotation", f->Coin->Rotation());
+      trace.Add(step + 1, Named("food", i), "status", static_cast<float>(f->foodStatus));
     }
   }
-  for (SkiffBase* s : skiffs) {
-    fold.Add(static_cast<float>(s->childAirPlaneCount()));
-    fold.Add(static_cast<float>(s->DeadNum));
+  for (size_t i = 0; i < skiffs.size(); ++i) {
+    trace.Add(240, Named("skiff", i), "escorts", static_cast<float>(skiffs[i]->childAirPlaneCount()));
+    trace.Add(240, Named("skiff", i), "destroyed", static_cast<float>(skiffs[i]->DeadNum));
   }
-  fold.Add(static_cast<float>(factory->FoodFactory.ActiveList.size()));
-  fold.Add(static_cast<float>(factory->BulletBaseFactory.ActiveList.size()));
-  fold.Add(static_cast<float>(sounds.size()));
-  EXPECT_EQ(fold.h, 5813047277746446549ull);
+  trace.Add(240, "match", "food", static_cast<float>(factory->FoodFactory.ActiveList.size()));
+  trace.Add(240, "match", "bullets", static_cast<float>(factory->BulletBaseFactory.ActiveList.size()));
+  trace.Add(240, "match", "sounds", static_cast<float>(sounds.size()));
+  EXPECT_TRUE(MatchesGolden(trace, 5813047277746446549ull));
 }
 
 }  // namespace

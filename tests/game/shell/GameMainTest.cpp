@@ -232,6 +232,25 @@ TEST_F(GameMainTest, EachReturnToTheHallUnlocksAtMostOneSkinAndOneMap) {
   for (auto& map : game->mapConfig->MapStructs) EXPECT_EQ(engine::Prefs::GetInt(map.key, 0), 1) << map.key;
 }
 
+// Each walk opens the first locked entry within reach and stops there; entries already open
+// or out of reach are passed over.
+TEST_F(GameMainTest, UnlockWalksOpenTheFirstLockedEntryInReachPerCall) {
+  auto& maps = game->mapConfig->MapStructs;
+  maps[0].SetIsUnLock(true);
+  game->UserCfg->SetEXLevel(0);
+  Take();
+  game->UpdateMapUnlock();  // map 0 is open and map 1 wants level 1
+  EXPECT_EQ(Take(), Journal{});
+  EXPECT_FALSE(maps[1].isUnLock());
+
+  game->UserCfg->SetEXLevel(4);  // skins at 0, 2, 4 and maps at 0, 1, 3 in reach
+  for (int i = 0; i < 4; ++i) game->UpdateSkinUnlock();
+  for (int i = 0; i < 3; ++i) game->UpdateMapUnlock();
+  EXPECT_EQ(Take(), (Journal{"skin 1", "skin 2", "map 1", "map 2"}));  // skin 0 opens silently
+  const auto& skins = game->SkiffCfg->SkiffConfigStructs;
+  for (size_t i = 0; i < skins.size(); ++i) EXPECT_EQ(skins[i].airSkinCfg.isUnLock(), i <= 2) << i;
+}
+
 TEST_F(GameMainTest, SwitchingToTheCurrentStatusDoesNothing) {
   Take();
   GameLogic* world = game->GameLogic.Get();
