@@ -26,11 +26,11 @@
 #include <memory>
 #include <string>
 
-#include "config/MainConfig.h"
+#include "game/config/MainConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "content/MatchPreview.h"
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/SdlBackend.h"
@@ -38,10 +38,10 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffBase.h"
-#include "shell/GameMain.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/GameMain.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
-#include "match/FactoryMgr.h"
-#include "match/FormationKernel.h"
-#include "match/MatchContext.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/FormationKernel.h"
+#include "game/match/MatchContext.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <set>
 
-#include "config/ConfigJson.h"
+#include "game/config/ConfigJson.h"
 #include "content/ConfigOverrides.h"
 #include "content/Sprites.h"
 #include "engine/core/Json.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "ai/SkiffAIConfig.h"
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
 
 namespace content {
 

@@ -8,11 +8,11 @@
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "match/PlayerCamera.h"
-#include "sdk/ICMgr.h"
-#include "shell/GameMain.h"
-#include "shell/SceneReflection.h"
-#include "ui/UIRoot.h"
+#include "game/match/PlayerCamera.h"
+#include "game/sdk/ICMgr.h"
+#include "game/shell/GameMain.h"
+#include "game/shell/SceneReflection.h"
+#include "game/ui/UIRoot.h"
 
 namespace content {
 namespace {

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <memory>
 
-#include "config/MainConfig.h"
-#include "core/EventDispatch.h"
+#include "game/config/MainConfig.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
-#include "ui/UIBase.h"
-#include "ui/UIMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/UIBase.h"
+#include "game/ui/UIMgr.h"
 
 namespace content {
 

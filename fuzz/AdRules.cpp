@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/center/ADCenter.h"
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/ADCenter.h"
+#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/time/Time.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/game/ads/TestNetwork.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "config/OfflineEarnings.h"
+#include "game/config/OfflineEarnings.h"
 #include "content/ConfigData.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"

@@ -19,8 +19,8 @@
 
 #include "engine/net/Http.h"
 #include "fuzz/FuzzSupport.h"
-#include "net/NetMgr.h"
-#include "net/RankConnect.h"
+#include "game/net/NetMgr.h"
+#include "game/net/RankConnect.h"
 
 namespace {
 

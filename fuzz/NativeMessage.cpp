@@ -13,11 +13,11 @@
 #include "engine/platform/NativeMessages.h"
 #include "engine/platform/RecordingJavaNative.h"
 #include "fuzz/FuzzSupport.h"
-#include "sdk/ADS.h"
-#include "sdk/CallbackManager.h"
-#include "sdk/EventType.h"
-#include "sdk/IAP.h"
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/ADS.h"
+#include "game/sdk/CallbackManager.h"
+#include "game/sdk/EventType.h"
+#include "game/sdk/IAP.h"
+#include "game/sdk/SdkPlatform.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "net/NetMgr.h"
-#include "net/RankConnect.h"
+#include "game/net/NetMgr.h"
+#include "game/net/RankConnect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "config/OfflineEarnings.h"
-#include "config/storage/SLinkList.h"
-#include "config/storage/SStruct.h"
-#include "config/storage/StorageBase.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/storage/SLinkList.h"
+#include "game/config/storage/SStruct.h"
+#include "game/config/storage/StorageBase.h"
 #include "content/ConfigData.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsStore.h"

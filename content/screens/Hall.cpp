@@ -9,7 +9,7 @@
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
 #include "content/screens/TextLooks.h"
-#include "config/NickName.h"
+#include "game/config/NickName.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -17,8 +17,8 @@
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UISkillBuyButton.h"
 #include "game/ui/UIPressBtnAnimation.h"
-#include "sdk/APP.h"
-#include "shell/GameMain.h"
+#include "game/sdk/APP.h"
+#include "game/shell/GameMain.h"
 
 namespace content {
 namespace {

@@ -2,7 +2,7 @@
 #include "content/SpriteKeys.h"
 #include "content/screens/SkinScreen.h"
 #include "engine/assets/Templates.h"
-#include "screens/UIMap.h"
+#include "game/screens/UIMap.h"
 
 namespace content {
 

@@ -5,9 +5,9 @@
 #include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/CanvasGroup.h"
-#include "screens/UIPlay.h"
-#include "shell/GameMain.h"
-#include "ui/Empty4Raycast.h"
+#include "game/screens/UIPlay.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/Empty4Raycast.h"
 
 namespace content {
 

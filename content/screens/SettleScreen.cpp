@@ -8,8 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
-#include "screens/UISettle.h"
-#include "shell/GameMain.h"
+#include "game/screens/UISettle.h"
+#include "game/shell/GameMain.h"
 
 namespace content {
 

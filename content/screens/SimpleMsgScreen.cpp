@@ -6,8 +6,8 @@
 #include "content/screens/TextLooks.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/Canvas.h"
-#include "screens/UISimpleMsg.h"
-#include "shell/GameMain.h"
+#include "game/screens/UISimpleMsg.h"
+#include "game/shell/GameMain.h"
 
 namespace content {
 

@@ -5,8 +5,8 @@
 #include "content/SpriteKeys.h"
 #include "engine/assets/Templates.h"
 #include "engine/ui/CanvasGroup.h"
-#include "screens/UISkin.h"
-#include "ui/Empty4Raycast.h"
+#include "game/screens/UISkin.h"
+#include "game/ui/Empty4Raycast.h"
 
 namespace content {
 

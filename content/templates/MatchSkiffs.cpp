@@ -1,10 +1,10 @@
 #include "content/templates/MatchSkiffs.h"
 
-#include "ai/SkiffAI.h"
+#include "game/ai/SkiffAI.h"
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
 #include "engine/log/Log.h"
-#include "match/SkiffPlayer.h"
+#include "game/match/SkiffPlayer.h"
 
 namespace content {
 

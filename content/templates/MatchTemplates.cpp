@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/SkiffConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "content/ConfigData.h"
 #include "engine/assets/Templates.h"
 #include "engine/log/Log.h"
@@ -18,17 +18,17 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
-#include "match/ArenaFloor.h"
-#include "match/BulletBase.h"
-#include "match/FoodBase.h"
-#include "match/MatchContext.h"
-#include "match/MatchLayers.h"
-#include "match/ParsystemRes.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffBase.h"
-#include "match/SkiffChild.h"
-#include "match/SkinBase.h"
-#include "match/Spinners.h"
+#include "game/match/ArenaFloor.h"
+#include "game/match/BulletBase.h"
+#include "game/match/FoodBase.h"
+#include "game/match/MatchContext.h"
+#include "game/match/MatchLayers.h"
+#include "game/match/ParsystemRes.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/SkiffChild.h"
+#include "game/match/SkinBase.h"
+#include "game/match/Spinners.h"
 
 namespace content {
 

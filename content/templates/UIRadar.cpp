@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/UIRadar.h"
+#include "game/match/UIRadar.h"
 
 namespace content {
 

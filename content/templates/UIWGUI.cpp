@@ -5,7 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/UIWGUI.h"
-#include "shell/GameMain.h"
+#include "game/shell/GameMain.h"
 
 namespace content {
 

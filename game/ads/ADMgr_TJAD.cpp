@@ -1,10 +1,10 @@
-#include "ads/ADMgr_TJAD.h"
+#include "game/ads/ADMgr_TJAD.h"
 
 #include <utility>
 
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
-#include "sdk/ADS.h"
+#include "game/sdk/ADS.h"
 
 void ADMgr_TJAD::PlayBanner() {
   engine::Log::Info("PlayBanner");

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "ai/SkiffAIConfig.h"
-#include "ai/SkiffAIState.h"
-#include "core/StateMachine.h"
-#include "match/SkiffBase.h"
-#include "shell/SBGameStatus.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/ai/SkiffAIState.h"
+#include "game/core/StateMachine.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/SBGameStatus.h"
 
 class BotTurn;
 class SkiffRadar;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ShopSkillConfig.h"
+#include "game/config/ShopSkillConfig.h"
 
 struct SkiffAIConfigStruct {
   std::string LeveKey;

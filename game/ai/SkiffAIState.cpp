@@ -1,4 +1,4 @@
-#include "ai/SkiffAIState.h"
+#include "game/ai/SkiffAIState.h"
 
 const char* SkiffAIStateName(SkiffAIState state) {
   switch (state) {

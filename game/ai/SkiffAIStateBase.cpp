@@ -1,14 +1,14 @@
-#include "ai/SkiffAIStateBase.h"
+#include "game/ai/SkiffAIStateBase.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "ai/SkiffAI.h"
-#include "config/MainConfig.h"
+#include "game/ai/SkiffAI.h"
+#include "game/config/MainConfig.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
-#include "match/BotTurn.h"
-#include "match/FactoryMgr.h"
+#include "game/match/BotTurn.h"
+#include "game/match/FactoryMgr.h"
 
 SkiffAIStateBase::SkiffAIStateBase(SkiffAI* h, SkiffAIState id) : StateBase(id), host(h) {}
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "ai/SkiffAIState.h"
-#include "core/StateMachine.h"
+#include "game/ai/SkiffAIState.h"
+#include "game/core/StateMachine.h"
 #include "engine/object/Object.h"
 
 class SkiffAI;

@@ -1,12 +1,12 @@
-#include "ai/SkiffAIStates.h"
+#include "game/ai/SkiffAIStates.h"
 
 #include <glm/geometric.hpp>
 
-#include "ai/SkiffAI.h"
-#include "core/MonoToolEx.h"
+#include "game/ai/SkiffAI.h"
+#include "game/core/MonoToolEx.h"
 #include "engine/core/Random.h"
-#include "match/FactoryMgr.h"
-#include "match/FoodBase.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/FoodBase.h"
 
 namespace {
 

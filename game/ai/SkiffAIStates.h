@@ -4,7 +4,7 @@
 // state whose tick it is, so a later switch or steering choice wins.
 #pragma once
 
-#include "ai/SkiffAIStateBase.h"
+#include "game/ai/SkiffAIStateBase.h"
 #include "engine/object/GameObject.h"
 
 // Wander between random arena points; go for food when the swarm is small; chase what

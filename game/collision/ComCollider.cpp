@@ -1,9 +1,9 @@
-#include "collision/ComCollider.h"
+#include "game/collision/ComCollider.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "collision/ComColliderSystem.h"
+#include "game/collision/ComColliderSystem.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 

@@ -1,4 +1,4 @@
-#include "collision/ComColliderSystem.h"
+#include "game/collision/ComColliderSystem.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>

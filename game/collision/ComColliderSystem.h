@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "collision/ComCollider.h"
+#include "game/collision/ComCollider.h"
 #include "engine/object/Component.h"
 
 namespace SnakeCollider {

@@ -1,5 +1,5 @@
 // JSON readers of the configuration records, tracking where in the document they are.
-#include "config/ConfigJson.h"
+#include "game/config/ConfigJson.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ai/SkiffAIConfig.h"
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
 
 using nlohmann::json;
 

@@ -1,11 +1,11 @@
 // Configuration manager: type-erased look-ups, file loading and the release queue.
-#include "config/ConfigMgr.h"
+#include "game/config/ConfigMgr.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 
-#include "config/ConfigLog.h"
+#include "game/config/ConfigLog.h"
 #include "engine/core/TextFile.h"
 
 namespace TarvoBasic::Common {

@@ -1,5 +1,5 @@
 // Material look-ups with their fall-back to entry 0.
-#include "config/MainConfig.h"
+#include "game/config/MainConfig.h"
 
 #include <algorithm>
 

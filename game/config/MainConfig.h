@@ -6,7 +6,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "config/Material.h"
+#include "game/config/Material.h"
 #include "engine/math/AnimationCurve.h"
 
 // One colour scheme of the colour index 0..9.

@@ -1,9 +1,9 @@
 // Map selection, unlock flags and best records over the stored preferences.
-#include "config/MapConfig.h"
+#include "game/config/MapConfig.h"
 
 #include <algorithm>
 
-#include "config/StoredValues.h"
+#include "game/config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
 
 bool MapStruct::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }

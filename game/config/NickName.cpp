@@ -1,4 +1,4 @@
-#include "config/NickName.h"
+#include "game/config/NickName.h"
 
 #include "engine/ui/InputField.h"
 

@@ -1,5 +1,5 @@
 // Offline earnings over the stored quit time.
-#include "config/OfflineEarnings.h"
+#include "game/config/OfflineEarnings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include <ctime>
 #include <string>
 
-#include "config/ConfigLog.h"
-#include "config/ShopSkillConfig.h"
-#include "config/StoredValues.h"
+#include "game/config/ConfigLog.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/StoredValues.h"
 #include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
 

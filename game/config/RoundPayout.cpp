@@ -1,9 +1,9 @@
 // The stored payout of the last round.
-#include "config/RoundPayout.h"
+#include "game/config/RoundPayout.h"
 
-#include "config/ConfigLog.h"
-#include "config/MapConfig.h"
-#include "config/UserConfig.h"
+#include "game/config/ConfigLog.h"
+#include "game/config/MapConfig.h"
+#include "game/config/UserConfig.h"
 #include "engine/core/Json.h"
 #include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"

@@ -1,11 +1,11 @@
 // Shop skill levels over the stored preferences.
-#include "config/ShopSkillConfig.h"
+#include "game/config/ShopSkillConfig.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "config/StoredValues.h"
+#include "game/config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {

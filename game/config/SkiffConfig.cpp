@@ -1,14 +1,14 @@
 // Skin selection and unlock flags over the stored preferences.
-#include "config/SkiffConfig.h"
+#include "game/config/SkiffConfig.h"
 
 #include <algorithm>
 #include <string>
 
-#include "config/ConfigLog.h"
-#include "config/StoredValues.h"
-#include "core/EventDispatch.h"
+#include "game/config/ConfigLog.h"
+#include "game/config/StoredValues.h"
+#include "game/core/EventDispatch.h"
 #include "engine/prefs/Prefs.h"
-#include "shell/EventConst.h"
+#include "game/shell/EventConst.h"
 
 bool AirSkinCfg::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/Material.h"
+#include "game/config/Material.h"
 #include "engine/math/AnimationCurve.h"
 
 // Movement tuning of one skin.

@@ -1,9 +1,9 @@
 // Stored values read and written with unreadable ones kept aside.
-#include "config/StoredValues.h"
+#include "game/config/StoredValues.h"
 
 #include <charconv>
 
-#include "config/ConfigLog.h"
+#include "game/config/ConfigLog.h"
 #include "engine/prefs/Prefs.h"
 
 using engine::Prefs;

@@ -1,17 +1,17 @@
 // Stored progress and the reward and level-up rules.
-#include "config/UserConfig.h"
+#include "game/config/UserConfig.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "ai/SkiffAIConfig.h"
-#include "config/ConfigLog.h"
-#include "config/StoredValues.h"
-#include "core/EventDispatch.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/ConfigLog.h"
+#include "game/config/StoredValues.h"
+#include "game/core/EventDispatch.h"
 #include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
-#include "shell/EventConst.h"
+#include "game/shell/EventConst.h"
 
 using engine::Prefs;
 

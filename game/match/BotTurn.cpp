@@ -1,10 +1,10 @@
-#include "match/BotTurn.h"
+#include "game/match/BotTurn.h"
 
 #include <cmath>
 
-#include "core/MonoToolEx.h"
+#include "game/core/MonoToolEx.h"
 #include "engine/math/Trig.h"
-#include "match/SkiffBase.h"
+#include "game/match/SkiffBase.h"
 
 float BotTurn::HeadingTo(const glm::vec3& from, const glm::vec3& to) {
   float h = engine::math::Atan2(to.z - from.z, to.x - from.x) * 57.29578f - 90.0f;

@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "match/ITurnBase.h"
+#include "game/match/ITurnBase.h"
 
 class BotTurn : public ITurnBase {
  public:

@@ -1,18 +1,18 @@
-#include "match/BulletBase.h"
+#include "game/match/BulletBase.h"
 
 #include <string>
 #include <vector>
 
-#include "config/MainConfig.h"
-#include "config/ShopSkillConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
-#include "match/FactoryMgr.h"
-#include "match/MatchMaterials.h"
-#include "match/SkiffBase.h"
-#include "shell/AudioConst.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/MatchMaterials.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/AudioConst.h"
 
 namespace {
 constexpr float kHitDistance = 0.05f;

@@ -6,8 +6,8 @@
 
 #include "engine/core/Prefetch.h"
 #include "engine/object/GameObject.h"
-#include "match/ResMonoBase.h"
-#include "match/SkiffTypes.h"
+#include "game/match/ResMonoBase.h"
+#include "game/match/SkiffTypes.h"
 
 namespace engine {
 class ParticleSystem;

@@ -11,7 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Transform.h"
-#include "match/QuatProduct.h"
+#include "game/match/QuatProduct.h"
 
 class CoinSpin {
  public:

@@ -1,13 +1,13 @@
-#include "match/CraftIndex.h"
+#include "game/match/CraftIndex.h"
 
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "match/FoodBase.h"
-#include "match/SkiffBase.h"
-#include "match/SkiffChild.h"
+#include "game/match/FoodBase.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/SkiffChild.h"
 
 namespace {
 // The entry of `handle`'s registry slot, the table grown to hold it.

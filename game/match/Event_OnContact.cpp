@@ -1,4 +1,4 @@
-#include "match/Event_OnContact.h"
+#include "game/match/Event_OnContact.h"
 
 Event_OnContact* Event_OnContact::Add(engine::GameObject& obj) {
   if (Event_OnContact* relay = obj.GetComponent<Event_OnContact>()) return relay;

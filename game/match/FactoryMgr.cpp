@@ -1,15 +1,15 @@
-#include "match/FactoryMgr.h"
+#include "game/match/FactoryMgr.h"
 
 #include <iterator>
 
-#include "config/MainConfig.h"
-#include "config/SkiffConfig.h"
-#include "core/Timer.h"
+#include "game/config/MainConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/core/Timer.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/object/Scene.h"
-#include "match/MatchLayers.h"
+#include "game/match/MatchLayers.h"
 
 namespace {
 constexpr float kDeathFoodInterval = 0.02f;

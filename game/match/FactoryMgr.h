@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoFactoryBase.h"
-#include "match/BulletBase.h"
-#include "match/FoodBase.h"
-#include "match/MatchContext.h"
-#include "match/ParsystemRes.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffBase.h"
-#include "match/SkiffChild.h"
-#include "match/SkinBase.h"
+#include "game/core/MonoFactoryBase.h"
+#include "game/match/BulletBase.h"
+#include "game/match/FoodBase.h"
+#include "game/match/MatchContext.h"
+#include "game/match/ParsystemRes.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/SkiffChild.h"
+#include "game/match/SkinBase.h"
 
 class FactoryMgr {
  public:

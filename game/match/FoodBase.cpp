@@ -1,17 +1,17 @@
-#include "match/FoodBase.h"
+#include "game/match/FoodBase.h"
 
-#include "config/MainConfig.h"
-#include "config/SkiffConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/FramesDrawn.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
-#include "match/FactoryMgr.h"
-#include "match/MatchMaterials.h"
-#include "match/SkiffBase.h"
-#include "shell/AudioConst.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/MatchMaterials.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/AudioConst.h"
 
 namespace {
 constexpr float kLandRate = 1.8f;  // landing progress per second

@@ -10,7 +10,7 @@
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/object/Transform.h"
-#include "match/ResMonoBase.h"
+#include "game/match/ResMonoBase.h"
 
 namespace engine {
 class MeshRenderer;

@@ -1,26 +1,26 @@
-#include "match/GameLogic.h"
+#include "game/match/GameLogic.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ai/SkiffAI.h"
-#include "ai/SkiffAIConfig.h"
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
-#include "core/Timer.h"
+#include "game/ai/SkiffAI.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/Timer.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/math/Trig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"
-#include "match/ArenaFloor.h"
-#include "match/FactoryMgr.h"
-#include "match/FoodBase.h"
-#include "match/MatchContext.h"
-#include "match/SkiffPlayer.h"
+#include "game/match/ArenaFloor.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/FoodBase.h"
+#include "game/match/MatchContext.h"
+#include "game/match/SkiffPlayer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Routine.h"
-#include "match/MatchContext.h"
+#include "game/match/MatchContext.h"
 
 namespace TimerCountDown {
 class Timer;

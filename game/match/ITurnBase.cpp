@@ -1,9 +1,9 @@
-#include "match/ITurnBase.h"
+#include "game/match/ITurnBase.h"
 
 #include "engine/math/Math.h"
 #include "engine/object/Transform.h"
 #include "engine/time/Time.h"
-#include "match/SkiffBase.h"
+#include "game/match/SkiffBase.h"
 
 ITurnBase::ITurnBase(SkiffBase* host, const SkiffMoveCfg& cfg) : skiffBase(host), shipMovecfg(cfg) {}
 

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "config/SkiffConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "engine/object/Object.h"
 
 class SkiffBase;

@@ -1,11 +1,11 @@
-#include "match/MatchContext.h"
+#include "game/match/MatchContext.h"
 
 #include <utility>
 #include <vector>
 
 #include "engine/assets/Templates.h"
 #include "engine/object/Scene.h"
-#include "match/FactoryMgr.h"
+#include "game/match/FactoryMgr.h"
 
 MatchContext::MatchContext(MatchHooks h) : hooks(std::move(h)) {}
 

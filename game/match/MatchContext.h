@@ -9,11 +9,11 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
-#include "match/CoinSpin.h"
-#include "match/CraftIndex.h"
-#include "match/MatchHooks.h"
-#include "match/MatchMaterials.h"
-#include "match/SwarmWaves.h"
+#include "game/match/CoinSpin.h"
+#include "game/match/CraftIndex.h"
+#include "game/match/MatchHooks.h"
+#include "game/match/MatchMaterials.h"
+#include "game/match/SwarmWaves.h"
 
 namespace engine {
 class Transform;

@@ -1,7 +1,7 @@
-#include "match/MatchHooks.h"
+#include "game/match/MatchHooks.h"
 
-#include "core/EventDispatch.h"
-#include "shell/EventConst.h"
+#include "game/core/EventDispatch.h"
+#include "game/shell/EventConst.h"
 
 void MatchHooks::SwitchStatus(GameStatus status) {
   if (SwitchToGameStatus) {

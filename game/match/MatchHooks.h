@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/SBGameStatus.h"
+#include "game/shell/SBGameStatus.h"
 
 class SkiffConfig;
 class MainConfig;

@@ -1,4 +1,4 @@
-#include "match/MatchLayers.h"
+#include "game/match/MatchLayers.h"
 
 #include "engine/physics/PhysicsWorld.h"
 

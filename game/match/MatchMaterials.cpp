@@ -1,6 +1,6 @@
-#include "match/MatchMaterials.h"
+#include "game/match/MatchMaterials.h"
 
-#include "config/Material.h"
+#include "game/config/Material.h"
 
 engine::MaterialPtr MatchMaterials::Get(const Material* entry) {
   if (!entry) return nullptr;

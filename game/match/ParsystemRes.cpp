@@ -1,6 +1,6 @@
-#include "match/ParsystemRes.h"
+#include "game/match/ParsystemRes.h"
 
-#include "match/FactoryMgr.h"
+#include "game/match/FactoryMgr.h"
 
 void ParsystemRes::OnEnable() {
   // A reused effect starts its 2 s over. Disabling cancels the wait, so one restarted

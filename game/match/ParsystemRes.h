@@ -2,7 +2,7 @@
 // the match is being torn down: its whole pool is about to be cleared).
 #pragma once
 
-#include "match/ResMonoBase.h"
+#include "game/match/ResMonoBase.h"
 
 class ParsystemRes : public ResMonoBase {
  public:

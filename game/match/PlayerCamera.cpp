@@ -1,4 +1,4 @@
-#include "match/PlayerCamera.h"
+#include "game/match/PlayerCamera.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Scene.h"

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "match/MatchHooks.h"
+#include "game/match/MatchHooks.h"
 
 namespace engine {
 class Camera;

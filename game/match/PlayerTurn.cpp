@@ -1,9 +1,9 @@
-#include "match/PlayerTurn.h"
+#include "game/match/PlayerTurn.h"
 
-#include "core/EventDispatch.h"
-#include "core/MonoToolEx.h"
-#include "match/SkiffBase.h"
-#include "shell/EventConst.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/MonoToolEx.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/EventConst.h"
 
 using EventDispatchSync::EventDispatch;
 

@@ -3,7 +3,7 @@
 // current heading, so the skiff flies on straight.
 #pragma once
 
-#include "match/ITurnBase.h"
+#include "game/match/ITurnBase.h"
 
 class PlayerTurn : public ITurnBase {
  public:

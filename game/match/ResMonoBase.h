@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/object/Component.h"
-#include "match/MatchContext.h"
+#include "game/match/MatchContext.h"
 
 class ResMonoBase : public engine::Behaviour, public InMatch {
  public:

@@ -1,9 +1,9 @@
-#include "match/ShadowBase.h"
+#include "game/match/ShadowBase.h"
 
 #include "engine/object/LiveList.h"
 #include "engine/object/Scene.h"
 #include "engine/render/FramesDrawn.h"
-#include "match/FactoryMgr.h"
+#include "game/match/FactoryMgr.h"
 
 ShadowBase::ShadowBase() { engine::Scene::AddLatePass(&ShadowBase::FollowAll); }
 

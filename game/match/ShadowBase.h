@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/object/Transform.h"
-#include "match/ResMonoBase.h"
+#include "game/match/ResMonoBase.h"
 
 namespace engine {
 class Scene;

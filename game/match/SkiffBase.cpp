@@ -1,29 +1,29 @@
-#include "match/SkiffBase.h"
+#include "game/match/SkiffBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "config/UserConfig.h"
-#include "core/Boxed.h"
-#include "core/EventDispatch.h"
-#include "core/TweenManager.h"
+#include "game/config/UserConfig.h"
+#include "game/core/Boxed.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/TweenManager.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/math/Trig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
-#include "match/Event_OnContact.h"
-#include "match/FactoryMgr.h"
-#include "match/FormationKernel.h"
-#include "match/MatchLayers.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffChild.h"
-#include "match/SkinBase.h"
-#include "shell/AudioConst.h"
-#include "shell/EventConst.h"
+#include "game/match/Event_OnContact.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/FormationKernel.h"
+#include "game/match/MatchLayers.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffChild.h"
+#include "game/match/SkinBase.h"
+#include "game/shell/AudioConst.h"
+#include "game/shell/EventConst.h"
 
 namespace math = engine::math;
 using GameStatus = SBGameStatus::GameStatus;

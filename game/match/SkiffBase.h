@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "config/MainConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "engine/object/Component.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
-#include "match/CraftIndex.h"
-#include "match/MatchContext.h"
-#include "match/SkiffTypes.h"
+#include "game/match/CraftIndex.h"
+#include "game/match/MatchContext.h"
+#include "game/match/SkiffTypes.h"
 
 namespace engine {
 class TextMesh;

@@ -1,16 +1,16 @@
-#include "match/SkiffChild.h"
+#include "game/match/SkiffChild.h"
 
-#include "config/MainConfig.h"
-#include "config/SkiffConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/render/TrailRenderer.h"
-#include "match/CraftIndex.h"
-#include "match/FactoryMgr.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffBase.h"
-#include "match/SkinBase.h"
-#include "shell/AudioConst.h"
+#include "game/match/CraftIndex.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/SkinBase.h"
+#include "game/shell/AudioConst.h"
 
 namespace {
 constexpr float kTrailDelay = 0.5f;  // a reused escort draws no streak from its old place

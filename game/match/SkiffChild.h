@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "match/ResMonoBase.h"
-#include "match/SkiffTypes.h"
+#include "game/match/ResMonoBase.h"
+#include "game/match/SkiffTypes.h"
 
 namespace engine {
 class TrailRenderer;

@@ -1,25 +1,25 @@
-#include "match/SkiffPlayer.h"
+#include "game/match/SkiffPlayer.h"
 
 #include <algorithm>
 
-#include "config/MainConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
-#include "core/EventDispatch.h"
-#include "core/TweenManager.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/TweenManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
-#include "match/PlayerCamera.h"
-#include "match/PlayerTurn.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffChild.h"
-#include "shell/AudioConst.h"
-#include "shell/EventConst.h"
+#include "game/match/PlayerCamera.h"
+#include "game/match/PlayerTurn.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffChild.h"
+#include "game/shell/AudioConst.h"
+#include "game/shell/EventConst.h"
 
 using EventDispatchSync::EventDispatch;
 using GameStatus = SBGameStatus::GameStatus;

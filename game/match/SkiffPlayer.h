@@ -9,9 +9,9 @@
 #include <glm/vec4.hpp>
 #include <memory>
 
-#include "core/Boxed.h"
-#include "match/SkiffBase.h"
-#include "shell/SBGameStatus.h"
+#include "game/core/Boxed.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/SBGameStatus.h"
 
 namespace engine {
 class Camera;

@@ -1,4 +1,4 @@
-#include "match/SkiffRadar.h"
+#include "game/match/SkiffRadar.h"
 
 #include <string>
 
@@ -8,9 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/PlayerCamera.h"
-#include "match/SkiffBase.h"
-#include "match/UIRadar.h"
+#include "game/match/PlayerCamera.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/UIRadar.h"
 
 SkiffRadar::SkiffRadar(SkiffBase* host) : worldTarget(host) {
   const MatchHooks& hooks = host ? host->Hooks() : kNoMatchHooks;

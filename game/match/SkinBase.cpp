@@ -1,8 +1,8 @@
-#include "match/SkinBase.h"
+#include "game/match/SkinBase.h"
 
 #include "engine/render/MeshRenderer.h"
-#include "match/FactoryMgr.h"
-#include "match/MatchMaterials.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/MatchMaterials.h"
 
 void SkinBase::SetMaterial(const Material* material) {
   engine::MaterialPtr m = MaterialFor(material);

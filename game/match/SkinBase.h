@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "match/ResMonoBase.h"
+#include "game/match/ResMonoBase.h"
 
 namespace engine {
 class MeshRenderer;

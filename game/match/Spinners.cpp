@@ -1,4 +1,4 @@
-#include "match/Spinners.h"
+#include "game/match/Spinners.h"
 
 #include "engine/object/Transform.h"
 #include "engine/time/Time.h"

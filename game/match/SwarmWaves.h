@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/FormationKernel.h"
+#include "game/match/FormationKernel.h"
 
 class SwarmWaves {
  public:

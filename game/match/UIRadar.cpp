@@ -1,4 +1,4 @@
-#include "match/UIRadar.h"
+#include "game/match/UIRadar.h"
 
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"

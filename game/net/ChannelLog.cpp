@@ -1,4 +1,4 @@
-#include "net/ChannelLog.h"
+#include "game/net/ChannelLog.h"
 
 #include "game/core/XDebug.h"
 

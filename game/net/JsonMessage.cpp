@@ -1,6 +1,6 @@
-#include "net/JsonMessage.h"
+#include "game/net/JsonMessage.h"
 
-#include "net/ChannelLog.h"
+#include "game/net/ChannelLog.h"
 
 namespace TarvoBasic::Common {
 

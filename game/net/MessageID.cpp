@@ -1,4 +1,4 @@
-#include "net/MessageID.h"
+#include "game/net/MessageID.h"
 
 #include "game/core/CommonTool.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/JsonMessage.h"
+#include "game/net/JsonMessage.h"
 
 namespace Tarvo::Base {
 

@@ -1,6 +1,6 @@
-#include "net/NetMgr.h"
+#include "game/net/NetMgr.h"
 
-#include "net/ChannelLog.h"
+#include "game/net/ChannelLog.h"
 
 namespace TarvoBasic::Common {
 namespace {

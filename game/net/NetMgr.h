@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
-#include "net/JsonMessage.h"
-#include "net/WebChannel.h"
+#include "game/net/JsonMessage.h"
+#include "game/net/WebChannel.h"
 
 namespace TarvoBasic::Common {
 

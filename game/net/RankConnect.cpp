@@ -1,4 +1,4 @@
-#include "net/RankConnect.h"
+#include "game/net/RankConnect.h"
 
 namespace Tarvo::Base {
 

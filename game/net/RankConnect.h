@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "net/MessageID.h"
-#include "net/NetMgr.h"
+#include "game/net/MessageID.h"
+#include "game/net/NetMgr.h"
 
 namespace Tarvo::Base {
 

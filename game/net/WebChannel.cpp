@@ -1,4 +1,4 @@
-#include "net/WebChannel.h"
+#include "game/net/WebChannel.h"
 
 namespace TarvoBasic::Common {
 

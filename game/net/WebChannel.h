@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/net/Http.h"
-#include "net/JsonMessage.h"
+#include "game/net/JsonMessage.h"
 
 namespace TarvoBasic::Common {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ShopSkillConfig.h"
-#include "core/Boxed.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/core/Boxed.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "shell/SBGameStatus.h"
+#include "game/shell/SBGameStatus.h"
 
 namespace engine {
 class GameObject;

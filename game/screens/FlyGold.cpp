@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/core/XDebug.h"
-#include "shell/GameMain.h"
+#include "game/shell/GameMain.h"
 
 namespace {
 constexpr uint32_t kDevChannel = 1;

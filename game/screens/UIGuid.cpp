@@ -1,10 +1,10 @@
 #include "game/screens/UIGuid.h"
 
-#include "core/Timer.h"
+#include "game/core/Timer.h"
 #include "engine/ui/UiTweens.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "shell/GameMain.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/shell/GameMain.h"
 
 void UIGuid::Awake() {
   if (!canvasGroup) canvasGroup = GetComponent<engine::CanvasGroup>();

@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/AirUIBase.h"
 #include "game/screens/UISkinHall.h"
-#include "shell/ShellScreens.h"
+#include "game/shell/ShellScreens.h"
 
 class UIPropertyBtnBase;
 class UIPressBtnAnimation;

@@ -1,10 +1,10 @@
 #include "game/screens/UIHallSetting.h"
 
-#include "config/UserConfig.h"
+#include "game/config/UserConfig.h"
 #include "game/screens/UIHallShell.h"
-#include "sdk/APP.h"
-#include "sdk/StatisticsManager.h"
-#include "shell/GameMain.h"
+#include "game/sdk/APP.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/GameMain.h"
 
 using namespace hall_shell;
 

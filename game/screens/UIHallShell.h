@@ -2,8 +2,8 @@
 // shell (a screen built on its own does nothing then).
 #pragma once
 
-#include "sdk/StatisticsManager.h"
-#include "shell/GameMain.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/GameMain.h"
 
 class UserConfig;
 

@@ -1,9 +1,9 @@
-#include "screens/UIMap.h"
+#include "game/screens/UIMap.h"
 
-#include "config/MapConfig.h"
-#include "screens/UISkinHall.h"
-#include "sdk/StatisticsManager.h"
-#include "shell/GameMain.h"
+#include "game/config/MapConfig.h"
+#include "game/screens/UISkinHall.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/GameMain.h"
 
 void UIMap::Start() {
   GameMain* game = GameMain::Ins();

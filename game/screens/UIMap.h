@@ -1,8 +1,8 @@
 // The map selection screen; see UISelectScreen.
 #pragma once
 
-#include "screens/UISFMapItem.h"
-#include "screens/UISkin.h"
+#include "game/screens/UISFMapItem.h"
+#include "game/screens/UISkin.h"
 
 class MapConfig;
 

@@ -1,8 +1,8 @@
 #include "game/screens/UIOffline.h"
 
-#include "config/OfflineEarnings.h"
-#include "config/UserConfig.h"
-#include "shell/GameMain.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/UserConfig.h"
+#include "game/shell/GameMain.h"
 
 void UIOffline::Start() {
   GameMain* g = GameMain::Ins();

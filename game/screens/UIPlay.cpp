@@ -1,22 +1,22 @@
-#include "screens/UIPlay.h"
+#include "game/screens/UIPlay.h"
 
 #include <algorithm>
 
-#include "config/MainConfig.h"
-#include "config/UserConfig.h"
-#include "core/EventDispatch.h"
-#include "core/TextFormat.h"
-#include "core/TweenManager.h"
+#include "game/config/MainConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/TextFormat.h"
+#include "game/core/TweenManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiTweens.h"
-#include "match/ArenaFloor.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffBase.h"
-#include "match/SkiffPlayer.h"
-#include "screens/UISimpleMsg.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
+#include "game/match/ArenaFloor.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffBase.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/screens/UISimpleMsg.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
 
 using EventDispatchSync::EventDispatch;
 using TarvoBasic::Common::FormatText;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "core/Boxed.h"
+#include "game/core/Boxed.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
-#include "match/SkiffTypes.h"
-#include "shell/ShellScreens.h"
-#include "ui/AirUIBase.h"
-#include "ui/JoysticksPanel.h"
+#include "game/match/SkiffTypes.h"
+#include "game/shell/ShellScreens.h"
+#include "game/ui/AirUIBase.h"
+#include "game/ui/JoysticksPanel.h"
 
 class GameLogic;
 class SkiffBase;

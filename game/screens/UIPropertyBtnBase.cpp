@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "config/UserConfig.h"
-#include "core/EventDispatch.h"
-#include "core/MonoToolEx.h"
-#include "core/Timer.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/MonoToolEx.h"
+#include "game/core/Timer.h"
 #include "game/screens/UIHallShell.h"
 #include "game/screens/UISkillBuyButton.h"
-#include "sdk/StatisticsManager.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
 
 using EventDispatchSync::EventDispatch;
 

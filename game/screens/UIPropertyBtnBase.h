@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/ShopSkillConfig.h"
+#include "game/config/ShopSkillConfig.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"

@@ -1,12 +1,12 @@
-#include "screens/UISFMapItem.h"
+#include "game/screens/UISFMapItem.h"
 
-#include "core/EventDispatch.h"
-#include "core/TextFormat.h"
-#include "core/TweenManager.h"
-#include "match/GameLogic.h"
-#include "screens/UIMap.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/TextFormat.h"
+#include "game/core/TweenManager.h"
+#include "game/match/GameLogic.h"
+#include "game/screens/UIMap.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
 
 void UISFMapItem::Init(::UIMap* screen, const MapStruct& map, int mapIndex) {
   UIMap = screen;

@@ -1,8 +1,8 @@
 // A card of the map carousel; it also shows the map's best record.
 #pragma once
 
-#include "config/MapConfig.h"
-#include "screens/UISFSkinItem.h"
+#include "game/config/MapConfig.h"
+#include "game/screens/UISFSkinItem.h"
 
 class UIMap;
 

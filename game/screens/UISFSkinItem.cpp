@@ -1,11 +1,11 @@
-#include "screens/UISFSkinItem.h"
+#include "game/screens/UISFSkinItem.h"
 
-#include "config/UserConfig.h"
-#include "core/TextFormat.h"
-#include "core/TweenManager.h"
+#include "game/config/UserConfig.h"
+#include "game/core/TextFormat.h"
+#include "game/core/TweenManager.h"
 #include "engine/assets/Assets.h"
-#include "screens/UISkin.h"
-#include "shell/GameMain.h"
+#include "game/screens/UISkin.h"
+#include "game/shell/GameMain.h"
 
 using TarvoBasic::Common::FormatText;
 

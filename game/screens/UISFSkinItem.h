@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "config/SkiffConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
-#include "ui/UIPressBtnAnimation.h"
-#include "ui/UIScrollFlowMgr.h"
+#include "game/ui/UIPressBtnAnimation.h"
+#include "game/ui/UIScrollFlowMgr.h"
 
 enum class UISkinStatus : int32_t { Unlocked = 0, Locking = 1, Used = 2 };
 enum class UIMapStatus : int32_t { Unlocked = 0, Locking = 1, Used = 2 };

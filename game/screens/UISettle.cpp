@@ -1,17 +1,17 @@
-#include "screens/UISettle.h"
+#include "game/screens/UISettle.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "config/MapConfig.h"
-#include "config/RoundPayout.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
-#include "core/TextFormat.h"
+#include "game/config/MapConfig.h"
+#include "game/config/RoundPayout.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/TextFormat.h"
 #include "engine/core/Saturating.h"
 #include "engine/render/Renderer.h"
-#include "sdk/StatisticsManager.h"
-#include "shell/GameMain.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/GameMain.h"
 
 using TarvoBasic::Common::FormatText;
 

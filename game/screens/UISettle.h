@@ -14,7 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
-#include "ui/AirUIBase.h"
+#include "game/ui/AirUIBase.h"
 
 class UISettle : public AirUIBase {
  public:

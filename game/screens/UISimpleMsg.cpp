@@ -1,7 +1,7 @@
-#include "screens/UISimpleMsg.h"
+#include "game/screens/UISimpleMsg.h"
 
-#include "core/MonoToolEx.h"
-#include "core/TweenManager.h"
+#include "game/core/MonoToolEx.h"
+#include "game/core/TweenManager.h"
 #include "engine/assets/Templates.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Graphic.h"

@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
-#include "core/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
-#include "shell/ShellScreens.h"
-#include "ui/UIBase.h"
+#include "game/shell/ShellScreens.h"
+#include "game/ui/UIBase.h"
 
 class UISimpleMsg : public TarvoBasic::UI::UIBase, public ISimpleMsg {
  public:

@@ -1,6 +1,6 @@
 #include "game/screens/UISkillBuyButton.h"
 
-#include "shell/GameMain.h"
+#include "game/shell/GameMain.h"
 
 void UISkillBuyButton::Awake() {
   Selectable::Awake();

@@ -1,10 +1,10 @@
-#include "screens/UISkin.h"
+#include "game/screens/UISkin.h"
 
-#include "config/SkiffConfig.h"
-#include "screens/UISkinHall.h"
-#include "sdk/StatisticsManager.h"
-#include "shell/GameMain.h"
-#include "ui/UIMgr.h"
+#include "game/config/SkiffConfig.h"
+#include "game/screens/UISkinHall.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
 
 // ---- shared ----
 

@@ -9,10 +9,10 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
-#include "screens/UISFSkinItem.h"
-#include "shell/GameMain.h"
-#include "ui/AirUIBase.h"
-#include "ui/UIScrollFlowMgr.h"
+#include "game/screens/UISFSkinItem.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/AirUIBase.h"
+#include "game/ui/UIScrollFlowMgr.h"
 
 class IHallUnlockIndex;
 class SkiffConfig;

@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "ai/SkiffAIConfig.h"
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
-#include "core/XDebug.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/XDebug.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/DevGui.h"
-#include "shell/GameMain.h"
-#include "shell/LogHelper.h"
+#include "game/shell/GameMain.h"
+#include "game/shell/LogHelper.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/render/DevGui.h"
 #include "game/screens/UIWGUI.h"
-#include "shell/GameMain.h"
-#include "ui/UIMgr.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
 
 void UIWGUIHotkey::Update() {
   if (engine::Keyboard::WentDown(engine::Key::F1) && engine::DevGui::Available()) Toggle();

@@ -1,11 +1,11 @@
-#include "sdk/ADS.h"
+#include "game/sdk/ADS.h"
 
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/JavaBridge.h"
-#include "sdk/CallbackManager.h"
-#include "sdk/SdkJson.h"
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/CallbackManager.h"
+#include "game/sdk/SdkJson.h"
+#include "game/sdk/SdkPlatform.h"
 
 namespace TJ::ADS {
 namespace {

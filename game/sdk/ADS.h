@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "sdk/CallbackInfo.h"
+#include "game/sdk/CallbackInfo.h"
 
 namespace TJ::ADS {
 

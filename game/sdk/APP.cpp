@@ -1,11 +1,11 @@
-#include "sdk/APP.h"
+#include "game/sdk/APP.h"
 
 #include <cstdlib>
 
 #include "engine/app/App.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/OpenUrl.h"
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/SdkPlatform.h"
 
 namespace TJ::APP {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/CallbackInfo.h"
+#include "game/sdk/CallbackInfo.h"
 
 #include <exception>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/EventType.h"
+#include "game/sdk/EventType.h"
 
 namespace TJ {
 

@@ -1,8 +1,8 @@
-#include "sdk/CallbackManager.h"
+#include "game/sdk/CallbackManager.h"
 
 #include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
-#include "sdk/Guid.h"
+#include "game/sdk/Guid.h"
 
 namespace TJ {
 

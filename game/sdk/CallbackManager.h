@@ -12,7 +12,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "engine/platform/NativeMessages.h"
-#include "sdk/CallbackInfo.h"
+#include "game/sdk/CallbackInfo.h"
 
 namespace TJ {
 

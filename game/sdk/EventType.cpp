@@ -1,4 +1,4 @@
-#include "sdk/EventType.h"
+#include "game/sdk/EventType.h"
 
 #include <array>
 

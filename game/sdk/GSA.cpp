@@ -1,10 +1,10 @@
-#include "sdk/GSA.h"
+#include "game/sdk/GSA.h"
 
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/JavaBridge.h"
-#include "sdk/SdkJson.h"
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/SdkJson.h"
+#include "game/sdk/SdkPlatform.h"
 
 namespace TJ::GSA {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/Guid.h"
+#include "game/sdk/Guid.h"
 
 #include <cstdint>
 #include <random>

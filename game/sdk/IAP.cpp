@@ -1,13 +1,13 @@
-#include "sdk/IAP.h"
+#include "game/sdk/IAP.h"
 
 #include <charconv>
 
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/JavaBridge.h"
-#include "sdk/CallbackManager.h"
-#include "sdk/SdkJson.h"
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/CallbackManager.h"
+#include "game/sdk/SdkJson.h"
+#include "game/sdk/SdkPlatform.h"
 
 namespace TJ::IAP {
 namespace {

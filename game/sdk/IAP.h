@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/CallbackInfo.h"
+#include "game/sdk/CallbackInfo.h"
 
 namespace TJ::IAP {
 

@@ -1,11 +1,11 @@
-#include "sdk/ICMgr.h"
+#include "game/sdk/ICMgr.h"
 
 #include <map>
 
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
-#include "sdk/TJMgr.h"
+#include "game/sdk/TJMgr.h"
 
 namespace InformationCollection {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/core/Json.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "sdk/ICTypes.h"
+#include "game/sdk/ICTypes.h"
 
 namespace InformationCollection {
 

@@ -1,4 +1,4 @@
-#include "sdk/SdkJson.h"
+#include "game/sdk/SdkJson.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "sdk/SdkPlatform.h"
+#include "game/sdk/SdkPlatform.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "sdk/StatisticsManager.h"
+#include "game/sdk/StatisticsManager.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/object/Object.h"
-#include "sdk/ICMgr.h"
+#include "game/sdk/ICMgr.h"
 
 class StatisticsManager {
  public:

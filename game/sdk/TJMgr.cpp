@@ -1,7 +1,7 @@
-#include "sdk/TJMgr.h"
+#include "game/sdk/TJMgr.h"
 
 #include "engine/log/Log.h"
-#include "sdk/GSA.h"
+#include "game/sdk/GSA.h"
 
 namespace TJ {
 

@@ -2,7 +2,7 @@
 // for the services Brightvale and Umeng together, and is enabled by a TJ.TJConfig asset.
 #pragma once
 
-#include "sdk/ICTypes.h"
+#include "game/sdk/ICTypes.h"
 
 namespace TJ {
 

@@ -1,4 +1,4 @@
-#include "shell/GameConst.h"
+#include "game/shell/GameConst.h"
 
 #include <cstdlib>
 

@@ -16,8 +16,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/platform/Haptics.h"
-#include "match/MatchHooks.h"
-#include "shell/SBGameStatus.h"
+#include "game/match/MatchHooks.h"
+#include "game/shell/SBGameStatus.h"
 
 namespace engine {
 class Camera;

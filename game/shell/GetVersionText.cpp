@@ -1,8 +1,8 @@
-#include "shell/GetVersionText.h"
+#include "game/shell/GetVersionText.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
-#include "shell/GameConst.h"
+#include "game/shell/GameConst.h"
 
 std::string GetVersionText::VersionText(std::string_view appVersion) {
   return "V" + std::string(appVersion) + "_K" + std::to_string(GameConst::GameKind) + "_P" +

@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -15,8 +15,8 @@
 #include "game/screens/UIHall.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/UIPressBtnAnimation.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
 
 using EventDispatchSync::EventDispatch;
 

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/object/Component.h"
-#include "shell/SBGameStatus.h"
+#include "game/shell/SBGameStatus.h"
 
 class KeyAndPadInput : public engine::Behaviour {
  public:

@@ -1,6 +1,6 @@
-#include "shell/LogHelper.h"
+#include "game/shell/LogHelper.h"
 
-#include "core/XDebug.h"
+#include "game/core/XDebug.h"
 
 void LogHelper::Init() {
   // The developer channels are named after their keys: they belong to no one in this build.

@@ -1,12 +1,12 @@
 // The player's place at the end of a match.
-#include "shell/RoundEnd.h"
+#include "game/shell/RoundEnd.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffBase.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffBase.h"
 
 std::optional<PlayerPlace> PlacePlayer(const GameLogic& logic) {
   if (!logic.factoryMgr) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "shell/SBGameStatus.h"
+#include "game/shell/SBGameStatus.h"
 
 const char* GameStatusName(SBGameStatus::GameStatus status) {
   using S = SBGameStatus::GameStatus;

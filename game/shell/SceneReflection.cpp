@@ -1,7 +1,7 @@
-#include "shell/SceneReflection.h"
+#include "game/shell/SceneReflection.h"
 
-#include "core/XDebug.h"
-#include "shell/LogHelper.h"
+#include "game/core/XDebug.h"
+#include "game/shell/LogHelper.h"
 
 void SceneReflection::Init() {
   reflectObjectDic.clear();

@@ -14,7 +14,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
 #include "engine/time/Time.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/render/OffscreenFixture.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

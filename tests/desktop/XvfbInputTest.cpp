@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "desktop/play/XvfbSession.h"
+#include "tests/desktop/play/XvfbSession.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"

@@ -16,7 +16,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/MemoryPrefsStore.h"
-#include "support/CountingAudio.h"
+#include "tests/support/CountingAudio.h"
 
 namespace test {
 

@@ -1,7 +1,7 @@
-#include "ads/center/ADBase.h"
+#include "game/ads/center/ADBase.h"
 
-#include "ads/center/ADMgr.h"
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/ADMgr.h"
+#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/time/Time.h"
 
 namespace TarvoBasic::AD {

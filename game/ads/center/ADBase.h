@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "ads/center/ADConfig.h"
-#include "ads/center/ADTypes.h"
-#include "ads/center/DalayDo.h"
+#include "game/ads/center/ADConfig.h"
+#include "game/ads/center/ADTypes.h"
+#include "game/ads/center/DalayDo.h"
 #include "engine/object/Object.h"
 
 namespace engine {

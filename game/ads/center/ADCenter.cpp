@@ -1,11 +1,11 @@
-#include "ads/center/ADCenter.h"
+#include "game/ads/center/ADCenter.h"
 
 #include <algorithm>
 
-#include "ads/center/ADResources.h"
-#include "net/ChannelLog.h"
-#include "net/WebChannel.h"
-#include "sdk/ICMgr.h"
+#include "game/ads/center/ADResources.h"
+#include "game/net/ChannelLog.h"
+#include "game/net/WebChannel.h"
+#include "game/sdk/ICMgr.h"
 
 namespace TarvoBasic::AD {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADCenterConfig.h"
-#include "ads/center/ADMgr.h"
-#include "ads/center/ADOuterwear.h"
-#include "ads/center/ADRule.h"
+#include "game/ads/center/ADCenterConfig.h"
+#include "game/ads/center/ADMgr.h"
+#include "game/ads/center/ADOuterwear.h"
+#include "game/ads/center/ADRule.h"
 #include "engine/net/Http.h"
 
 namespace TarvoBasic::AD {

@@ -1,4 +1,4 @@
-#include "ads/center/ADCenterConfig.h"
+#include "game/ads/center/ADCenterConfig.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

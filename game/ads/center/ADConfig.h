@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADTypes.h"
+#include "game/ads/center/ADTypes.h"
 
 namespace TarvoBasic::AD {
 

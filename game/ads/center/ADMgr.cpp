@@ -1,7 +1,7 @@
-#include "ads/center/ADMgr.h"
+#include "game/ads/center/ADMgr.h"
 
-#include "ads/center/ADResources.h"
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/ADResources.h"
+#include "game/ads/center/MSynchronizationContext.h"
 
 namespace TarvoBasic::AD {
 

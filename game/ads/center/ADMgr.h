@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADBase.h"
-#include "ads/center/ADConfig.h"
-#include "ads/center/ADTypes.h"
-#include "ads/center/ClassRegistry.h"
+#include "game/ads/center/ADBase.h"
+#include "game/ads/center/ADConfig.h"
+#include "game/ads/center/ADTypes.h"
+#include "game/ads/center/ClassRegistry.h"
 
 namespace TarvoBasic::AD {
 

@@ -1,6 +1,6 @@
-#include "ads/center/ADOuterwear.h"
+#include "game/ads/center/ADOuterwear.h"
 
-#include "ads/center/ADCenter.h"
+#include "game/ads/center/ADCenter.h"
 
 namespace TarvoBasic::AD {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/center/ADBase.h"
-#include "ads/center/ADMgr.h"
+#include "game/ads/center/ADBase.h"
+#include "game/ads/center/ADMgr.h"
 
 namespace TarvoBasic::AD {
 

@@ -1,4 +1,4 @@
-#include "ads/center/ADPlayHelper.h"
+#include "game/ads/center/ADPlayHelper.h"
 
 namespace TarvoBasic::AD {
 

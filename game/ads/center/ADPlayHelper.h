@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADCenter.h"
+#include "game/ads/center/ADCenter.h"
 
 namespace TarvoBasic::AD {
 

@@ -1,8 +1,8 @@
-#include "ads/center/ADResources.h"
+#include "game/ads/center/ADResources.h"
 
 #include <map>
 
-#include "ads/center/ADConfig.h"
+#include "game/ads/center/ADConfig.h"
 #include "engine/assets/Assets.h"
 
 namespace TarvoBasic::AD {

@@ -1,4 +1,4 @@
-#include "ads/center/ADRule.h"
+#include "game/ads/center/ADRule.h"
 
 #include "engine/time/Time.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADOuterwear.h"
+#include "game/ads/center/ADOuterwear.h"
 
 namespace TarvoBasic::AD {
 

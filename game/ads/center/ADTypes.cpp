@@ -1,4 +1,4 @@
-#include "ads/center/ADTypes.h"
+#include "game/ads/center/ADTypes.h"
 
 namespace TarvoBasic::AD {
 

@@ -1,4 +1,4 @@
-#include "ads/center/DalayDo.h"
+#include "game/ads/center/DalayDo.h"
 
 #include "engine/time/Time.h"
 

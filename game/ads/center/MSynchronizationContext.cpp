@@ -1,4 +1,4 @@
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/MSynchronizationContext.h"
 
 namespace TarvoBasic::AD {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "config/storage/StorageBase.h"
+#include "game/config/storage/StorageBase.h"
 
 namespace TarvoBasic::Common {
 

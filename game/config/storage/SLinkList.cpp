@@ -1,4 +1,4 @@
-#include "config/storage/SLinkList.h"
+#include "game/config/storage/SLinkList.h"
 
 #include "engine/log/Log.h"
 

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "config/storage/SBase.h"
+#include "game/config/storage/SBase.h"
 
 namespace TarvoBasic::Common {
 

@@ -1,4 +1,4 @@
-#include "config/storage/SStruct.h"
+#include "game/config/storage/SStruct.h"
 
 #include "engine/log/Log.h"
 

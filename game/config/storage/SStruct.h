@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "config/storage/SBase.h"
+#include "game/config/storage/SBase.h"
 
 namespace TarvoBasic::Common {
 

@@ -1,4 +1,4 @@
-#include "config/storage/StorageBase.h"
+#include "game/config/storage/StorageBase.h"
 
 #include "engine/prefs/Prefs.h"
 

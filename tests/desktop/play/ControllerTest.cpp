@@ -11,15 +11,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/EventDispatch.h"
-#include "desktop/render/OffscreenFixture.h"
+#include "game/core/EventDispatch.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/input/Keyboard.h"
 #include "engine/math/Math.h"
 #include "game/shell/KeyAndPadInput.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "shell/GameMain.h"
-#include "support/GameTestDevice.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/shell/GameMain.h"
+#include "tests/support/GameTestDevice.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "desktop/play/XvfbSession.h"
+#include "tests/desktop/play/XvfbSession.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 
 namespace {

@@ -6,19 +6,19 @@
 #include <cmath>
 #include <set>
 
-#include "config/MainConfig.h"
+#include "game/config/MainConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "content/MatchPreview.h"
-#include "core/EventDispatch.h"
-#include "desktop/render/OffscreenFixture.h"
+#include "game/core/EventDispatch.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffBase.h"
-#include "shell/GameMain.h"
-#include "support/GameTestDevice.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffBase.h"
+#include "game/shell/GameMain.h"
+#include "tests/support/GameTestDevice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/render/OffscreenFixture.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
@@ -23,7 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

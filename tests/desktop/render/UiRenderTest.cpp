@@ -12,7 +12,7 @@
 
 #include "content/SpriteKeys.h"
 #include "content/Sprites.h"
-#include "desktop/render/OffscreenFixture.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/desktop/SdlBackend.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "config/OfflineEarnings.h"
-#include "config/UserConfig.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "core/EventDispatch.h"
-#include "desktop/render/OffscreenFixture.h"
+#include "game/core/EventDispatch.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/input/PointerInput.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Haptics.h"
@@ -36,12 +36,12 @@
 #include "game/screens/UIPlay.h"
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UIWGUI.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "shell/GameMain.h"
-#include "support/GameTestDevice.h"
-#include "ui/UIMgr.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/shell/GameMain.h"
+#include "tests/support/GameTestDevice.h"
+#include "game/ui/UIMgr.h"
 
 namespace {
 

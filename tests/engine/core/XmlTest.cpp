@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/core/Xml.h"
-#include "support/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/Templates.h"
 #include "engine/time/Time.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 using engine::App;
 using engine::GameObject;

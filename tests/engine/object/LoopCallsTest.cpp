@@ -13,8 +13,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
-#include "support/LoopCallsCheck.h"
-#include "support/Probe.h"
+#include "tests/support/LoopCallsCheck.h"
+#include "tests/support/Probe.h"
 
 namespace {
 

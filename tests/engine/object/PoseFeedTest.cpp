@@ -9,7 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/ArrayFeed.h"
+#include "tests/support/ArrayFeed.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -4,7 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/time/Time.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 using engine::GameObject;
 using engine::Routine;

@@ -8,7 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/ArrayFeed.h"
+#include "tests/support/ArrayFeed.h"
 
 using engine::GameObject;
 using engine::PhysicsWorld;

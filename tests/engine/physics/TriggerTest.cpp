@@ -13,7 +13,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 using engine::BoxCollider;
 using engine::Collider;

@@ -4,7 +4,7 @@
 
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Digest.h"
-#include "support/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/platform/OpenUrl.h"
-#include "support/LogCapture.h"
-#include "support/ScratchDir.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 using engine::HapticImpact;

@@ -7,8 +7,8 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/platform/RecordingJavaNative.h"
-#include "support/LogCapture.h"
-#include "support/Probe.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Probe.h"
 
 namespace {
 using engine::JavaBridge;

@@ -9,8 +9,8 @@
 
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
-#include "support/LogCapture.h"
-#include "support/ScratchDir.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/prefs/SqlitePrefsStore.h"
-#include "support/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 // Named state animations on a screen object, played through the frame loop.
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 

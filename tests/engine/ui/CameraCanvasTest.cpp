@@ -1,7 +1,7 @@
 // A screen-space-camera canvas: placed in front of its camera, hit-tested through it.
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 

@@ -1,12 +1,12 @@
 // Pointer events driven as a finger would: pushed input, then a frame.
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 using engine::Button;
 using engine::GameObject;

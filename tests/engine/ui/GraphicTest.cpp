@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"

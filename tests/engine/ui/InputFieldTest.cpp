@@ -2,7 +2,7 @@
 // edit.
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 

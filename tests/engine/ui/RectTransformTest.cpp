@@ -1,7 +1,7 @@
 // Layout rectangles under a root canvas: anchors, pivot, offsets, world corners, the scaler.
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::CanvasScaler;
 using engine::GameObject;

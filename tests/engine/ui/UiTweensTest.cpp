@@ -1,7 +1,7 @@
 // UI tween shortcuts through the frame loop (50 fps: 0.02 s a frame).
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

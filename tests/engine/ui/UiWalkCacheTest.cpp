@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiDrawList.h"

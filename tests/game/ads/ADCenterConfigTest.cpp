@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/center/ADCenterConfig.h"
+#include "game/ads/center/ADCenterConfig.h"
 
 using TarvoBasic::AD::ADCenterConfig;
 

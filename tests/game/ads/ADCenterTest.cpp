@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "ads/center/ADCenter.h"
-#include "ads/center/ADPlayHelper.h"
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/ADCenter.h"
+#include "game/ads/center/ADPlayHelper.h"
+#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/assets/Assets.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
-#include "game/ads/TestNetwork.h"
-#include "game/net/LogChannels.h"
-#include "game/net/LoopbackServer.h"
-#include "sdk/ICMgr.h"
-#include "support/LogCapture.h"
+#include "tests/game/ads/TestNetwork.h"
+#include "tests/game/net/LogChannels.h"
+#include "tests/game/net/LoopbackServer.h"
+#include "game/sdk/ICMgr.h"
+#include "tests/support/LogCapture.h"
 
 using namespace test;
 using engine::Time;

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include "ads/center/DalayDo.h"
-#include "ads/center/MSynchronizationContext.h"
+#include "game/ads/center/DalayDo.h"
+#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/time/Time.h"
-#include "game/ads/TestNetwork.h"
+#include "tests/game/ads/TestNetwork.h"
 
 using namespace test;
 using engine::Time;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ADMgr_TJAD.h"
+#include "game/ads/ADMgr_TJAD.h"
 #include "engine/time/Time.h"
 #include "tests/game/sdk/SdkFixture.h"
 

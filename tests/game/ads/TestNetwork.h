@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/center/ADMgr.h"
-#include "ads/center/ADResources.h"
+#include "game/ads/center/ADMgr.h"
+#include "game/ads/center/ADResources.h"
 
 namespace test {
 

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../match/MatchFixture.h"
-#include "ai/SkiffAI.h"
-#include "ai/SkiffAIStates.h"
+#include "tests/game/match/MatchFixture.h"
+#include "game/ai/SkiffAI.h"
+#include "game/ai/SkiffAIStates.h"
 #include "content/Sprites.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/UIRadar.h"
-#include "match/BotTurn.h"
-#include "match/FoodBase.h"
+#include "game/match/BotTurn.h"
+#include "game/match/FoodBase.h"
 
 namespace test {
 

@@ -4,11 +4,11 @@
 
 #include <cctype>
 
-#include "AIFixture.h"
+#include "tests/game/ai/AIFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
-#include "match/SkiffRadar.h"
-#include "shell/AudioConst.h"
+#include "game/match/SkiffRadar.h"
+#include "game/shell/AudioConst.h"
 
 namespace test {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "config/OfflineEarnings.h"
+#include "game/config/OfflineEarnings.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
@@ -25,7 +25,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/FramesDrawn.h"
 #include "game/screens/Autopilot.h"
-#include "shell/GameMain.h"
+#include "game/shell/GameMain.h"
 
 namespace test {
 namespace {

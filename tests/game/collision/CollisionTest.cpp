@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "collision/ComColliderSystem.h"
+#include "game/collision/ComColliderSystem.h"
 #include "engine/app/App.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
-#include "support/Probe.h"
+#include "tests/support/Probe.h"
 
 using namespace SnakeCollider;
 using engine::GameObject;

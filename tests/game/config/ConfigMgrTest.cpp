@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigJson.h"
-#include "config/ConfigMgr.h"
-#include "config/MapConfig.h"
+#include "game/config/ConfigJson.h"
+#include "game/config/ConfigMgr.h"
+#include "game/config/MapConfig.h"
 #include "engine/log/Log.h"
 
 using TarvoBasic::Common::ConfigMgr;

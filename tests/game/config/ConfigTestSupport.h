@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
-#include "shell/EventConst.h"
+#include "game/shell/EventConst.h"
 
 namespace test {
 

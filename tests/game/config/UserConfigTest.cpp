@@ -7,16 +7,16 @@
 #include <functional>
 #include <limits>
 
-#include "ConfigTestSupport.h"
-#include "ai/SkiffAIConfig.h"
-#include "config/MapConfig.h"
-#include "config/OfflineEarnings.h"
-#include "config/ShopSkillConfig.h"
-#include "config/UserConfig.h"
+#include "tests/game/config/ConfigTestSupport.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/UserConfig.h"
 #include "engine/prefs/SqlitePrefsStore.h"
-#include "shell/EventConst.h"
-#include "support/LogCapture.h"
-#include "support/TapPrefsStore.h"
+#include "game/shell/EventConst.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TapPrefsStore.h"
 
 using engine::Prefs;
 

@@ -19,8 +19,8 @@
 #include "content/Sprites.h"
 #include "engine/assets/Assets.h"
 #include "game/shell/AudioConst.h"
-#include "support/LogCapture.h"
-#include "support/ScratchDir.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDir.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -1,7 +1,7 @@
 // The audio manager on the engine's sound sources (null backend, on the loop's clock).
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "game/core/AudioMgr.h"

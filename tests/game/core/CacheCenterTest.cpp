@@ -2,7 +2,7 @@
 // per frame, errors filed and logged, loads given back on Clear.
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "game/core/CacheCenter.h"
 #include "game/core/XDebug.h"

@@ -9,7 +9,7 @@
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace coretest {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <thread>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "game/core/XDebug.h"
-#include "support/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"
 #include "game/core/MonoFactoryBase.h"

@@ -1,8 +1,8 @@
 // The keyed state machine's hooks and errors, and logic blocks with their caches.
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
-#include "ai/SkiffAIState.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "game/ai/SkiffAIState.h"
 #include "game/core/LogicBlock.h"
 #include "game/core/StateMachine.h"
 #include "game/core/XDebug.h"

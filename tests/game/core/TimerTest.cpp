@@ -1,7 +1,7 @@
 // Count-down timers, cool-downs and waits through the real frame loop (50 fps: 0.02 s a frame).
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/core/CDMgr.h"

@@ -1,7 +1,7 @@
 // The standard pulse, pop and grow-and-settle animations through the frame loop.
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "game/core/TweenManager.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "ai/SkiffAIConfig.h"
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/ShopSkillConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/input/PointerInput.h"
 #include "engine/object/GameObject.h"
@@ -25,10 +25,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/DevGui.h"
 #include "game/screens/UIWGUI.h"
-#include "match/GameLogic.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
-#include "ui/UIMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
 
 namespace test {
 namespace {

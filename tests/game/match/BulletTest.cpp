@@ -1,6 +1,6 @@
 // Homing bullets: speed, hits and drops.
-#include "match/SkiffChild.h"
-#include "shell/AudioConst.h"
+#include "game/match/SkiffChild.h"
+#include "game/shell/AudioConst.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

@@ -1,8 +1,8 @@
 // Escort looks: the delayed trail and re-skinning.
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "match/MatchMaterials.h"
-#include "match/SkiffChild.h"
+#include "game/match/MatchMaterials.h"
+#include "game/match/SkiffChild.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

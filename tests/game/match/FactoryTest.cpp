@@ -1,8 +1,8 @@
 // The match factory and the small pooled parts.
-#include "core/EventDispatch.h"
-#include "match/Event_OnContact.h"
-#include "ui/Event_OnUIEvent.h"
-#include "shell/EventConst.h"
+#include "game/core/EventDispatch.h"
+#include "game/match/Event_OnContact.h"
+#include "game/ui/Event_OnUIEvent.h"
+#include "game/shell/EventConst.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

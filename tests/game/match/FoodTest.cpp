@@ -1,6 +1,6 @@
 // Food flights, eating and removal at the arena edge.
-#include "match/SkiffChild.h"
-#include "shell/AudioConst.h"
+#include "game/match/SkiffChild.h"
+#include "game/shell/AudioConst.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "match/FormationKernel.h"
+#include "game/match/FormationKernel.h"
 
 namespace test {
 namespace {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameLogicFixture.h"
+#include "tests/game/match/GameLogicFixture.h"
 #include "engine/object/Scene.h"
 #include "engine/render/TextMesh.h"
-#include "match/FoodBase.h"
-#include "match/UIRadar.h"
-#include "support/LogCapture.h"
+#include "game/match/FoodBase.h"
+#include "game/match/UIRadar.h"
+#include "tests/support/LogCapture.h"
 
 namespace test {
 namespace {

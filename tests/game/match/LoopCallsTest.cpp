@@ -2,14 +2,14 @@
 // derived from them that adds a FixedUpdate gets it from the scene.
 #include <gtest/gtest.h>
 
-#include "match/BulletBase.h"
-#include "match/Event_OnContact.h"
-#include "match/FoodBase.h"
-#include "match/ParsystemRes.h"
-#include "match/ShadowBase.h"
-#include "match/SkiffChild.h"
-#include "match/SkinBase.h"
-#include "support/LoopCallsCheck.h"
+#include "game/match/BulletBase.h"
+#include "game/match/Event_OnContact.h"
+#include "game/match/FoodBase.h"
+#include "game/match/ParsystemRes.h"
+#include "game/match/ShadowBase.h"
+#include "game/match/SkiffChild.h"
+#include "game/match/SkinBase.h"
+#include "tests/support/LoopCallsCheck.h"
 
 namespace {
 

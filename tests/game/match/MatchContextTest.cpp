@@ -1,7 +1,7 @@
 // Two matches in one scene at once: each object answers to its own match (its hooks, its
 // status, its factory's pools, its crown), and a match that is gone is never called again.
-#include "match/SkiffChild.h"
-#include "shell/AudioConst.h"
+#include "game/match/SkiffChild.h"
+#include "game/shell/AudioConst.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

@@ -12,13 +12,13 @@
 
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
-#include "match/FactoryMgr.h"
-#include "match/MatchContext.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/MatchContext.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "match/QuatProduct.h"
+#include "game/match/QuatProduct.h"
 
 namespace test {
 namespace {

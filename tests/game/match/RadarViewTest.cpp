@@ -2,10 +2,10 @@
 // just beyond the screen's edge do, wherever the player's skiff has taken the camera.
 #include <algorithm>
 
-#include "ai/SkiffAI.h"
+#include "game/ai/SkiffAI.h"
 #include "engine/math/Math.h"
-#include "match/SkiffRadar.h"
-#include "match/UIRadar.h"
+#include "game/match/SkiffRadar.h"
+#include "game/match/UIRadar.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace screenstest {

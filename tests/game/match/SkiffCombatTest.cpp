@@ -1,13 +1,13 @@
 // Growth, firing, targeting and destruction of skiffs through the real triggers.
 #include <algorithm>
 
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/object/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
-#include "match/SkiffChild.h"
-#include "shell/AudioConst.h"
-#include "shell/EventConst.h"
+#include "game/match/SkiffChild.h"
+#include "game/shell/AudioConst.h"
+#include "game/shell/EventConst.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

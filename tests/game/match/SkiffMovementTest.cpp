@@ -3,7 +3,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
-#include "match/SkiffChild.h"
+#include "game/match/SkiffChild.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {

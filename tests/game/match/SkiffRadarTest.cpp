@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../ai/AIFixture.h"
+#include "tests/game/ai/AIFixture.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -13,8 +13,8 @@
 #include "engine/ui/Text.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/UIRoot.h"
-#include "match/SkiffRadar.h"
-#include "match/UIRadar.h"
+#include "game/match/SkiffRadar.h"
+#include "game/match/UIRadar.h"
 
 namespace test {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "match/SkiffChild.h"
+#include "game/match/SkiffChild.h"
 #include "tests/game/match/GoldenTrace.h"
 #include "tests/game/match/MatchFixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/core/XDebug.h"
-#include "net/ChannelLog.h"
+#include "game/net/ChannelLog.h"
 
 namespace test {
 

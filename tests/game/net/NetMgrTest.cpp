@@ -4,11 +4,11 @@
 #include <mutex>
 #include <set>
 
-#include "game/net/LogChannels.h"
-#include "game/net/LoopbackServer.h"
-#include "net/NetMgr.h"
-#include "net/RankConnect.h"
-#include "support/LogCapture.h"
+#include "tests/game/net/LogChannels.h"
+#include "tests/game/net/LoopbackServer.h"
+#include "game/net/NetMgr.h"
+#include "game/net/RankConnect.h"
+#include "tests/support/LogCapture.h"
 
 using namespace TarvoBasic::Common;
 using namespace Tarvo::Base;

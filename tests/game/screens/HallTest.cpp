@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "config/MainConfig.h"
-#include "config/ShopSkillConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/screens/FlyGold.h"
@@ -14,7 +14,7 @@
 #include "game/screens/UISimpleMsg.h"
 #include "game/screens/UISkillBuyButton.h"
 #include "game/ui/UIPressBtnAnimation.h"
-#include "shell/EventConst.h"
+#include "game/shell/EventConst.h"
 #include "tests/game/screens/HallTestSupport.h"
 
 namespace hallscreens {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "config/RoundPayout.h"
-#include "config/UserConfig.h"
+#include "game/config/RoundPayout.h"
+#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "engine/app/App.h"
@@ -30,14 +30,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatch.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "sdk/CallbackManager.h"
-#include "sdk/SdkPlatform.h"
-#include "shell/GameMain.h"
-#include "support/GameTestDevice.h"
-#include "support/LogCapture.h"
-#include "ui/UIMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/sdk/CallbackManager.h"
+#include "game/sdk/SdkPlatform.h"
+#include "game/shell/GameMain.h"
+#include "tests/support/GameTestDevice.h"
+#include "tests/support/LogCapture.h"
+#include "game/ui/UIMgr.h"
 
 namespace hallscreens {
 

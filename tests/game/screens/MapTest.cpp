@@ -1,6 +1,6 @@
 // Map selection: the best record on the card, choosing an unlocked map rebuilds the
 // ground, announces the change and closes; a locked map stays out of reach.
-#include "screens/UIMap.h"
+#include "game/screens/UIMap.h"
 #include "tests/game/screens/SkinMapFixture.h"
 
 namespace screenstest {

@@ -2,7 +2,7 @@
 // taken once with its one button, and never offered again in the same run.
 #include <gtest/gtest.h>
 
-#include "config/OfflineEarnings.h"
+#include "game/config/OfflineEarnings.h"
 #include "game/screens/UIOffline.h"
 #include "tests/game/screens/HallTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The match screens on the portrait canvas: every button on show is a thumb's height,
 // lies on the screen and overlaps no other button.
-#include "screens/UISettle.h"
+#include "game/screens/UISettle.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace screenstest {

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "config/MainConfig.h"
-#include "config/MapConfig.h"
-#include "config/SkiffConfig.h"
-#include "config/UserConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
@@ -30,13 +30,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/FactoryMgr.h"
-#include "match/GameLogic.h"
-#include "match/SkiffPlayer.h"
-#include "shell/EventConst.h"
-#include "shell/GameMain.h"
-#include "ui/UIMgr.h"
-#include "support/GameTestDevice.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
+#include "game/shell/EventConst.h"
+#include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
+#include "tests/support/GameTestDevice.h"
 
 namespace screenstest {
 

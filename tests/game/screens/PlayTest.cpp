@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
-#include "match/SkiffChild.h"
-#include "screens/UIPlay.h"
-#include "screens/UISimpleMsg.h"
+#include "game/match/SkiffChild.h"
+#include "game/screens/UIPlay.h"
+#include "game/screens/UISimpleMsg.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace screenstest {

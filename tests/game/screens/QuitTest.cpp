@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "config/MainConfig.h"
+#include "game/config/MainConfig.h"
 #include "engine/input/Keyboard.h"
 #include "engine/time/Time.h"
 #include "game/screens/UIHall.h"

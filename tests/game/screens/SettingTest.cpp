@@ -3,10 +3,10 @@
 // two links reach the native pages.
 #include <gtest/gtest.h>
 
-#include "core/AudioMgr.h"
+#include "game/core/AudioMgr.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIHallSetting.h"
-#include "shell/GameConst.h"
+#include "game/shell/GameConst.h"
 #include "tests/game/screens/HallTestSupport.h"
 
 namespace hallscreens {

@@ -1,6 +1,6 @@
 // The message layers: the per-text limit, rise-and-vanish, reuse of pooled boxes and the
 // milestone box that always shows the newest.
-#include "screens/UISimpleMsg.h"
+#include "game/screens/UISimpleMsg.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace screenstest {

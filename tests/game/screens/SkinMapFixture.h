@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/assets/Templates.h"
-#include "screens/UISFSkinItem.h"
-#include "screens/UISkinHall.h"
+#include "game/screens/UISFSkinItem.h"
+#include "game/screens/UISkinHall.h"
 #include "tests/game/screens/PlayScreensFixture.h"
-#include "ui/UIBase.h"
+#include "game/ui/UIBase.h"
 
 namespace screenstest {
 

@@ -2,7 +2,7 @@
 // carousel stepped with the arrows, choosing a card, and opening on the hall's newest skin.
 #include <cmath>
 
-#include "screens/UISkin.h"
+#include "game/screens/UISkin.h"
 #include "tests/game/screens/SkinMapFixture.h"
 
 namespace screenstest {

@@ -7,9 +7,9 @@
 
 #include "engine/assets/Assets.h"
 #include "game/core/XDebug.h"
-#include "sdk/ICMgr.h"
-#include "sdk/StatisticsManager.h"
-#include "sdk/TJMgr.h"
+#include "game/sdk/ICMgr.h"
+#include "game/sdk/StatisticsManager.h"
+#include "game/sdk/TJMgr.h"
 #include "tests/game/sdk/SdkFixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/platform/OpenUrl.h"
-#include "sdk/ADS.h"
-#include "sdk/APP.h"
-#include "sdk/GSA.h"
-#include "sdk/Guid.h"
-#include "sdk/IAP.h"
+#include "game/sdk/ADS.h"
+#include "game/sdk/APP.h"
+#include "game/sdk/GSA.h"
+#include "game/sdk/Guid.h"
+#include "game/sdk/IAP.h"
 #include "tests/game/sdk/SdkFixture.h"
 
 namespace {

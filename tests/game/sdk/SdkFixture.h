@@ -13,9 +13,9 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/NativeMessages.h"
 #include "engine/platform/RecordingJavaNative.h"
-#include "sdk/CallbackManager.h"
-#include "sdk/SdkPlatform.h"
-#include "support/LogCapture.h"
+#include "game/sdk/CallbackManager.h"
+#include "game/sdk/SdkPlatform.h"
+#include "tests/support/LogCapture.h"
 
 namespace test {
 

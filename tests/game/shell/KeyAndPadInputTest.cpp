@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/EventDispatch.h"
+#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/input/Keyboard.h"
-#include "shell/EventConst.h"
+#include "game/shell/EventConst.h"
 #include "game/shell/KeyAndPadInput.h"
 
 using EventDispatchSync::EventDispatch;

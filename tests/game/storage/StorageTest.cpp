@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/storage/SLinkList.h"
-#include "config/storage/SStruct.h"
+#include "game/config/storage/SLinkList.h"
+#include "game/config/storage/SStruct.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "UiTestSupport.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/Empty4Raycast.h"

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "UiTestSupport.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "content/SpriteKeys.h"
 #include "content/Sprites.h"
 #include "engine/assets/Assets.h"

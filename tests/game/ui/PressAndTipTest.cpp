@@ -2,7 +2,7 @@
 // warning banner's reveal.
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "engine/object/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"

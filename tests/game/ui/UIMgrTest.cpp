@@ -2,7 +2,7 @@
 // opens, and pointer input reaching the topmost layer.
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "engine/assets/Templates.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -10,8 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/ui/AirUIBase.h"
 #include "game/ui/UIMgr.h"
-#include "support/LogCapture.h"
-#include "support/Probe.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Probe.h"
 
 using engine::GameObject;
 using TarvoBasic::UI::UIBase;
