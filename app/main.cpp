@@ -21,8 +21,8 @@
 #include "engine/core/Random.h"
 #if SKIFFS_DESKTOP
 #include "engine/desktop/SdlBackend.h"
-#include "engine/prefs/SyncedPrefsStore.h"
 #include "engine/desktop/audio/SdlAudioBackend.h"
+#include "engine/prefs/SyncedPrefsStore.h"
 #endif
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
 #ifdef __EMSCRIPTEN__
   else  // the page's store lasts once it is copied to IndexedDB: after every change
-    engine::Prefs::Use(
-        engine::SyncAfterEachChange(engine::OpenPrefsStore(engine::DefaultPrefsPath()), &engine::SyncBrowserStorage));
+    engine::Prefs::Use(engine::SyncAfterEachChange(engine::OpenPrefsStore(engine::DefaultPrefsPath()),
+                                                   &engine::SyncBrowserStorage));
 #else
   else
     engine::Prefs::Use(engine::OpenPrefsStore(engine::DefaultPrefsPath()));

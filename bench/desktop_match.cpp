@@ -26,11 +26,9 @@
 #include <memory>
 #include <string>
 
-#include "game/config/MainConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "content/MatchPreview.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/SdlBackend.h"
@@ -38,6 +36,8 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/MainConfig.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffBase.h"

@@ -216,9 +216,7 @@ struct Kernel {
     for (int i = 0; i < 60; ++i) Step();  // settle, as the match does: escorts turned along their moves
   }
 
-  [[gnu::noinline]] void TimedStep() {
-    Step();
-  }
+  [[gnu::noinline]] void TimedStep() { Step(); }
 
   void Step() {
     t += 0.02f;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <set>
 
-#include "game/config/ConfigJson.h"
 #include "content/ConfigOverrides.h"
 #include "content/Sprites.h"
 #include "engine/core/Json.h"
+#include "game/config/ConfigJson.h"
 
 namespace content {
 

@@ -37,8 +37,9 @@ inline constexpr const char* kShopSkillConfigFile = "ShopSkillConfig.json";
 inline constexpr const char* kUserConfigFile = "UserConfig.json";
 inline constexpr const char* kSkiffAIConfigFile = "SkiffAIConfig.json";
 // Every configuration file, in the order they are loaded.
-inline constexpr std::array<const char*, 6> kConfigFiles{kSkiffConfigFile,     kMainConfigFile, kMapConfigFile,
-                                                         kShopSkillConfigFile, kUserConfigFile, kSkiffAIConfigFile};
+inline constexpr std::array<const char*, 6> kConfigFiles{kSkiffConfigFile, kMainConfigFile,
+                                                         kMapConfigFile,   kShopSkillConfigFile,
+                                                         kUserConfigFile,  kSkiffAIConfigFile};
 
 // The data folder: <content folder>/data.
 std::string DataDir();

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "game/config/MainConfig.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
+#include "game/config/MainConfig.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/shell/EventConst.h"

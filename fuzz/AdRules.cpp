@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ads/center/ADCenter.h"
-#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/time/Time.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/ads/center/ADCenter.h"
+#include "game/ads/center/MSynchronizationContext.h"
 #include "tests/game/ads/TestNetwork.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "game/config/OfflineEarnings.h"
 #include "content/ConfigData.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/config/OfflineEarnings.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "game/config/OfflineEarnings.h"
-#include "game/config/storage/SLinkList.h"
-#include "game/config/storage/SStruct.h"
-#include "game/config/storage/StorageBase.h"
 #include "content/ConfigData.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/storage/SLinkList.h"
+#include "game/config/storage/SStruct.h"
+#include "game/config/storage/StorageBase.h"
 
 namespace {
 

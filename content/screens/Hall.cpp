@@ -9,16 +9,16 @@
 #include "content/screens/HallScreens.h"
 #include "content/screens/HallWidgets.h"
 #include "content/screens/TextLooks.h"
-#include "game/config/NickName.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
+#include "game/config/NickName.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UISkillBuyButton.h"
-#include "game/ui/UIPressBtnAnimation.h"
 #include "game/sdk/APP.h"
 #include "game/shell/GameMain.h"
+#include "game/ui/UIPressBtnAnimation.h"
 
 namespace content {
 namespace {

@@ -1,9 +1,9 @@
 #include "content/templates/MatchSkiffs.h"
 
-#include "game/ai/SkiffAI.h"
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
 #include "engine/log/Log.h"
+#include "game/ai/SkiffAI.h"
 #include "game/match/SkiffPlayer.h"
 
 namespace content {

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "game/config/MainConfig.h"
-#include "game/config/MapConfig.h"
-#include "game/config/SkiffConfig.h"
 #include "content/ConfigData.h"
 #include "engine/assets/Templates.h"
 #include "engine/log/Log.h"
@@ -18,6 +15,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "game/match/ArenaFloor.h"
 #include "game/match/BulletBase.h"
 #include "game/match/FoodBase.h"
@@ -432,11 +432,10 @@ void RegisterMatchTemplates(const SkiffConfig& skiffs, const MapConfig& maps) {
   engine::Templates::Register(skiffs.ChildPath, BuildEscort);
   int style = 0;
   for (const SkiffConfigStruct& skin : skiffs.SkiffConfigStructs) {
-    engine::Templates::Register(skin.skinPath, [style](Transform* p) {
-      return BuildSkin(p, "Skin", style, kLeadModelScale, true);
-    });
-    engine::Templates::Register(skin.skinChildPath,
-                                [style](Transform* p) { return BuildSkin(p, "SkinChild", style, 1.0f, false); });
+    engine::Templates::Register(
+        skin.skinPath, [style](Transform* p) { return BuildSkin(p, "Skin", style, kLeadModelScale, true); });
+    engine::Templates::Register(
+        skin.skinChildPath, [style](Transform* p) { return BuildSkin(p, "SkinChild", style, 1.0f, false); });
     ++style;
     engine::Templates::Register(skin.bulletPath, BuildBullet);
     engine::Templates::Register(skin.shadowPath, BuildShadow);

@@ -14,7 +14,9 @@ std::map<std::string, Templates::Builder, std::less<>>& Registry() {
 }
 }  // namespace
 
-void Templates::Register(std::string key, Builder builder) { Registry()[std::move(key)] = std::move(builder); }
+void Templates::Register(std::string key, Builder builder) {
+  Registry()[std::move(key)] = std::move(builder);
+}
 
 bool Templates::Has(std::string_view key) { return Registry().find(key) != Registry().end(); }
 

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <random>
 
 namespace engine {
 

@@ -364,7 +364,7 @@ SdlBackend::~SdlBackend() {
   if (context_) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     PresentPending();
-    glFinish();  // the driver's thread is done with every object before they go
+    glFinish();      // the driver's thread is done with every object before they go
     imgui_.reset();  // their GL objects go while the context lives
     ui_.reset();
     renderer_.reset();

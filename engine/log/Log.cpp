@@ -24,10 +24,14 @@ LogState& State() {
 
 const char* LogSeverityName(LogSeverity severity) {
   switch (severity) {
-    case LogSeverity::Debug: return "debug";
-    case LogSeverity::Info: return "info";
-    case LogSeverity::Warning: return "warning";
-    case LogSeverity::Error: return "error";
+    case LogSeverity::Debug:
+      return "debug";
+    case LogSeverity::Info:
+      return "info";
+    case LogSeverity::Warning:
+      return "warning";
+    case LogSeverity::Error:
+      return "error";
   }
   return "?";
 }

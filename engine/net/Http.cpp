@@ -19,8 +19,7 @@ std::string Refusal(const HttpRequest& request) {
   if (request.method != "GET" && request.method != "POST")
     return "unsupported method \"" + request.method + "\"";
   // Addresses come from configuration: nothing but web addresses.
-  if (!IsWebUrl(request.url))
-    return "not a web address: \"" + request.url + "\"";
+  if (!IsWebUrl(request.url)) return "not a web address: \"" + request.url + "\"";
   for (const auto& [name, value] : request.headers)
     if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
         value.find_first_of("\r\n") != std::string::npos)

@@ -61,7 +61,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RemoveComponent(Component* component) {
-  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& c) { return c.get() == component; });
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [&](auto& c) { return c.get() == component; });
   if (it != components_.end()) {
     components_.erase(it);
     ++componentsVersion_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <mutex>
 
 #include "engine/core/Sanitizers.h"
 #include "engine/math/Math.h"
@@ -52,7 +52,7 @@ class TransformSlabs {
   static constexpr std::align_val_t kSlabAlign{4096};
 
   void Grow() {
-    char* slab = static_cast<char*>(::operator new(kPerSlab * kBlock, kSlabAlign));
+    char* slab = static_cast<char*>(::operator new(kPerSlab* kBlock, kSlabAlign));
     // Linked in address order, so a burst of new transforms fills the slab front to back.
     for (size_t i = kPerSlab; i-- > 0;) {
       Block* b = reinterpret_cast<Block*>(slab + i * kBlock);

@@ -10,12 +10,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Prefetch.h"
 #include "engine/object/Component.h"

@@ -25,6 +25,8 @@ bool HmacSha256(std::string_view key, std::string_view message, Sha256Digest& ou
          size == out.size();
 }
 
-bool SecureRandomBytes(unsigned char* out, size_t size) { return RAND_bytes(out, static_cast<int>(size)) == 1; }
+bool SecureRandomBytes(unsigned char* out, size_t size) {
+  return RAND_bytes(out, static_cast<int>(size)) == 1;
+}
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/platform/Digest.h"
 
-
 #include "engine/log/Log.h"
 #include "engine/platform/Crypto.h"
 

@@ -15,9 +15,15 @@ static bool Read(const auto& values, std::string_view key, T& out) {
 
 bool MemoryPrefsStore::GetInt(std::string_view key, int32_t& out) const { return Read(values_, key, out); }
 bool MemoryPrefsStore::GetFloat(std::string_view key, float& out) const { return Read(values_, key, out); }
-bool MemoryPrefsStore::GetString(std::string_view key, std::string& out) const { return Read(values_, key, out); }
-void MemoryPrefsStore::SetInt(std::string_view key, int32_t value) { values_.insert_or_assign(std::string(key), value); }
-void MemoryPrefsStore::SetFloat(std::string_view key, float value) { values_.insert_or_assign(std::string(key), value); }
+bool MemoryPrefsStore::GetString(std::string_view key, std::string& out) const {
+  return Read(values_, key, out);
+}
+void MemoryPrefsStore::SetInt(std::string_view key, int32_t value) {
+  values_.insert_or_assign(std::string(key), value);
+}
+void MemoryPrefsStore::SetFloat(std::string_view key, float value) {
+  values_.insert_or_assign(std::string(key), value);
+}
 void MemoryPrefsStore::SetString(std::string_view key, std::string_view value) {
   values_.insert_or_assign(std::string(key), std::string(value));
 }

@@ -10,16 +10,28 @@ class SyncedPrefsStore : public PrefsStore {
 
   bool GetInt(std::string_view key, int32_t& out) const override { return inner_->GetInt(key, out); }
   bool GetFloat(std::string_view key, float& out) const override { return inner_->GetFloat(key, out); }
-  bool GetString(std::string_view key, std::string& out) const override { return inner_->GetString(key, out); }
+  bool GetString(std::string_view key, std::string& out) const override {
+    return inner_->GetString(key, out);
+  }
   bool Has(std::string_view key) const override { return inner_->Has(key); }
-  void SetInt(std::string_view key, int32_t value) override { Changed([&] { inner_->SetInt(key, value); }); }
-  void SetFloat(std::string_view key, float value) override { Changed([&] { inner_->SetFloat(key, value); }); }
+  void SetInt(std::string_view key, int32_t value) override {
+    Changed([&] { inner_->SetInt(key, value); });
+  }
+  void SetFloat(std::string_view key, float value) override {
+    Changed([&] { inner_->SetFloat(key, value); });
+  }
   void SetString(std::string_view key, std::string_view value) override {
     Changed([&] { inner_->SetString(key, value); });
   }
-  void Delete(std::string_view key) override { Changed([&] { inner_->Delete(key); }); }
-  void DeleteAll() override { Changed([&] { inner_->DeleteAll(); }); }
-  void Save() override { Changed([&] { inner_->Save(); }); }
+  void Delete(std::string_view key) override {
+    Changed([&] { inner_->Delete(key); });
+  }
+  void DeleteAll() override {
+    Changed([&] { inner_->DeleteAll(); });
+  }
+  void Save() override {
+    Changed([&] { inner_->Save(); });
+  }
   bool Copy(std::string_view from, std::string_view to) override {
     bool copied = false;
     Changed([&] { copied = inner_->Copy(from, to); });
@@ -60,7 +72,8 @@ class SyncedPrefsStore : public PrefsStore {
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> SyncAfterEachChange(std::unique_ptr<PrefsStore> inner, std::function<void()> sync) {
+std::unique_ptr<PrefsStore> SyncAfterEachChange(std::unique_ptr<PrefsStore> inner,
+                                                std::function<void()> sync) {
   return std::make_unique<SyncedPrefsStore>(std::move(inner), std::move(sync));
 }
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 // Reads pass through to `inner`; each set, delete and save is followed by `sync`.
-std::unique_ptr<PrefsStore> SyncAfterEachChange(std::unique_ptr<PrefsStore> inner, std::function<void()> sync);
+std::unique_ptr<PrefsStore> SyncAfterEachChange(std::unique_ptr<PrefsStore> inner,
+                                                std::function<void()> sync);
 
 }  // namespace engine

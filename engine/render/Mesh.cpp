@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <map>
@@ -223,7 +223,9 @@ const CraftShape& ShapeOf(int style) {
 }
 
 // Height of a triangle's face normal: > 0 when a, b, c run counter-clockwise seen from above.
-float Upness(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { return glm::cross(b - a, c - a).y; }
+float Upness(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+  return glm::cross(b - a, c - a).y;
+}
 
 // Triangles (indices into `points`) covering a simple polygon in the xz plane whose points
 // run counter-clockwise seen from above, by cutting off one convex corner at a time.
@@ -233,7 +235,8 @@ std::vector<uint32_t> TriangulateOutline(const std::vector<glm::vec3>& points) {
   while (left.size() > 3) {
     bool cut = false;
     for (size_t i = 0; i < left.size() && !cut; ++i) {
-      const uint32_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
+      const uint32_t a = left[(i + left.size() - 1) % left.size()], b = left[i],
+                     c = left[(i + 1) % left.size()];
       if (Upness(points[a], points[b], points[c]) <= 0) continue;  // a reflex corner
       bool blocked = false;
       for (uint32_t o : left) {
@@ -333,7 +336,8 @@ MeshPtr ArenaDisc(int rings, int sectors, const glm::vec4& a, const glm::vec4& b
     for (int j = 0; j < sectors; ++j) {
       float a0 = 2 * math::kPi * j / sectors, a1 = 2 * math::kPi * (j + 1) / sectors;
       const bool cellB = (r + j / steps) % 2;
-      if (reach <= 0 || cellB) cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, cellB ? b : a, cellB ? b : a);
+      if (reach <= 0 || cellB)
+        cell(inner * r / rings, inner * (r + 1) / rings, a0, a1, cellB ? b : a, cellB ? b : a);
     }
   }
   for (int s = 0; s < sectors; ++s) {

@@ -2,10 +2,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Prefetch.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/render/FramesDrawn.h"
-#include "engine/core/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {

@@ -144,7 +144,8 @@ class Seen {
 };
 
 auto CanvasFields(const Canvas* c) {
-  return std::tuple(c->renderMode, c->worldCamera.Get(), c->planeDistance, c->overrideSorting, c->sortingOrder);
+  return std::tuple(c->renderMode, c->worldCamera.Get(), c->planeDistance, c->overrideSorting,
+                    c->sortingOrder);
 }
 auto ScalerFields(const CanvasScaler* s) {
   return std::tuple(s->uiScaleMode, s->referenceResolution, s->matchWidthOrHeight, s->scaleFactor);
@@ -154,8 +155,8 @@ auto GroupFields(const CanvasGroup* g) {
 }
 // What a canvas camera's projection of its canvas reads.
 auto CameraFields(const Camera* c) {
-  return std::tuple(c->GetTransform().Position(), c->GetTransform().Rotation(), c->orthographic, c->fieldOfView,
-                    c->orthographicSize, c->nearClipPlane, c->farClipPlane, c->viewportRect);
+  return std::tuple(c->GetTransform().Position(), c->GetTransform().Rotation(), c->orthographic,
+                    c->fieldOfView, c->orthographicSize, c->nearClipPlane, c->farClipPlane, c->viewportRect);
 }
 using CanvasSeen = Seen<Canvas, CanvasFields>;
 using ScalerSeen = Seen<CanvasScaler, ScalerFields>;

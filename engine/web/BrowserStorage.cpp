@@ -14,20 +14,21 @@ void SyncBrowserStorage() {
       s.again = true;
       return;
     }
-    const run = () => {
+    const run = () = > {
       s.busy = true;
       s.again = false;
-      FS.syncfs(false, (err) => {
-        s.busy = false;
-        if (err) {
-          if (!s.failed) {
-            s.failed = true;
-            Module.skiffsStorageRefused('could not be saved');
-          }
-          return;
-        }
-        if (s.again) run();
-      });
+      FS.syncfs(
+          false, (err) = > {
+            s.busy = false;
+            if (err) {
+              if (!s.failed) {
+                s.failed = true;
+                Module.skiffsStorageRefused('could not be saved');
+              }
+              return;
+            }
+            if (s.again) run();
+          });
     };
     run();
   });

@@ -31,7 +31,8 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
     text.resize(digits + 1);
   char* end = nullptr;
   errno = 0;
-  T v = std::is_same_v<T, float> ? static_cast<T>(std::strtof(text.c_str(), &end)) : static_cast<T>(std::strtod(text.c_str(), &end));
+  T v = std::is_same_v<T, float> ? static_cast<T>(std::strtof(text.c_str(), &end))
+                                 : static_cast<T>(std::strtod(text.c_str(), &end));
   if (end == text.c_str()) return {first, std::errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
   if (errno == ERANGE && std::isinf(v)) return {stop, std::errc::result_out_of_range};
@@ -54,7 +55,8 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
     const int most = std::is_same_v<T, float> ? 9 : 17;
     for (int p = 1; p <= most; ++p) {
       std::snprintf(sci, sizeof sci, "%.*e", p - 1, static_cast<double>(value));
-      T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr)) : static_cast<T>(std::strtod(sci, nullptr));
+      T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr))
+                                        : static_cast<T>(std::strtod(sci, nullptr));
       if (back == value) break;
     }
     // sci is [-]d[.ddd]e(+|-)XX: its digits and exponent, and the same in fixed notation.

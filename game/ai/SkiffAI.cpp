@@ -1,10 +1,10 @@
 #include "game/ai/SkiffAI.h"
 
+#include "engine/core/Random.h"
 #include "game/ai/SkiffAIStates.h"
 #include "game/config/SkiffConfig.h"
 #include "game/core/EventDispatch.h"
 #include "game/core/MonoToolEx.h"
-#include "engine/core/Random.h"
 #include "game/match/BotTurn.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/ShadowBase.h"

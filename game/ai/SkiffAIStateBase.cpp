@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "game/ai/SkiffAI.h"
-#include "game/config/MainConfig.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
+#include "game/ai/SkiffAI.h"
+#include "game/config/MainConfig.h"
 #include "game/match/BotTurn.h"
 #include "game/match/FactoryMgr.h"
 

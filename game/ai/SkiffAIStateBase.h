@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/object/Object.h"
 #include "game/ai/SkiffAIState.h"
 #include "game/core/StateMachine.h"
-#include "engine/object/Object.h"
 
 class SkiffAI;
 class SkiffBase;

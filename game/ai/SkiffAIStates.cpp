@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Random.h"
 #include "game/ai/SkiffAI.h"
 #include "game/core/MonoToolEx.h"
-#include "engine/core/Random.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/FoodBase.h"
 

@@ -4,8 +4,8 @@
 // state whose tick it is, so a later switch or steering choice wins.
 #pragma once
 
-#include "game/ai/SkiffAIStateBase.h"
 #include "engine/object/GameObject.h"
+#include "game/ai/SkiffAIStateBase.h"
 
 // Wander between random arena points; go for food when the swarm is small; chase what
 // passes in front once the state has lasted long enough.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "game/collision/ComColliderSystem.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "game/collision/ComColliderSystem.h"
 
 namespace SnakeCollider {
 

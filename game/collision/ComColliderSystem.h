@@ -8,8 +8,8 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "game/collision/ComCollider.h"
 #include "engine/object/Component.h"
+#include "game/collision/ComCollider.h"
 
 namespace SnakeCollider {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "game/config/ConfigLog.h"
 #include "engine/core/TextFile.h"
+#include "game/config/ConfigLog.h"
 
 namespace TarvoBasic::Common {
 

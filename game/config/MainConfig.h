@@ -6,8 +6,8 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "game/config/Material.h"
 #include "engine/math/AnimationCurve.h"
+#include "game/config/Material.h"
 
 // One colour scheme of the colour index 0..9.
 struct UIColor {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/StoredValues.h"
 
 bool MapStruct::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }
 void MapStruct::SetIsUnLock(bool unlocked) const { StoredValues::WriteInt(key, unlocked ? 1 : 0); }

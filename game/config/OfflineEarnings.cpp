@@ -7,11 +7,11 @@
 #include <ctime>
 #include <string>
 
+#include "engine/core/Saturating.h"
+#include "engine/prefs/Prefs.h"
 #include "game/config/ConfigLog.h"
 #include "game/config/ShopSkillConfig.h"
 #include "game/config/StoredValues.h"
-#include "engine/core/Saturating.h"
-#include "engine/prefs/Prefs.h"
 
 namespace {
 // Days from 0001-01-01 to the given date (Howard Hinnant's days-from-civil, shifted).

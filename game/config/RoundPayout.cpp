@@ -1,12 +1,12 @@
 // The stored payout of the last round.
 #include "game/config/RoundPayout.h"
 
-#include "game/config/ConfigLog.h"
-#include "game/config/MapConfig.h"
-#include "game/config/UserConfig.h"
 #include "engine/core/Json.h"
 #include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/ConfigLog.h"
+#include "game/config/MapConfig.h"
+#include "game/config/UserConfig.h"
 
 using engine::Prefs;
 

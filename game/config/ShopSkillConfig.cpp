@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/config/StoredValues.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/StoredValues.h"
 
 namespace {
 int ReadLevel(const char* key) { return engine::Prefs::GetInt(key, 0); }

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/prefs/Prefs.h"
 #include "game/config/ConfigLog.h"
 #include "game/config/StoredValues.h"
 #include "game/core/EventDispatch.h"
-#include "engine/prefs/Prefs.h"
 #include "game/shell/EventConst.h"
 
 bool AirSkinCfg::isUnLock() const { return engine::Prefs::GetInt(key, 0) == 1; }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/config/Material.h"
 #include "engine/math/AnimationCurve.h"
+#include "game/config/Material.h"
 
 // Movement tuning of one skin.
 struct SkiffMoveCfg {

@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "game/config/ConfigLog.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/ConfigLog.h"
 
 using engine::Prefs;
 

@@ -5,12 +5,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Saturating.h"
+#include "engine/prefs/Prefs.h"
 #include "game/ai/SkiffAIConfig.h"
 #include "game/config/ConfigLog.h"
 #include "game/config/StoredValues.h"
 #include "game/core/EventDispatch.h"
-#include "engine/core/Saturating.h"
-#include "engine/prefs/Prefs.h"
 #include "game/shell/EventConst.h"
 
 using engine::Prefs;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/core/MonoToolEx.h"
 #include "engine/math/Trig.h"
+#include "game/core/MonoToolEx.h"
 #include "game/match/SkiffBase.h"
 
 float BotTurn::HeadingTo(const glm::vec3& from, const glm::vec3& to) {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/config/MainConfig.h"
-#include "game/config/ShopSkillConfig.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/MatchMaterials.h"
 #include "game/match/SkiffBase.h"

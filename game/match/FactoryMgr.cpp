@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "game/config/MainConfig.h"
-#include "game/config/SkiffConfig.h"
-#include "game/core/Timer.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/object/Scene.h"
+#include "game/config/MainConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/core/Timer.h"
 #include "game/match/MatchLayers.h"
 
 namespace {

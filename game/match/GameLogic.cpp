@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Templates.h"
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/math/Trig.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Scene.h"
 #include "game/ai/SkiffAI.h"
 #include "game/ai/SkiffAIConfig.h"
 #include "game/config/MainConfig.h"
@@ -10,12 +16,6 @@
 #include "game/config/SkiffConfig.h"
 #include "game/config/UserConfig.h"
 #include "game/core/Timer.h"
-#include "engine/assets/Templates.h"
-#include "engine/core/Random.h"
-#include "engine/log/Log.h"
-#include "engine/math/Trig.h"
-#include "engine/object/GameObject.h"
-#include "engine/object/Scene.h"
 #include "game/match/ArenaFloor.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/FoodBase.h"

@@ -6,8 +6,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/config/SkiffConfig.h"
 #include "engine/object/Object.h"
+#include "game/config/SkiffConfig.h"
 
 class SkiffBase;
 

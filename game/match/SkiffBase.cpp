@@ -5,16 +5,16 @@
 #include <cstring>
 #include <limits>
 
-#include "game/config/UserConfig.h"
-#include "game/core/Boxed.h"
-#include "game/core/EventDispatch.h"
-#include "game/core/TweenManager.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/math/Trig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TextMesh.h"
 #include "engine/time/Time.h"
+#include "game/config/UserConfig.h"
+#include "game/core/Boxed.h"
+#include "game/core/EventDispatch.h"
+#include "game/core/TweenManager.h"
 #include "game/match/Event_OnContact.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/FormationKernel.h"
@@ -238,7 +238,9 @@ void SkiffBase::UpdateFormation(float dt, bool play, float t) {
   // The escorts' colliders follow a few dozen at a time, while their poses are at hand.
   size_t moved = 0;
   const auto move = [&](size_t end) {
-    if (e.world) e.world->MoveLinked(e.links.data() + moved, poses.px + moved, poses.py + moved, poses.pz + moved, end - moved);
+    if (e.world)
+      e.world->MoveLinked(e.links.data() + moved, poses.px + moved, poses.py + moved, poses.pz + moved,
+                          end - moved);
     moved = end;
   };
   constexpr size_t kMoveEvery = 64;
@@ -339,8 +341,7 @@ void SkiffBase::SetSkinColor(int colorIndex) {
   MaterialIndex = colorIndex;
   if (Hooks().SkiffCfg) material = &Hooks().SkiffCfg->GetMaterial(SkinIndex, colorIndex);
   if (skinBase) skinBase->SetMaterial(material);
-  if (Hooks().mainCfg && colorIndex >= 0 &&
-      colorIndex < static_cast<int>(Hooks().mainCfg->uiColors.size())) {
+  if (Hooks().mainCfg && colorIndex >= 0 && colorIndex < static_cast<int>(Hooks().mainCfg->uiColors.size())) {
     uIColor = Hooks().mainCfg->uiColors[static_cast<size_t>(colorIndex)];
   }
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/config/MainConfig.h"
-#include "game/config/ShopSkillConfig.h"
-#include "game/config/SkiffConfig.h"
 #include "engine/object/Component.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "game/match/CraftIndex.h"
 #include "game/match/MatchContext.h"
 #include "game/match/SkiffTypes.h"
@@ -174,7 +174,7 @@ class SkiffBase : public engine::Behaviour,
    public:
     static constexpr uint32_t kNoLink = 0xFFFFFFFFu;  // PhysicsWorld::kNoLink
     std::vector<float> px, py, pz, qx, qy, qz, qw;
-    std::vector<uint32_t> links;             // each escort's colliders in the physics world (FeedLink)
+    std::vector<uint32_t> links;            // each escort's colliders in the physics world (FeedLink)
     engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world
 
     void Reserve(size_t n);

@@ -1,10 +1,10 @@
 #include "game/match/SkiffChild.h"
 
-#include "game/config/MainConfig.h"
-#include "game/config/SkiffConfig.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/config/MainConfig.h"
+#include "game/config/SkiffConfig.h"
 #include "game/match/CraftIndex.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/ShadowBase.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/config/ShopSkillConfig.h"
-#include "game/core/Boxed.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/core/Boxed.h"
 #include "game/shell/SBGameStatus.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "game/screens/UIGuid.h"
 
-#include "game/core/Timer.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/Timer.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/shell/GameMain.h"

@@ -2,6 +2,12 @@
 
 #include <optional>
 
+#include "engine/core/Saturating.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/UiTweens.h"
 #include "game/config/MainConfig.h"
 #include "game/config/MapConfig.h"
 #include "game/config/RoundPayout.h"
@@ -11,24 +17,18 @@
 #include "game/core/MonoToolEx.h"
 #include "game/core/TextFormat.h"
 #include "game/core/TweenManager.h"
-#include "engine/core/Saturating.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/render/Camera.h"
-#include "engine/tween/TransformTweens.h"
-#include "engine/ui/UiTweens.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
 #include "game/screens/FlyGold.h"
 #include "game/screens/UIHallShell.h"
 #include "game/screens/UIPropertyBtnBase.h"
-#include "game/ui/UIPressBtnAnimation.h"
-#include "game/match/GameLogic.h"
-#include "game/match/SkiffPlayer.h"
 #include "game/sdk/APP.h"
 #include "game/sdk/StatisticsManager.h"
 #include "game/shell/EventConst.h"
 #include "game/shell/GameMain.h"
 #include "game/shell/SceneReflection.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/UIPressBtnAnimation.h"
 
 using EventDispatchSync::EventDispatch;
 using Status = SBGameStatus::GameStatus;

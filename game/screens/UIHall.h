@@ -17,9 +17,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/AirUIBase.h"
 #include "game/screens/UISkinHall.h"
 #include "game/shell/ShellScreens.h"
+#include "game/ui/AirUIBase.h"
 
 class UIPropertyBtnBase;
 class UIPressBtnAnimation;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/time/Time.h"
+#include "engine/ui/UiTweens.h"
 #include "game/config/MainConfig.h"
 #include "game/config/UserConfig.h"
 #include "game/core/EventDispatch.h"
 #include "game/core/TextFormat.h"
 #include "game/core/TweenManager.h"
-#include "engine/time/Time.h"
-#include "engine/ui/UiTweens.h"
 #include "game/match/ArenaFloor.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/GameLogic.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Boxed.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/core/Boxed.h"
 #include "game/match/SkiffTypes.h"
 #include "game/shell/ShellScreens.h"
 #include "game/ui/AirUIBase.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/config/ShopSkillConfig.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/config/ShopSkillConfig.h"
 
 namespace TimerCountDown {
 class Timer;

@@ -1,9 +1,9 @@
 #include "game/screens/UISFSkinItem.h"
 
+#include "engine/assets/Assets.h"
 #include "game/config/UserConfig.h"
 #include "game/core/TextFormat.h"
 #include "game/core/TweenManager.h"
-#include "engine/assets/Assets.h"
 #include "game/screens/UISkin.h"
 #include "game/shell/GameMain.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/config/SkiffConfig.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
+#include "game/config/SkiffConfig.h"
 #include "game/ui/UIPressBtnAnimation.h"
 #include "game/ui/UIScrollFlowMgr.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/Saturating.h"
+#include "engine/render/Renderer.h"
 #include "game/config/MapConfig.h"
 #include "game/config/RoundPayout.h"
 #include "game/config/SkiffConfig.h"
 #include "game/config/UserConfig.h"
 #include "game/core/TextFormat.h"
-#include "engine/core/Saturating.h"
-#include "engine/render/Renderer.h"
 #include "game/sdk/StatisticsManager.h"
 #include "game/shell/GameMain.h"
 

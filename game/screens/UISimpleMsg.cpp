@@ -1,12 +1,12 @@
 #include "game/screens/UISimpleMsg.h"
 
-#include "game/core/MonoToolEx.h"
-#include "game/core/TweenManager.h"
 #include "engine/assets/Templates.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/MonoToolEx.h"
+#include "game/core/TweenManager.h"
 
 namespace {
 

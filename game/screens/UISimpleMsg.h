@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "game/core/ObjectPool.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
+#include "game/core/ObjectPool.h"
 #include "game/shell/ShellScreens.h"
 #include "game/ui/UIBase.h"
 

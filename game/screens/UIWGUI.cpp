@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs/Prefs.h"
+#include "engine/render/DevGui.h"
 #include "game/ai/SkiffAIConfig.h"
 #include "game/config/MainConfig.h"
 #include "game/config/MapConfig.h"
@@ -13,8 +15,6 @@
 #include "game/config/SkiffConfig.h"
 #include "game/config/UserConfig.h"
 #include "game/core/XDebug.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/render/DevGui.h"
 #include "game/shell/GameMain.h"
 #include "game/shell/LogHelper.h"
 

@@ -18,7 +18,7 @@ class AudioConst {
   static constexpr const char* ChildCountTip = "Audio/ChildCountTip.wav";
 
   // Every key above, for asset registration and checks.
-  static constexpr const char* All[] = {SkillRwardSuccess, EatFood,  PlayerFire, PlayerDead, AirDead,
-                                        BtnClick,          GameWin,  FlyGold,    BGMHall,    BGMPlay,
-                                        GameStart,         AIDead,   ChildCountTip};
+  static constexpr const char* All[] = {SkillRwardSuccess, EatFood, PlayerFire,   PlayerDead, AirDead,
+                                        BtnClick,          GameWin, FlyGold,      BGMHall,    BGMPlay,
+                                        GameStart,         AIDead,  ChildCountTip};
 };

@@ -5,18 +5,18 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "game/core/EventDispatch.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/core/EventDispatch.h"
 #include "game/screens/UIHall.h"
-#include "game/ui/UIMgr.h"
-#include "game/ui/UIPressBtnAnimation.h"
 #include "game/shell/EventConst.h"
 #include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
+#include "game/ui/UIPressBtnAnimation.h"
 
 using EventDispatchSync::EventDispatch;
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ using engine::GameObject;
 class UiRim : public test::OffscreenFixture {
  protected:
   engine::RectTransform* Add(const char* name, GameObject* parent, glm::vec2 size, glm::vec2 pos) {
-    auto* go = GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
+    auto* go =
+        GameObject::CreateWith<engine::RectTransform>(name, parent ? &parent->GetTransform() : nullptr);
     auto* rect = static_cast<engine::RectTransform*>(&go->GetTransform());
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(pos);

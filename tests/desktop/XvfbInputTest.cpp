@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "tests/desktop/play/XvfbSession.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "tests/desktop/play/XvfbSession.h"
 
 namespace {
 

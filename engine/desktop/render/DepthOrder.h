@@ -13,7 +13,8 @@ namespace engine {
 // in order): a stable sort of the high halves alone keeps them so, in three passes of 11 bits
 // (depths differ in every byte). `scratch` is reused memory.
 inline void SortByHighHalf(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
-  RadixSort<11>(keys, scratch, [](uint64_t k) { return k; }, 32);
+  RadixSort<11>(
+      keys, scratch, [](uint64_t k) { return k; }, 32);
 }
 
 }  // namespace engine

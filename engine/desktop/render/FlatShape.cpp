@@ -46,7 +46,9 @@ FlatShape::FlatShape(const Mesh& mesh) {
   for (size_t v = 0; v < vertices_; ++v) {
     px_[v] = mesh.positions[v].x, py_[v] = mesh.positions[v].y, pz_[v] = mesh.positions[v].z;
     nx_[v] = mesh.normals[v].x, ny_[v] = mesh.normals[v].y, nz_[v] = mesh.normals[v].z;
-    if (colored_) cr_[v] = mesh.colors[v].x, cg_[v] = mesh.colors[v].y, cb_[v] = mesh.colors[v].z, ca_[v] = mesh.colors[v].w;
+    if (colored_)
+      cr_[v] = mesh.colors[v].x, cg_[v] = mesh.colors[v].y, cb_[v] = mesh.colors[v].z,
+      ca_[v] = mesh.colors[v].w;
   }
   // Only faces whose corners are all here (the renderer flattens meshes within kMaxVertices).
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -103,14 +105,21 @@ void FlatShape::KeepPlain(const float* d, const Look& look, uint8_t* keep) const
 
 #if defined(__SSE2__)
 void FlatShape::LightFour(const float* d, const Look& look, uint32_t groups, float* lit) const {
-  const __m128 m00 = _mm_set1_ps(d[0]), m01 = _mm_set1_ps(d[1]), m02 = _mm_set1_ps(d[2]), m03 = _mm_set1_ps(d[3]);
-  const __m128 m10 = _mm_set1_ps(d[4]), m11 = _mm_set1_ps(d[5]), m12 = _mm_set1_ps(d[6]), m13 = _mm_set1_ps(d[7]);
-  const __m128 m20 = _mm_set1_ps(d[8]), m21 = _mm_set1_ps(d[9]), m22 = _mm_set1_ps(d[10]), m23 = _mm_set1_ps(d[11]);
-  const __m128 cr = _mm_set1_ps(d[12]), cg = _mm_set1_ps(d[13]), cb = _mm_set1_ps(d[14]), ca = _mm_set1_ps(d[15]);
-  const __m128 lx = _mm_set1_ps(look.toLight.x), ly = _mm_set1_ps(look.toLight.y), lz = _mm_set1_ps(look.toLight.z);
+  const __m128 m00 = _mm_set1_ps(d[0]), m01 = _mm_set1_ps(d[1]), m02 = _mm_set1_ps(d[2]),
+               m03 = _mm_set1_ps(d[3]);
+  const __m128 m10 = _mm_set1_ps(d[4]), m11 = _mm_set1_ps(d[5]), m12 = _mm_set1_ps(d[6]),
+               m13 = _mm_set1_ps(d[7]);
+  const __m128 m20 = _mm_set1_ps(d[8]), m21 = _mm_set1_ps(d[9]), m22 = _mm_set1_ps(d[10]),
+               m23 = _mm_set1_ps(d[11]);
+  const __m128 cr = _mm_set1_ps(d[12]), cg = _mm_set1_ps(d[13]), cb = _mm_set1_ps(d[14]),
+               ca = _mm_set1_ps(d[15]);
+  const __m128 lx = _mm_set1_ps(look.toLight.x), ly = _mm_set1_ps(look.toLight.y),
+               lz = _mm_set1_ps(look.toLight.z);
   const __m128 ambient = _mm_set1_ps(look.ambient), diffuse = _mm_set1_ps(look.diffuse);
-  const __m128 er = _mm_set1_ps(look.emission.x), eg = _mm_set1_ps(look.emission.y), eb = _mm_set1_ps(look.emission.z);
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  const __m128 er = _mm_set1_ps(look.emission.x), eg = _mm_set1_ps(look.emission.y),
+               eb = _mm_set1_ps(look.emission.z);
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+               half = _mm_set1_ps(0.5f);
   auto row = [](__m128 a, __m128 b, __m128 c, __m128 x, __m128 y, __m128 z) {
     return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z));
   };
@@ -139,8 +148,9 @@ void FlatShape::LightFour(const float* d, const Look& look, uint32_t groups, flo
       r = _mm_mul_ps(r, light), g = _mm_mul_ps(g, light), b = _mm_mul_ps(b, light);
     }
     r = _mm_add_ps(r, er), g = _mm_add_ps(g, eg), b = _mm_add_ps(b, eb);
-    const __m128i packed = _mm_or_si128(_mm_or_si128(channel(r), _mm_slli_epi32(channel(g), 8)),
-                                        _mm_or_si128(_mm_slli_epi32(channel(b), 16), _mm_slli_epi32(channel(a), 24)));
+    const __m128i packed =
+        _mm_or_si128(_mm_or_si128(channel(r), _mm_slli_epi32(channel(g), 8)),
+                     _mm_or_si128(_mm_slli_epi32(channel(b), 16), _mm_slli_epi32(channel(a), 24)));
     __m128 c = _mm_castsi128_ps(packed);
     _MM_TRANSPOSE4_PS(wx, wy, wz, c);
     float* o = lit + 4 * v;
@@ -150,11 +160,14 @@ void FlatShape::LightFour(const float* d, const Look& look, uint32_t groups, flo
 
 void FlatShape::KeepFour(const float* d, const Look& look, uint8_t* keep) const {
   const ObjectEye e = EyeOf(d, look.eye);
-  const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z), wdet = _mm_set1_ps(e.wdet);
+  const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z),
+               wdet = _mm_set1_ps(e.wdet);
   for (size_t f = 0; f < paddedFaces_; f += 4) {
-    const __m128 toward = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&fx_[f]), ex), _mm_mul_ps(_mm_loadu_ps(&fy_[f]), ey)),
-                                     _mm_mul_ps(_mm_loadu_ps(&fz_[f]), ez));
-    keep[f / 4] = static_cast<uint8_t>(_mm_movemask_ps(_mm_cmpgt_ps(toward, _mm_mul_ps(wdet, _mm_loadu_ps(&fd_[f])))));
+    const __m128 toward =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&fx_[f]), ex), _mm_mul_ps(_mm_loadu_ps(&fy_[f]), ey)),
+                   _mm_mul_ps(_mm_loadu_ps(&fz_[f]), ez));
+    keep[f / 4] =
+        static_cast<uint8_t>(_mm_movemask_ps(_mm_cmpgt_ps(toward, _mm_mul_ps(wdet, _mm_loadu_ps(&fd_[f])))));
   }
 }
 #endif
@@ -182,8 +195,8 @@ namespace {
 constexpr size_t kMaxKeepBytes = 1024;  // a bit per face, on the stack up to 4096 faces
 }
 
-FlatShape::Written FlatShape::AppendPlain(const float* instance, const Look& look, uint32_t firstVertex, float* out,
-                                          uint32_t* indices) const {
+FlatShape::Written FlatShape::AppendPlain(const float* instance, const Look& look, uint32_t firstVertex,
+                                          float* out, uint32_t* indices) const {
   alignas(16) float lit[kMaxVertices * 4];
   uint8_t small[kMaxKeepBytes];
   std::vector<uint8_t> large(paddedFaces_ / 4 > kMaxKeepBytes ? paddedFaces_ / 4 : 0);
@@ -193,8 +206,8 @@ FlatShape::Written FlatShape::AppendPlain(const float* instance, const Look& loo
   return Emit(lit, keep, firstVertex, out, indices);
 }
 
-FlatShape::Written FlatShape::Append(const float* instance, const Look& look, uint32_t firstVertex, float* out,
-                                     uint32_t* indices) const {
+FlatShape::Written FlatShape::Append(const float* instance, const Look& look, uint32_t firstVertex,
+                                     float* out, uint32_t* indices) const {
 #if defined(__SSE2__)
   if (paddedFaces_ / 4 <= kMaxKeepBytes) {
     alignas(16) float lit[kMaxVertices * 4];

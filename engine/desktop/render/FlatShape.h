@@ -64,7 +64,8 @@ class FlatShape {
   void LightFour(const float* instance, const Look& look, uint32_t groups, float* lit) const;
   void KeepFour(const float* instance, const Look& look, uint8_t* keep) const;
 #endif
-  Written Emit(const float* lit, const uint8_t* keep, uint32_t firstVertex, float* out, uint32_t* indices) const;
+  Written Emit(const float* lit, const uint8_t* keep, uint32_t firstVertex, float* out,
+               uint32_t* indices) const;
 
   size_t vertices_ = 0, padded_ = 0;  // padded_: vertices rounded up to four
   size_t faces_ = 0, paddedFaces_ = 0;

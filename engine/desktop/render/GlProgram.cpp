@@ -13,7 +13,8 @@ std::string ForThisContext(const char* source, GLenum type, bool clips) {
   constexpr std::string_view kCore = "#version 330 core";
   std::string s(source);
   if (s.compare(0, kCore.size(), kCore) != 0) return s;
-  std::string head = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+  std::string head =
+      "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
   std::string body = s.substr(kCore.size());
   if (clips && type == GL_VERTEX_SHADER) {
     head += "out float vSkiffsClip;\n";

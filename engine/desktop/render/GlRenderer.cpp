@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Prefetch.h"
 #include "engine/desktop/render/DepthOrder.h"
 #include "engine/desktop/render/FlatShape.h"
 #include "engine/desktop/render/GlUpload.h"
@@ -26,7 +27,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/Prefetch.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -154,7 +154,7 @@ constexpr float kAmbient = 0.5f, kDiffuse = 0.6f;
 constexpr float kCornerUnit = 1.0f / 32;
 constexpr int8_t kBlobCorners[3][2] = {{0, 64}, {-56, -32}, {56, -32}};
 // Where a blob starts to fade, in 1/255 of its radius.
-constexpr uint8_t kShadowInner = 89;    // 0.35
+constexpr uint8_t kShadowInner = 89;     // 0.35
 constexpr uint8_t kParticleInner = 128;  // 0.5
 
 // A trail point is dropped when that moves the trail by less than this many pixels, and an
@@ -172,7 +172,8 @@ constexpr size_t kCheckedUploadBytes = 1u << 20;
 inline uint32_t PackColor(const glm::vec4& color) {
 #if defined(__SSE2__)
   const __m128 c = _mm_add_ps(
-      _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&color.x), _mm_setzero_ps()), _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)),
+      _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&color.x), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
+                 _mm_set1_ps(255.0f)),
       _mm_set1_ps(0.5f));
   const __m128i i = _mm_packs_epi32(_mm_cvttps_epi32(c), _mm_setzero_si128());
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
@@ -309,7 +310,7 @@ struct GlRenderer::View {
   glm::vec3 eye, right, up, forward;
   uint32_t mask;
   Frustum frustum;
-  bool ui;      // canvas models: only the renderers in uiList_
+  bool ui;  // canvas models: only the renderers in uiList_
   bool ortho;
   glm::vec4 eye4;       // the eye (w 1), or looking along a direction, the way back (w 0)
   float pixelsPerUnit;  // on screen, of a length across the view at depth 1 (any depth when ortho)
@@ -333,7 +334,9 @@ struct GlRenderer::View {
     eye4 = ortho ? glm::vec4(-forward, 0) : glm::vec4(eye, 1);
   }
   // Depth along the view, for sizes on screen; 1 when the view is orthographic.
-  float ScaleDepth(const glm::vec3& p) const { return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f); }
+  float ScaleDepth(const glm::vec3& p) const {
+    return ortho ? 1.0f : std::max(glm::dot(p - eye, forward), 1e-3f);
+  }
 };
 
 void GlRenderer::SetViewUniforms(gl::Program& program, const View& view) {
@@ -485,7 +488,8 @@ void GlRenderer::DrawCamera(Camera& cam, glm::ivec2 size) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glm::mat4 viewMatrix = cam.ViewMatrix();
-  View view(viewMatrix, cam.ProjectionMatrix(), cam.cullingMask, cam.orthographic, static_cast<float>(h), false);
+  View view(viewMatrix, cam.ProjectionMatrix(), cam.cullingMask, cam.orthographic, static_cast<float>(h),
+            false);
   if (!(cam.cullingMask & live_.layers)) return;  // cleared, nothing to draw
 
   glEnable(GL_DEPTH_TEST);
@@ -677,7 +681,8 @@ void GlRenderer::CollectMeshes(View& view) {
     const float radius = b->mesh->radius * std::sqrt(scale2);
     if (!view.frustum.Sees(centre, radius)) continue;
     const Mesh& source = *r->mesh;
-    if (source.simpler && 2 * radius * view.pixelsPerUnit < source.simplerBelowPixels * view.ScaleDepth(centre)) {
+    if (source.simpler &&
+        2 * radius * view.pixelsPerUnit < source.simplerBelowPixels * view.ScaleDepth(centre)) {
       Batch& s = batches_[batchFor(recentSimpler, source.simpler, flags, emissive)];
       if (s.mesh) b = &s;
     }
@@ -819,8 +824,7 @@ void GlRenderer::DrawMeshInstance(const View& view, size_t batch, size_t instanc
 }
 
 bool GlRenderer::UseFlat(const Batch& b) const {
-  return flatSmallBatches_ && b.mesh->flat &&
-         b.instances.size() / kInstanceFloats >= kFlatMinInstances;
+  return flatSmallBatches_ && b.mesh->flat && b.instances.size() / kInstanceFloats >= kFlatMinInstances;
 }
 
 // llvmpipe runs its vertex pipeline once per instance with a fixed cost each, and shades
@@ -831,7 +835,8 @@ bool GlRenderer::UseFlat(const Batch& b) const {
 void GlRenderer::AddFlat(const View& view, const Batch& b) {
   const FlatShape& shape = *b.mesh->flat;
   const size_t n = b.instances.size() / kInstanceFloats;
-  static_assert(sizeof(FlatShape::Vertex) == 4 * sizeof(float) && kInstanceFloats == FlatShape::kInstanceFloats);
+  static_assert(sizeof(FlatShape::Vertex) == 4 * sizeof(float) &&
+                kInstanceFloats == FlatShape::kInstanceFloats);
   const size_t vertexStart = flatVertices_.size(), indexStart = flatIndices_.size();
   flatVertices_.resize(vertexStart + n * shape.VertexCount() * 4);
   flatIndices_.resize(indexStart + n * shape.IndexCount());
@@ -1023,7 +1028,8 @@ void GlRenderer::AddParticles(const View& view) {
       if (!view.frustum.Sees(p.position, half * 1.415f)) continue;
       const uint32_t c = PackColor(p.color * ps->colorOverLifetime.Evaluate(life) * tint);
       for (const auto& k : kBlobCorners) {
-        glm::vec3 v = p.position + (view.right * (k[0] * kCornerUnit) + view.up * (k[1] * kCornerUnit)) * half;
+        glm::vec3 v =
+            p.position + (view.right * (k[0] * kCornerUnit) + view.up * (k[1] * kCornerUnit)) * half;
         effectVertices_.push_back({{v.x, v.y, v.z}, {k[0], k[1]}, kParticleInner, 0, c});
       }
       sum += p.position;
@@ -1045,8 +1051,8 @@ void GlRenderer::DrawTranslucent(const View& view) {
   AddParticles(view);
   for (const auto& [t, layers] : live_.texts) {
     if (!(layers & view.mask) || !t->IsVisible()) continue;
-    translucent_.push_back(
-        {Translucent::Kind::Text, false, 0, 0, glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
+    translucent_.push_back({Translucent::Kind::Text, false, 0, 0,
+                            glm::dot(t->GetTransform().Position() - view.eye, view.forward), t});
   }
   for (size_t bi = 0; bi < batches_.size(); ++bi) {
     const Batch& b = batches_[bi];
@@ -1054,8 +1060,8 @@ void GlRenderer::DrawTranslucent(const View& view) {
     for (size_t i = 0; i * kInstanceFloats < b.instances.size(); ++i) {
       const float* d = &b.instances[i * kInstanceFloats];
       glm::vec3 p(d[3], d[7], d[11]);
-      translucent_.push_back({Translucent::Kind::Mesh, false, static_cast<uint32_t>(i), static_cast<uint32_t>(bi),
-                              glm::dot(p - view.eye, view.forward), nullptr});
+      translucent_.push_back({Translucent::Kind::Mesh, false, static_cast<uint32_t>(i),
+                              static_cast<uint32_t>(bi), glm::dot(p - view.eye, view.forward), nullptr});
     }
   }
   if (translucent_.empty()) return;
@@ -1074,7 +1080,8 @@ void GlRenderer::DrawTranslucent(const View& view) {
   effectIndices_.clear();
   size_t runStart = 0;
   auto closeRun = [&] {
-    if (effectIndices_.size() > runStart) ops.push_back({runStart, effectIndices_.size() - runStart, nullptr});
+    if (effectIndices_.size() > runStart)
+      ops.push_back({runStart, effectIndices_.size() - runStart, nullptr});
     runStart = effectIndices_.size();
   };
   for (uint64_t key : order_) {
@@ -1266,7 +1273,8 @@ void GlRenderer::DrawCanvasMeshes(const Canvas& canvas, glm::ivec2 size) {
                             [&](const UiEntry& e) { return e.canvas == &canvas && !e.drawn; });
   if (first == uiEntries_.end()) return;
   auto end = std::find_if(first, uiEntries_.end(), [&](const UiEntry& e) { return e.canvas != &canvas; });
-  DrawUiGroup(static_cast<size_t>(first - uiEntries_.begin()), static_cast<size_t>(end - uiEntries_.begin()), size);
+  DrawUiGroup(static_cast<size_t>(first - uiEntries_.begin()), static_cast<size_t>(end - uiEntries_.begin()),
+              size);
 }
 
 // Canvas models the UI pass has not drawn with their canvas go over the whole screen, in
@@ -1299,8 +1307,9 @@ void GlRenderer::DrawUiGroup(size_t first, size_t end, glm::ivec2 size) {
   const Camera* cam = uiEntries_[first].canvas->ProjectingCamera();
   // An overlay canvas's world units are screen pixels; it is seen along +z as a camera sees.
   glm::mat4 viewMatrix = cam ? cam->ViewMatrix() : glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
-  glm::mat4 proj = cam ? cam->ProjectionMatrix()
-                       : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
+  glm::mat4 proj =
+      cam ? cam->ProjectionMatrix()
+          : glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1e5f, 1e5f);
   glm::ivec4 vp = cam ? glm::ivec4(glm::round(cam->PixelRect())) : glm::ivec4(0, 0, size.x, size.y);
   View view(viewMatrix, proj, ~0u, !cam || cam->orthographic, static_cast<float>(vp.w), true);
   glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -1316,7 +1325,8 @@ void GlRenderer::DrawUiGroup(size_t first, size_t end, glm::ivec2 size) {
   glDepthMask(GL_FALSE);
   for (size_t bi = 0; bi < batches_.size(); ++bi) {
     if (!batches_[bi].transparent || !batches_[bi].mesh) continue;
-    for (size_t k = 0; k * kInstanceFloats < batches_[bi].instances.size(); ++k) DrawMeshInstance(view, bi, k);
+    for (size_t k = 0; k * kInstanceFloats < batches_[bi].instances.size(); ++k)
+      DrawMeshInstance(view, bi, k);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

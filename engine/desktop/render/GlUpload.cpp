@@ -236,7 +236,8 @@ std::optional<size_t> StreamVertices(StreamBuffer& stream, const void* vertices,
   const StreamSlice v = stream.Push(vertices, vertexBytes);
   if (!v) return std::nullopt;
   StreamSlice i;
-  if (indexCount > 0 && !(i = stream.Push(indices, indexCount * sizeof(uint32_t), StreamBuffer::Kind::Indices)))
+  if (indexCount > 0 &&
+      !(i = stream.Push(indices, indexCount * sizeof(uint32_t), StreamBuffer::Kind::Indices)))
     return std::nullopt;
   glBindBuffer(GL_ARRAY_BUFFER, v.buffer);
   attributes(v.offset);

@@ -123,7 +123,8 @@ bool UiFont::Ink(int px, char32_t cp, std::vector<uint8_t>& rgba, int& w, int& h
     topLeft = {x0, y0};
     rgba.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
-      std::copy_n(px8 + static_cast<size_t>(y0 + y) * s->pitch + x0 * 4, w * 4, &rgba[static_cast<size_t>(y) * w * 4]);
+      std::copy_n(px8 + static_cast<size_t>(y0 + y) * s->pitch + x0 * 4, w * 4,
+                  &rgba[static_cast<size_t>(y) * w * 4]);
   }
   SDL_FreeSurface(s);
   return inked;
@@ -182,8 +183,9 @@ const UiFont::Rim& UiFont::RimAt(int px, char32_t cp, const std::vector<glm::vec
     const float fx = std::floor(x), fy = std::floor(y);
     const float tx = x - fx, ty = y - fy;
     auto at = [&](int ix, int iy) {
-      return ix < 0 || iy < 0 || ix >= w || iy >= h ? 0.0f
-                                                    : ink[(static_cast<size_t>(iy) * w + ix) * 4 + 3] / 255.0f;
+      return ix < 0 || iy < 0 || ix >= w || iy >= h
+                 ? 0.0f
+                 : ink[(static_cast<size_t>(iy) * w + ix) * 4 + 3] / 255.0f;
     };
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     return (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) +
@@ -194,7 +196,8 @@ const UiFont::Rim& UiFont::RimAt(int px, char32_t cp, const std::vector<glm::vec
     for (int x = 0; x < rw; ++x) {
       float through = 1.0f;  // what the copies let through of what lies below
       for (glm::vec2 o : offsets) through *= 1.0f - alpha * coverage(x - rim.pad - o.x, y - rim.pad + o.y);
-      out[(static_cast<size_t>(y) * rw + x) * 4 + 3] = static_cast<uint8_t>(std::lround((1.0f - through) * 255.0f));
+      out[(static_cast<size_t>(y) * rw + x) * 4 + 3] =
+          static_cast<uint8_t>(std::lround((1.0f - through) * 255.0f));
     }
   }
   rim.region = atlas.Add(out.data(), rw, rh, rw * 4);

@@ -1,10 +1,9 @@
 // Draws the UI canvases over the scene: every entry of UiDrawList::Build() in its order
 // (layers bottom to top, hierarchy order within), images with their sprites (simple,
 // 9-sliced, filled), plain colour quads, and texts with rich-text colours, inline icons
-// and an optional rim or drop shadow. Sprites (decoded from their PNG once per path) and glyphs share atlas pages, so
-// the draws split only where the page or the clip rectangle (a scissor) changes.
-// Needs a current OpenGL 3.3 core context; the desktop backend owns one and adds it as
-// its first overlay.
+// and an optional rim or drop shadow. Sprites (decoded from their PNG once per path) and glyphs share atlas
+// pages, so the draws split only where the page or the clip rectangle (a scissor) changes. Needs a current
+// OpenGL 3.3 core context; the desktop backend owns one and adds it as its first overlay.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +43,9 @@ class UiRenderer : public Overlay {
   void Draw(App& app, glm::ivec2 size) override;
   // Called as each canvas's layer is finished, before the layers above it: what else belongs
   // to that canvas (its 3D models) takes its place in the order. It may change any GL state.
-  void SetAfterLayer(std::function<void(const Canvas&, glm::ivec2 size)> hook) { afterLayer_ = std::move(hook); }
+  void SetAfterLayer(std::function<void(const Canvas&, glm::ivec2 size)> hook) {
+    afterLayer_ = std::move(hook);
+  }
 
   struct Stats {
     int layers = 0;

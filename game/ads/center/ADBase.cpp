@@ -1,8 +1,8 @@
 #include "game/ads/center/ADBase.h"
 
+#include "engine/time/Time.h"
 #include "game/ads/center/ADMgr.h"
 #include "game/ads/center/MSynchronizationContext.h"
-#include "engine/time/Time.h"
 
 namespace TarvoBasic::AD {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/object/Object.h"
 #include "game/ads/center/ADConfig.h"
 #include "game/ads/center/ADTypes.h"
 #include "game/ads/center/DalayDo.h"
-#include "engine/object/Object.h"
 
 namespace engine {
 class Transform;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/Http.h"
 #include "game/ads/center/ADCenterConfig.h"
 #include "game/ads/center/ADMgr.h"
 #include "game/ads/center/ADOuterwear.h"
 #include "game/ads/center/ADRule.h"
-#include "engine/net/Http.h"
 
 namespace TarvoBasic::AD {
 

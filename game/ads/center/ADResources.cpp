@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "game/ads/center/ADConfig.h"
 #include "engine/assets/Assets.h"
+#include "game/ads/center/ADConfig.h"
 
 namespace TarvoBasic::AD {
 namespace {

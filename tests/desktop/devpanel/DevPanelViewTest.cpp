@@ -5,12 +5,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "game/ai/SkiffAIConfig.h"
-#include "game/config/MainConfig.h"
-#include "game/config/MapConfig.h"
-#include "game/config/ShopSkillConfig.h"
-#include "game/config/SkiffConfig.h"
-#include "game/config/UserConfig.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/input/PointerInput.h"
@@ -18,6 +12,12 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/DevGui.h"
+#include "game/ai/SkiffAIConfig.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShopSkillConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
 #include "game/screens/UIWGUI.h"
 #include "tests/desktop/SdlMouse.h"
 #include "tests/desktop/render/OffscreenFixture.h"

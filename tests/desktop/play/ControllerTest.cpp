@@ -11,14 +11,14 @@
 #include <tuple>
 #include <vector>
 
-#include "game/core/EventDispatch.h"
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/input/Keyboard.h"
 #include "engine/math/Math.h"
-#include "game/shell/KeyAndPadInput.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/shell/GameMain.h"
+#include "game/shell/KeyAndPadInput.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "tests/support/GameTestDevice.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/desktop/play/XvfbSession.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "tests/desktop/play/XvfbSession.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The translucent pass's key sort gives what comparing gives, for lists short and long,
 // with depths spread wide, packed close and repeated.
-#include "engine/desktop/render/DepthOrder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
+
+#include "engine/desktop/render/DepthOrder.h"
 
 namespace {
 

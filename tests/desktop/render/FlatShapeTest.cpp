@@ -1,7 +1,5 @@
 // The CPU path for small meshes: the four-wide kernel writes exactly what the plain one
 // does, and both agree with transforming, culling and lighting each triangle in world space.
-#include "engine/desktop/render/FlatShape.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/desktop/render/FlatShape.h"
 #include "engine/render/Mesh.h"
 
 namespace {
@@ -77,7 +76,8 @@ engine::MeshPtr Colored() {
   auto m = engine::Meshes::Box();
   m->name = "ColoredBox";
   for (size_t i = 0; i < m->positions.size(); ++i)
-    m->colors.emplace_back(0.2f + 0.1f * float(i % 7), 0.9f - 0.05f * float(i % 5), 0.5f, i % 3 ? 1.0f : 0.6f);
+    m->colors.emplace_back(0.2f + 0.1f * float(i % 7), 0.9f - 0.05f * float(i % 5), 0.5f,
+                           i % 3 ? 1.0f : 0.6f);
   return m;
 }
 
@@ -111,12 +111,15 @@ TEST(FlatShape, FourWideAndPlainAgreeAndMatchTheWorldSpaceResult) {
         look.emission = c.emission;
         const std::vector<float> d = Instance(pose.model, color);
         constexpr uint32_t kFirst = 100;
-        const Out fast = Flatten(shape, [&](float* v, uint32_t* i) { return shape.Append(d.data(), look, kFirst, v, i); });
-        const Out plain =
-            Flatten(shape, [&](float* v, uint32_t* i) { return shape.AppendPlain(d.data(), look, kFirst, v, i); });
+        const Out fast =
+            Flatten(shape, [&](float* v, uint32_t* i) { return shape.Append(d.data(), look, kFirst, v, i); });
+        const Out plain = Flatten(
+            shape, [&](float* v, uint32_t* i) { return shape.AppendPlain(d.data(), look, kFirst, v, i); });
         ASSERT_EQ(fast.indices, plain.indices);
         ASSERT_EQ(fast.vertices.size(), plain.vertices.size());
-        EXPECT_EQ(std::memcmp(fast.vertices.data(), plain.vertices.data(), fast.vertices.size() * sizeof(float)), 0);
+        EXPECT_EQ(
+            std::memcmp(fast.vertices.data(), plain.vertices.data(), fast.vertices.size() * sizeof(float)),
+            0);
 
         // The reference: every face in world space, in mesh order.
         std::vector<glm::vec3> world;

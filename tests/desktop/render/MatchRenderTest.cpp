@@ -6,18 +6,18 @@
 #include <cmath>
 #include <set>
 
-#include "game/config/MainConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "content/MatchPreview.h"
-#include "game/core/EventDispatch.h"
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/MainConfig.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffBase.h"
 #include "game/shell/GameMain.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "tests/support/GameTestDevice.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/desktop/SdlBackend.h"
 #include "engine/object/GameObject.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -142,14 +142,16 @@ TEST_F(OffscreenRender, MeshesFollowTheirObjectsThroughTransformsAtRest) {
   GameObject* craft = GameObject::Create("Craft");
   craft->GetTransform().SetLocalScale(glm::vec3(0.6f));
   GameObject* model = GameObject::Create("Model", &craft->GetTransform());
-  GameObject::Create("Skin", &model->GetTransform())->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), red);
+  GameObject::Create("Skin", &model->GetTransform())
+      ->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), red);
   GameObject* holder = GameObject::Create("Holder");
   holder->GetTransform().SetPosition({0, 0, -2});
   holder->GetTransform().SetLocalScale(glm::vec3(2));
   GameObject* offset = GameObject::Create("Offset", &holder->GetTransform());
   offset->GetTransform().SetLocalPosition({1.5f, 0, 0});
   offset->GetTransform().SetLocalScale(glm::vec3(0.3f));
-  GameObject::Create("Mesh", &offset->GetTransform())->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), green);
+  GameObject::Create("Mesh", &offset->GetTransform())
+      ->AddComponent<engine::MeshRenderer>(engine::Meshes::Box(), green);
 
   constexpr int kPx = 110;  // pixels per unit on the ground
   struct Step {
@@ -158,7 +160,8 @@ TEST_F(OffscreenRender, MeshesFollowTheirObjectsThroughTransformsAtRest) {
   };
   glm::ivec2 last(-1);
   for (const Step& step : {Step{{2, 0, 0}, 0}, Step{{-2, 0, 1}, 45}, Step{{-1, 0, -1}, 90}}) {
-    craft->GetTransform().SetLocalPositionAndRotation(step.at, glm::quat(glm::radians(glm::vec3(0, step.yaw, 0))));
+    craft->GetTransform().SetLocalPositionAndRotation(step.at,
+                                                      glm::quat(glm::radians(glm::vec3(0, step.yaw, 0))));
     app_->Frame();
     const auto pixels = backend_->ReadPixels();
     const glm::ivec2 px(360 + int(step.at.x * kPx), 640 - int(step.at.z * kPx));
@@ -332,7 +335,8 @@ TEST_F(OffscreenRender, TrailsKeepTheirEndsAndThePointsWhereTheyBend) {
   TopCamera({0, 0, 0, 1});
   GameObject* mover = Trailed(2.0f, 0.4f, 0.4f, {0, 1, 0, 1});
   for (int i = 0; i <= 20; ++i) {
-    mover->GetTransform().SetPosition(i <= 10 ? glm::vec3(-3 + i * 0.3f, 0, 0) : glm::vec3(0, 0, (i - 10) * 0.3f));
+    mover->GetTransform().SetPosition(i <= 10 ? glm::vec3(-3 + i * 0.3f, 0, 0)
+                                              : glm::vec3(0, 0, (i - 10) * 0.3f));
     app_->Frame();
   }
   EXPECT_EQ(backend_->Renderer().LastStats().trailVertices, 3 * 2);  // head, corner, tail
@@ -396,7 +400,8 @@ TEST_F(OffscreenRender, AGroundHidesWhatLiesBelowItAndCraftsCoverTheirShadowsOnI
   for (int i = 0; i < 10; ++i)  // a flattened batch, under the floor too
     Place(engine::Meshes::Box(), engine::Material::Create({1, 0, 0, 1}), {i * 0.4f - 2, -1, -3}, 0.3f);
   Place(engine::Meshes::Box(), engine::Material::Create({0, 0, 1, 1}), {-2, 0, 3});  // half out of it
-  engine::MeshRenderer* craft = Place(engine::Meshes::Box(), engine::Material::Create({0, 1, 0, 1}), {2, 1, 0});
+  engine::MeshRenderer* craft =
+      Place(engine::Meshes::Box(), engine::Material::Create({0, 1, 0, 1}), {2, 1, 0});
   auto* shadow = craft->GetGameObject().AddComponent<engine::BlobShadow>();
   shadow->radius = 2;
   shadow->groundHeight = 0.02f;
@@ -442,9 +447,9 @@ TEST_F(OffscreenRender, WhatLiesOutsideTheViewIsSkippedAndWhatReachesIntoItIsNot
   TopCamera({0, 0, 0, 1});  // sees about x in -3.2..3.2 and z in -5.7..5.7 at the ground
   auto mat = engine::Material::Create({1, 1, 1, 1});
   Place(engine::Meshes::Box(), mat, {0, 0, 0}, 0.5f);
-  Place(engine::Meshes::Box(), mat, {30, 0, 0}, 0.5f);   // far off to the right
-  Place(engine::Meshes::Box(), mat, {0, 20, 0}, 0.5f);   // behind the camera
-  Place(engine::Meshes::Box(), mat, {5, 0, 0}, 5.0f);    // centre outside, but it reaches in
+  Place(engine::Meshes::Box(), mat, {30, 0, 0}, 0.5f);  // far off to the right
+  Place(engine::Meshes::Box(), mat, {0, 20, 0}, 0.5f);  // behind the camera
+  Place(engine::Meshes::Box(), mat, {5, 0, 0}, 5.0f);   // centre outside, but it reaches in
   for (float x : {0.0f, 40.0f}) {
     GameObject* go = GameObject::Create("Caster");
     go->GetTransform().SetPosition({x, 0, 2});
@@ -481,7 +486,8 @@ TEST_F(OffscreenRender, TranslucentThingsBlendBackToFrontWhateverOrderTheyWereMa
   struct Case {
     Kind nearKind, farKind;
   };
-  for (Case c : {Case{kMesh, kMesh}, Case{kParticle, kMesh}, Case{kMesh, kParticle}, Case{kParticle, kParticle}}) {
+  for (Case c :
+       {Case{kMesh, kMesh}, Case{kParticle, kMesh}, Case{kMesh, kParticle}, Case{kParticle, kParticle}}) {
     for (bool nearFirst : {true, false}) {
       GameObject *a = nullptr, *b = nullptr;
       if (nearFirst) {
@@ -574,7 +580,8 @@ TEST_F(OffscreenRender, CanvasModelsTakeTheirCanvasPlaceInTheSortingOrder) {
                                               engine::Material::Create({0.55f, 0.55f, 0.55f, 1}));
   }
   GameObject* above = canvasAt(1);
-  UiRect(above, {300, 300}, {200, 0})->AddComponent<engine::Image>()->color = {1, 0, 0, 1};  // over the right model
+  UiRect(above, {300, 300}, {200, 0})->AddComponent<engine::Image>()->color = {1, 0, 0,
+                                                                               1};  // over the right model
   for (int i = 0; i < 2; ++i) app_->Frame();
   KeepShot("skiffs_ui_model_order.png");
   auto px = backend_->ReadPixels();

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/desktop/render/GlUpload.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

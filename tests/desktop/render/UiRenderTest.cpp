@@ -12,7 +12,6 @@
 
 #include "content/SpriteKeys.h"
 #include "content/Sprites.h"
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/desktop/SdlBackend.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/desktop/render/OffscreenFixture.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ class UiRender : public test::OffscreenFixture {
   }
   void TearDown() override { engine::RichText::RegisterIcon("0", nullptr); }
 
-  static engine::SpriteRef Sprite(const char* key) {
-    return engine::Assets::Share<engine::Sprite>(key);
-  }
+  static engine::SpriteRef Sprite(const char* key) { return engine::Assets::Share<engine::Sprite>(key); }
   static engine::RectTransform* Rect(GameObject* go) {
     return static_cast<engine::RectTransform*>(&go->GetTransform());
   }

@@ -14,12 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/config/OfflineEarnings.h"
-#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "game/core/EventDispatch.h"
-#include "tests/desktop/render/OffscreenFixture.h"
 #include "engine/input/PointerInput.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Haptics.h"
@@ -29,6 +25,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
+#include "game/match/FactoryMgr.h"
+#include "game/match/GameLogic.h"
+#include "game/match/SkiffPlayer.h"
 #include "game/screens/UIGuid.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIHallSetting.h"
@@ -36,12 +38,10 @@
 #include "game/screens/UIPlay.h"
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UIWGUI.h"
-#include "game/match/FactoryMgr.h"
-#include "game/match/GameLogic.h"
-#include "game/match/SkiffPlayer.h"
 #include "game/shell/GameMain.h"
-#include "tests/support/GameTestDevice.h"
 #include "game/ui/UIMgr.h"
+#include "tests/desktop/render/OffscreenFixture.h"
+#include "tests/support/GameTestDevice.h"
 
 namespace {
 
@@ -202,8 +202,7 @@ class ScreensRender : public test::OffscreenFixture {
 
 TEST_F(ScreensRender, EveryScreenDrawsItsControlsOnAFullPortraitFrame) {
   Frames(3);  // the first hall and its offline reward
-  ShootScreen("01_offline_reward", UIOffline::Path,
-              {"Panel/Title", "Panel/Reward", "Panel/GetButton"});
+  ShootScreen("01_offline_reward", UIOffline::Path, {"Panel/Title", "Panel/Reward", "Panel/GetButton"});
   Tap(Screen(UIOffline::Path), "Panel/GetButton");
   ASSERT_EQ(Screen(UIOffline::Path), nullptr);
   // A free upgrade won by a video locks its button for three minutes.

@@ -25,7 +25,8 @@ std::vector<Item> Runs(size_t count, size_t runs, std::mt19937& rng) {
   for (size_t r = 1; r < runs; ++r) cuts.push_back(rng() % (count + 1));
   std::sort(cuts.begin(), cuts.end());
   for (size_t r = 0; r + 1 < cuts.size(); ++r)
-    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(cuts[r]), keys.begin() + static_cast<std::ptrdiff_t>(cuts[r + 1]));
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(cuts[r]),
+              keys.begin() + static_cast<std::ptrdiff_t>(cuts[r + 1]));
   std::vector<Item> items;
   for (uint32_t i = 0; i < count; ++i) items.push_back(Item{keys[i], i});
   return items;

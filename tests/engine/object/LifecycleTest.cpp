@@ -23,8 +23,8 @@ TEST_F(LoopFixture, FirstFrameRunsCallsInLoopOrder) {
   go->AddComponent<Probe>(j, "a");
   EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
   app.Frame();
-  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update",
-                                               "a.LateUpdate"}));
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
+                                               "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(LoopFixture, InactiveParentHoldsBackAwakeAndTogglesChildren) {

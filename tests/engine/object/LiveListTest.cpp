@@ -54,8 +54,10 @@ TEST_F(LiveLists, FollowEnablingActivityReparentingAndDestruction) {
       {"re-enabled while its object is inactive", [&] { t->SetEnabled(false), t->SetEnabled(true); }, false},
       {"object activated", [&] { go->SetActive(true); }, true},
       {"parent deactivated", [&] { parent->SetActive(false); }, false},
-      {"moved under an active parent", [&] { go->GetTransform().SetParent(&elsewhere->GetTransform()); }, true},
-      {"moved back under the inactive parent", [&] { go->GetTransform().SetParent(&parent->GetTransform()); }, false},
+      {"moved under an active parent", [&] { go->GetTransform().SetParent(&elsewhere->GetTransform()); },
+       true},
+      {"moved back under the inactive parent", [&] { go->GetTransform().SetParent(&parent->GetTransform()); },
+       false},
       {"parent activated", [&] { parent->SetActive(true); }, true},
       {"marked for destruction", [&] { engine::Destroy(t); }, false},
   };
@@ -101,7 +103,8 @@ TEST_F(LiveLists, RenderersKeepTheirOwnList) {
   EXPECT_FALSE(live());
   r->SetEnabled(true);
   engine::DestroyImmediate(&r->GetGameObject());
-  for (const auto& e : engine::RenderList<engine::MeshRenderer>::Live()) EXPECT_TRUE(e.item->IsActiveAndEnabled());
+  for (const auto& e : engine::RenderList<engine::MeshRenderer>::Live())
+    EXPECT_TRUE(e.item->IsActiveAndEnabled());
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "engine/prefs/SyncedPrefsStore.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "engine/prefs/SyncedPrefsStore.h"
 #include "tests/support/ScratchDir.h"
 
 namespace engine {

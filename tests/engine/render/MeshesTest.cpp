@@ -36,15 +36,20 @@ TEST(Meshes, EveryShapeIsConsistentWithUnitNormalsAndOutwardFaces) {
       {"hornet", Meshes::Craft(2), false},
       {"titan", Meshes::Craft(3), false},
       {"comet", Meshes::Craft(4), false},
-      {"arena", Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1), 0.2f,
-                                  glm::vec4(0)), false},
-      {"arena over its base", Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1),
-                                                0.2f, glm::vec4(0), 6.0f), false},
+      {"arena",
+       Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1), 0.2f,
+                         glm::vec4(0)),
+       false},
+      {"arena over its base",
+       Meshes::ArenaDisc(3, 8, glm::vec4(1), glm::vec4(0.5f), 0.1f, glm::vec4(1, 0, 0, 1), 0.2f, glm::vec4(0),
+                         6.0f),
+       false},
       {"crown", Meshes::Crown(5), false},
   };
   std::vector<Shape> all(std::begin(shapes), std::end(shapes));
   // The stand-ins small crafts are drawn with.
-  for (int style = 0; style < Meshes::kCraftStyles; ++style) all.push_back({"outline", Meshes::Craft(style)->simpler, false});
+  for (int style = 0; style < Meshes::kCraftStyles; ++style)
+    all.push_back({"outline", Meshes::Craft(style)->simpler, false});
   for (const Shape& s : all) {
     SCOPED_TRACE(s.name);
     ASSERT_TRUE(s.mesh);

@@ -48,7 +48,10 @@ TEST(Gradient, KeepsManyKeysThroughCopiesAndChanges) {
   struct Case {
     float t;
     glm::vec4 want;
-  } cases[] = {{0, {1, 0, 0, 1}}, {0.25f, {0.5f, 0.5f, 0, 0.5f}}, {0.75f, {0, 0.5f, 0.5f, 1.0f / 6}}, {1, {0, 0, 1, 0}}};
+  } cases[] = {{0, {1, 0, 0, 1}},
+               {0.25f, {0.5f, 0.5f, 0, 0.5f}},
+               {0.75f, {0, 0.5f, 0.5f, 1.0f / 6}},
+               {1, {0, 0, 1, 0}}};
   for (const Case& c : cases) {
     glm::vec4 got = copy.Evaluate(c.t);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.want[i], 1e-5f) << "t=" << c.t << " channel " << i;

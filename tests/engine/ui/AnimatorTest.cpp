@@ -1,9 +1,9 @@
 // Named state animations on a screen object, played through the frame loop.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::Animator;
 using engine::AnimProperty;

@@ -1,9 +1,9 @@
 // A screen-space-camera canvas: placed in front of its camera, hit-tested through it.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::GameObject;
 using engine::PointerPhase;

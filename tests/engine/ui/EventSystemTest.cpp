@@ -1,11 +1,11 @@
 // Pointer events driven as a finger would: pushed input, then a frame.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/support/Probe.h"
 
 using engine::Button;

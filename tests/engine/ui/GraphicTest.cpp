@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::FillMethod;
 using engine::GameObject;

@@ -2,9 +2,9 @@
 // edit.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::EditKey;
 using engine::GameObject;

@@ -1,11 +1,11 @@
 // UI tween shortcuts through the frame loop (50 fps: 0.02 s a frame).
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace {
 

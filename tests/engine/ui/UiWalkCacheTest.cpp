@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiDrawList.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using engine::GameObject;
 using test::UiFixture;
@@ -81,19 +81,33 @@ struct UiWalkCacheTest : UiFixture {
         [](Ui&) {},
         moveKnob({4321.987f, -0.00321f}),
         moveKnob({-0.1f, 3333.3f}),
-        [rect](Ui& ui) { rect(ui.row)->SetLocalPosition({-1031.9f, 0.0123f, 0}); },  // moves its children
+        [rect](Ui& ui) {
+          rect(ui.row)->SetLocalPosition({-1031.9f, 0.0123f, 0});
+        },  // moves its children
         [](Ui& ui) { ui.b->GetTransform().SetSiblingIndex(0); },
         [](Ui& ui) { ui.row->SetActive(false); },
         moveKnob({55.5f, 66.6f}),
         [](Ui& ui) { ui.row->SetActive(true); },
-        [rect](Ui& ui) { rect(ui.row)->SetSizeDelta({123.4f, 56.7f}); },
-        [rect](Ui& ui) { rect(ui.a)->SetSizeDelta({223.4f, 156.7f}); },
+        [rect](Ui& ui) {
+          rect(ui.row)->SetSizeDelta({123.4f, 56.7f});
+        },
+        [rect](Ui& ui) {
+          rect(ui.a)->SetSizeDelta({223.4f, 156.7f});
+        },
         [](Ui& ui) { ui.bare->SetActive(false); },
-        [](Ui& ui) { ui.bare->GetTransform().Find("empty")->SetLocalPosition({1234.567f, -0.0123f, 0}); },
+        [](Ui& ui) {
+          ui.bare->GetTransform().Find("empty")->SetLocalPosition({1234.567f, -0.0123f, 0});
+        },
         [](Ui& ui) { ui.bare->SetActive(true); },
-        [](Ui& ui) { ui.bare->GetTransform().Find("empty")->SetLocalPosition({-2345.678f, 0.0456f, 0}); },
-        [](Ui& ui) { ui.bare->GetTransform().Find("empty")->SetLocalPosition({3456.789f, -0.0789f, 0}); },
-        [rect](Ui& ui) { rect(ui.panel)->SetAnchoredPosition({-3.3f, 9.9f}); },
+        [](Ui& ui) {
+          ui.bare->GetTransform().Find("empty")->SetLocalPosition({-2345.678f, 0.0456f, 0});
+        },
+        [](Ui& ui) {
+          ui.bare->GetTransform().Find("empty")->SetLocalPosition({3456.789f, -0.0789f, 0});
+        },
+        [rect](Ui& ui) {
+          rect(ui.panel)->SetAnchoredPosition({-3.3f, 9.9f});
+        },
         [](Ui& ui) { ui.a->GetTransform().SetParent(&ui.knob->GetTransform(), false); },
         moveKnob({-7777.77f, 0.0888f}),
         [](Ui& ui) { ui.a->GetComponent<engine::Image>()->SetEnabled(false); },
@@ -104,14 +118,18 @@ struct UiWalkCacheTest : UiFixture {
         [](Ui& ui) { ui.nested->GetComponent<engine::Canvas>()->overrideSorting = true; },
         [](Ui& ui) { ui.nested->GetComponent<engine::Canvas>()->sortingOrder = -1; },
         [](Ui& ui) { ui.panel->AddComponent<engine::RectMask2D>(); },
-        [](Ui& ui) { MakeImage("late", ui.row, {500, 500}); },
+        [](Ui& ui) {
+          MakeImage("late", ui.row, {500, 500});
+        },
         [](Ui& ui) { engine::DestroyImmediate(&ui.b->GetComponent<engine::Image>()->GetGameObject()); },
         [](Ui&) {  // the walk first, before anything else lays the root canvas out
           engine::Screen::SetSize(1080, 1920);
           engine::EventSystem::Current()->RaycastAll({0, 0});
         },
         moveKnob({-10.01f, 20.02f}),
-        [](Ui& ui) { ui.camera->GetTransform().SetPosition({30, -40, -10}); },
+        [](Ui& ui) {
+          ui.camera->GetTransform().SetPosition({30, -40, -10});
+        },
         [](Ui& ui) { ui.cameraCanvas->GetComponent<engine::Canvas>()->planeDistance = 50; },
         [](Ui& ui) { ui.camera->GetComponent<engine::Camera>()->fieldOfView = 40; },
         [](Ui& ui) {  // transforms that are no rectangles, in the middle of the UI

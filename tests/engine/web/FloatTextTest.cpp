@@ -1,7 +1,5 @@
 // The browser build's floating-point text conversion against the desktop's C++ library,
 // which has the standard's own: every text must be the same, and read back the same.
-#include "engine/web/FloatText.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "engine/web/FloatText.h"
 
 namespace engine::web {
 namespace {
@@ -30,11 +30,31 @@ std::string Standard(T v) {
 }
 
 std::vector<float> Floats() {
-  std::vector<float> v = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.5f, 1.5f, 100.0f, 1e10f, 1e-5f, 123456.0f, 1234567.0f,
-                          3.4028235e38f, 1.17549435e-38f, 1e-45f, 0.3f, 2.0f / 3.0f, 1e7f, 1e6f, 9.999999e-5f,
-                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  std::vector<float> v = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          0.1f,
+                          0.5f,
+                          1.5f,
+                          100.0f,
+                          1e10f,
+                          1e-5f,
+                          123456.0f,
+                          1234567.0f,
+                          3.4028235e38f,
+                          1.17549435e-38f,
+                          1e-45f,
+                          0.3f,
+                          2.0f / 3.0f,
+                          1e7f,
+                          1e6f,
+                          9.999999e-5f,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
   // Bit patterns spread over every exponent.
-  for (uint32_t bits = 0x00000001u; bits < 0x7f800000u; bits += 0x00123457u) v.push_back(std::bit_cast<float>(bits));
+  for (uint32_t bits = 0x00000001u; bits < 0x7f800000u; bits += 0x00123457u)
+    v.push_back(std::bit_cast<float>(bits));
   return v;
 }
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "game/ads/center/ADCenter.h"
-#include "game/ads/center/ADPlayHelper.h"
-#include "game/ads/center/MSynchronizationContext.h"
 #include "engine/assets/Assets.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
+#include "game/ads/center/ADCenter.h"
+#include "game/ads/center/ADPlayHelper.h"
+#include "game/ads/center/MSynchronizationContext.h"
+#include "game/sdk/ICMgr.h"
 #include "tests/game/ads/TestNetwork.h"
 #include "tests/game/net/LogChannels.h"
 #include "tests/game/net/LoopbackServer.h"
-#include "game/sdk/ICMgr.h"
 #include "tests/support/LogCapture.h"
 
 using namespace test;

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/time/Time.h"
 #include "game/ads/center/DalayDo.h"
 #include "game/ads/center/MSynchronizationContext.h"
-#include "engine/time/Time.h"
 #include "tests/game/ads/TestNetwork.h"
 
 using namespace test;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/ADMgr_TJAD.h"
 #include "engine/time/Time.h"
+#include "game/ads/ADMgr_TJAD.h"
 #include "tests/game/sdk/SdkFixture.h"
 
 namespace {

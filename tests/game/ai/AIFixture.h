@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/match/MatchFixture.h"
-#include "game/ai/SkiffAI.h"
-#include "game/ai/SkiffAIStates.h"
 #include "content/Sprites.h"
 #include "content/templates/MatchSkiffs.h"
 #include "content/templates/UIRadar.h"
+#include "game/ai/SkiffAI.h"
+#include "game/ai/SkiffAIStates.h"
 #include "game/match/BotTurn.h"
 #include "game/match/FoodBase.h"
+#include "tests/game/match/MatchFixture.h"
 
 namespace test {
 

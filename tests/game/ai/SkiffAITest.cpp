@@ -4,11 +4,11 @@
 
 #include <cctype>
 
-#include "tests/game/ai/AIFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
 #include "game/match/SkiffRadar.h"
 #include "game/shell/AudioConst.h"
+#include "tests/game/ai/AIFixture.h"
 
 namespace test {
 namespace {

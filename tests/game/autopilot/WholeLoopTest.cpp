@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/config/OfflineEarnings.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
@@ -24,6 +22,8 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/FramesDrawn.h"
+#include "game/config/OfflineEarnings.h"
+#include "game/core/EventDispatch.h"
 #include "game/screens/Autopilot.h"
 #include "game/shell/GameMain.h"
 
@@ -193,8 +193,9 @@ std::string FirstDifference(const std::string& now, const std::string& pinned) {
   const std::vector<std::string> a = split(now, " | "), b = split(pinned, " | ");
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
     const std::vector<std::string> x = split(a[i], " "), y = split(b[i], " ");
-    const std::vector<std::string> fields =
-        i == 0 ? std::vector<std::string>{"end", "match_seconds"} : std::vector<std::string>{"name", "score", "kills", "alive"};
+    const std::vector<std::string> fields = i == 0
+                                                ? std::vector<std::string>{"end", "match_seconds"}
+                                                : std::vector<std::string>{"name", "score", "kills", "alive"};
     for (size_t k = 0; k < std::min(x.size(), y.size()); ++k) {
       if (x[k] == y[k]) continue;
       const std::string object = i == 0 ? "the match" : "skiff " + std::to_string(i) + " (" + y[0] + ")";
@@ -227,8 +228,8 @@ TEST(WholeLoopTest, ARecordedSeedKeepsItsMatch) {
   ASSERT_TRUE(run.finished && run.ok);
   ASSERT_EQ(run.lines.size(), 1u);
   const std::string outcome = Outcome(run.lines[0]);
-  EXPECT_EQ(outcome, kSeed3FirstMatch) << FirstDifference(outcome, kSeed3FirstMatch)
-                                       << "\nthe whole line: " << run.lines[0];
+  EXPECT_EQ(outcome, kSeed3FirstMatch)
+      << FirstDifference(outcome, kSeed3FirstMatch) << "\nthe whole line: " << run.lines[0];
 }
 
 }  // namespace

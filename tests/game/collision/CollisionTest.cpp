@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "game/collision/ComColliderSystem.h"
 #include "engine/app/App.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "game/collision/ComColliderSystem.h"
 #include "tests/support/Probe.h"
 
 using namespace SnakeCollider;

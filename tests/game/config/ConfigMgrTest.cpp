@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Log.h"
 #include "game/config/ConfigJson.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/MapConfig.h"
-#include "engine/log/Log.h"
 
 using TarvoBasic::Common::ConfigMgr;
 using TarvoBasic::Common::FileConfigAssetLoader;

@@ -3,12 +3,12 @@
 
 #include <limits>
 
-#include "tests/game/config/ConfigTestSupport.h"
 #include "game/config/MainConfig.h"
 #include "game/config/MapConfig.h"
 #include "game/config/ShopSkillConfig.h"
 #include "game/config/SkiffConfig.h"
 #include "game/shell/EventConst.h"
+#include "tests/game/config/ConfigTestSupport.h"
 
 using engine::Prefs;
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/EventDispatch.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/EventDispatch.h"
 #include "game/shell/EventConst.h"
 
 namespace test {

@@ -7,14 +7,14 @@
 #include <functional>
 #include <limits>
 
-#include "tests/game/config/ConfigTestSupport.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "game/ai/SkiffAIConfig.h"
 #include "game/config/MapConfig.h"
 #include "game/config/OfflineEarnings.h"
 #include "game/config/ShopSkillConfig.h"
 #include "game/config/UserConfig.h"
-#include "engine/prefs/SqlitePrefsStore.h"
 #include "game/shell/EventConst.h"
+#include "tests/game/config/ConfigTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TapPrefsStore.h"
 

@@ -1,11 +1,11 @@
 // The audio manager on the engine's sound sources (null backend, on the loop's clock).
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "game/core/AudioMgr.h"
 #include "game/core/XDebug.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 using TarvoBasic::Common::AudioMgr;
 using AT = AudioMgr::AudioType;

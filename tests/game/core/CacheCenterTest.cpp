@@ -2,10 +2,10 @@
 // per frame, errors filed and logged, loads given back on Clear.
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "game/core/CacheCenter.h"
 #include "game/core/XDebug.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 using namespace TarvoBasic::Common;
 

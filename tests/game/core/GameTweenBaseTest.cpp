@@ -1,10 +1,10 @@
 // Tweens configured on objects: made when enabled, killed when disabled, only on UI rectangles.
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameTweenBase.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 namespace {
 

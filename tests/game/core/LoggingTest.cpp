@@ -5,8 +5,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "game/core/XDebug.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/assets/Templates.h"
 #include "engine/object/GameObject.h"
 #include "game/core/MonoFactoryBase.h"
@@ -13,6 +12,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/PoolManager.h"
 #include "game/core/Singletion.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 using TarvoBasic::Common::ObjectPool;
 using TarvoBasic::Common::PoolManager;

@@ -1,11 +1,11 @@
 // The keyed state machine's hooks and errors, and logic blocks with their caches.
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "game/ai/SkiffAIState.h"
 #include "game/core/LogicBlock.h"
 #include "game/core/StateMachine.h"
 #include "game/core/XDebug.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 using TarvoBasic::Common::StateBase;
 using TarvoBasic::Common::StateMachine;

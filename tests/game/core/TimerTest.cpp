@@ -1,12 +1,12 @@
 // Count-down timers, cool-downs and waits through the real frame loop (50 fps: 0.02 s a frame).
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/core/CDMgr.h"
 #include "game/core/MonoToolEx.h"
 #include "game/core/Timer.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 using TimerCountDown::Timer;
 using TimerCountDown::TimerManager;

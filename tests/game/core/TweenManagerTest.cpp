@@ -1,9 +1,9 @@
 // The standard pulse, pop and grow-and-settle animations through the frame loop.
 #include <gtest/gtest.h>
 
-#include "tests/game/core/CoreTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "game/core/TweenManager.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The match factory and the small pooled parts.
 #include "game/core/EventDispatch.h"
 #include "game/match/Event_OnContact.h"
-#include "game/ui/Event_OnUIEvent.h"
 #include "game/shell/EventConst.h"
+#include "game/ui/Event_OnUIEvent.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace test {
@@ -103,9 +103,8 @@ TEST(UIEventRelay, ForwardsEachPointerEventToItsCallbackOnce) {
   EXPECT_EQ(Event_OnUIEvent::Add(*go), relay);
   std::vector<std::string> got;
   relay->OnPointerDownEvent += [&](engine::PointerEventData&) { got.push_back("down"); };
-  relay->OnDragEvent += [&](engine::PointerEventData& e) {
-    got.push_back("drag" + std::to_string(e.pointerId));
-  };
+  relay->OnDragEvent +=
+      [&](engine::PointerEventData& e) { got.push_back("drag" + std::to_string(e.pointerId)); };
   engine::PointerEventData e;
   e.pointerId = 3;
   engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(go, [&](auto& h) { h.OnPointerDown(e); });

@@ -9,17 +9,17 @@
 
 #include <vector>
 
-#include "tests/game/ai/AIFixture.h"
-#include "game/core/Timer.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Timer.h"
 #include "game/match/GameLogic.h"
 #include "game/match/PlayerTurn.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/shell/AudioConst.h"
 #include "game/shell/EventConst.h"
+#include "tests/game/ai/AIFixture.h"
 
 namespace test {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/game/match/GameLogicFixture.h"
 #include "engine/object/Scene.h"
 #include "engine/render/TextMesh.h"
 #include "game/match/FoodBase.h"
 #include "game/match/UIRadar.h"
+#include "tests/game/match/GameLogicFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace test {

@@ -32,14 +32,19 @@ void GoldenTrace::Add(int step, const std::string& object, std::string_view fiel
 }
 
 void GoldenTrace::Add(int step, const std::string& object, std::string_view field, const glm::vec3& v) {
-  fields_.push_back({step, object, std::string(field),
-                     {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)}});
+  fields_.push_back(
+      {step,
+       object,
+       std::string(field),
+       {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)}});
 }
 
 void GoldenTrace::Add(int step, const std::string& object, std::string_view field, const glm::quat& q) {
-  fields_.push_back({step, object, std::string(field),
-                     {std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z),
-                      std::bit_cast<uint32_t>(q.w)}});
+  fields_.push_back({step,
+                     object,
+                     std::string(field),
+                     {std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                      std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)}});
 }
 
 uint64_t GoldenTrace::Digest() const {
@@ -93,17 +98,18 @@ std::string GoldenTrace::FirstDifference(const GoldenTrace& pinned) const {
     const Field &now = fields_[i], &then = pinned.fields_[i];
     if (now.step != then.step || now.object != then.object || now.field != then.field ||
         now.bits.size() != then.bits.size()) {
-      return "the run reads " + name(now) + " after step " + std::to_string(now.step) + " where the pinned run read " +
-             name(then) + " after step " + std::to_string(then.step);
+      return "the run reads " + name(now) + " after step " + std::to_string(now.step) +
+             " where the pinned run read " + name(then) + " after step " + std::to_string(then.step);
     }
     for (size_t k = 0; k < now.bits.size(); ++k) {
       if (now.bits[k] == then.bits[k]) continue;
       const char* component = now.bits.size() > 1 ? kComponents[k] : "";
       size_t differing = 0;  // among the values read in the same places
       for (size_t j = i; j < n; ++j)
-        differing += fields_[j].object == pinned.fields_[j].object && fields_[j].bits != pinned.fields_[j].bits;
-      return "first difference after step " + std::to_string(now.step) + ": " + now.object + ", " + now.field +
-             component + " is " + Value(now.bits[k]) + ", pinned " + Value(then.bits[k]) + " (" +
+        differing +=
+            fields_[j].object == pinned.fields_[j].object && fields_[j].bits != pinned.fields_[j].bits;
+      return "first difference after step " + std::to_string(now.step) + ": " + now.object + ", " +
+             now.field + component + " is " + Value(now.bits[k]) + ", pinned " + Value(then.bits[k]) + " (" +
              std::to_string(differing) + " of " + std::to_string(n) + " fields differ)";
     }
   }
@@ -125,7 +131,8 @@ std::string GoldenTrace::FirstDifference(const GoldenTrace& pinned) const {
   if (std::getenv("SKIFFS_GOLDEN_WRITE")) {
     std::ofstream(path) << run.Text();
     if (digest == pinned) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "wrote " << path << "; pin the new digest " << digest << "ull in the test";
+    return ::testing::AssertionFailure()
+           << "wrote " << path << "; pin the new digest " << digest << "ull in the test";
   }
   if (digest == pinned) return ::testing::AssertionSuccess();
   std::ifstream in(path);
@@ -136,13 +143,15 @@ std::string GoldenTrace::FirstDifference(const GoldenTrace& pinned) const {
   if (!in || !stored.Parse(text.str()))
     where = "no readable trace at " + path;
   else if (stored.Digest() != pinned)
-    where = "the trace at " + path + " is not the pinned run's (its digest is " + std::to_string(stored.Digest()) + ")";
+    where = "the trace at " + path + " is not the pinned run's (its digest is " +
+            std::to_string(stored.Digest()) + ")";
   else
     where = run.FirstDifference(stored);
   return ::testing::AssertionFailure()
          << name << ": the run's digest is " << digest << ", pinned " << pinned << ";\n  " << where
-         << ".\n  When the change is meant: SKIFFS_GOLDEN_WRITE=1 build/test/tests/game_tests --gtest_filter='" << name
-         << "' rewrites the trace and names the digest to pin.";
+         << ".\n  When the change is meant: SKIFFS_GOLDEN_WRITE=1 build/test/tests/game_tests "
+            "--gtest_filter='"
+         << name << "' rewrites the trace and names the digest to pin.";
 }
 
 }  // namespace test

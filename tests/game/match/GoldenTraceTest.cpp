@@ -1,7 +1,5 @@
 // What a failed golden digest says: the first step, object and field where the run parts from
 // the pinned one, with both values, or how the two runs' readings fall out of step.
-#include "tests/game/match/GoldenTrace.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include "tests/game/match/GoldenTrace.h"
 
 namespace test {
 namespace {
@@ -38,9 +38,11 @@ TEST(GoldenTrace, NamesWhereARunFirstPartsFromThePinnedOne) {
   } cases[] = {
       {"the same run", ThreeReadings(), ""},
       {"a moved value", moved,
-       "first difference after step 10: skiff 0 escort 1, rotation.z is 0.5 (0x3f000000), pinned 0 (0x00000000) "
+       "first difference after step 10: skiff 0 escort 1, rotation.z is 0.5 (0x3f000000), pinned 0 "
+       "(0x00000000) "
        "(2 of 3 fields differ)"},
-      {"a reading more in the middle", ThreeReadings([](GoldenTrace& t) { t.Add(10, "bullet 0", "position", glm::vec3(0)); }),
+      {"a reading more in the middle",
+       ThreeReadings([](GoldenTrace& t) { t.Add(10, "bullet 0", "position", glm::vec3(0)); }),
        "the run reads bullet 0 position after step 10 where the pinned run read match food after step 20"},
       {"a shorter run", shorter, "the run stops before skiff 0 escort 1 rotation after step 10"},
       {"a longer run", longer, "the run reads more than the pinned one, from match bullets after step 30"},
@@ -75,7 +77,8 @@ TEST(GoldenTrace, AFailedDigestNamesTheFirstDifferingStepObjectAndField) {
   ASSERT_TRUE(run.Parse(nudged));
   const ::testing::AssertionResult result = MatchesGolden(run, stored.Digest(), name);
   ASSERT_FALSE(result);
-  EXPECT_THAT(result.message(), ::testing::HasSubstr("first difference after step 210: food 0 coin, rotation.w is"));
+  EXPECT_THAT(result.message(),
+              ::testing::HasSubstr("first difference after step 210: food 0 coin, rotation.w is"));
   EXPECT_THAT(result.message(), ::testing::HasSubstr("SKIFFS_GOLDEN_WRITE=1"));
   EXPECT_TRUE(MatchesGolden(stored, stored.Digest(), name));
 }

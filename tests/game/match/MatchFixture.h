@@ -12,11 +12,11 @@
 
 #include "content/ConfigData.h"
 #include "content/templates/MatchTemplates.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/MatchContext.h"
 

@@ -2,8 +2,8 @@
 // just beyond the screen's edge do, wherever the player's skiff has taken the camera.
 #include <algorithm>
 
-#include "game/ai/SkiffAI.h"
 #include "engine/math/Math.h"
+#include "game/ai/SkiffAI.h"
 #include "game/match/SkiffRadar.h"
 #include "game/match/UIRadar.h"
 #include "tests/game/screens/PlayScreensFixture.h"

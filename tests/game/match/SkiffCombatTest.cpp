@@ -1,10 +1,10 @@
 // Growth, firing, targeting and destruction of skiffs through the real triggers.
 #include <algorithm>
 
-#include "game/core/EventDispatch.h"
 #include "engine/object/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/SkiffChild.h"
 #include "game/shell/AudioConst.h"
 #include "game/shell/EventConst.h"
@@ -250,7 +250,8 @@ class WatchingSkiff : public SkiffBase {
 TEST_F(Combat, ContactsFollowAnEscortsLeadAndLife) {
   enum class Change { LeadDestroyed, EscortDestroyed, EscortJoinsTheWatcher };
   float x = -60;  // the cases side by side inside the arena
-  for (const Change change : {Change::LeadDestroyed, Change::EscortDestroyed, Change::EscortJoinsTheWatcher}) {
+  for (const Change change :
+       {Change::LeadDestroyed, Change::EscortDestroyed, Change::EscortJoinsTheWatcher}) {
     x += 30;
     Hooks().Status = GameStatus::Play;
     content::SetSkiffComponentMaker(cfg.skiff.AIPath,

@@ -3,16 +3,16 @@
 // its lead craft is shot down.
 #include <gtest/gtest.h>
 
-#include "tests/game/ai/AIFixture.h"
-#include "game/core/Boxed.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
+#include "game/core/Boxed.h"
 #include "game/match/PlayerTurn.h"
 #include "game/match/SkiffChild.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/match/SkinBase.h"
 #include "game/shell/AudioConst.h"
 #include "game/shell/EventConst.h"
+#include "tests/game/ai/AIFixture.h"
 
 namespace test {
 namespace {

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "tests/game/ai/AIFixture.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UIMgr.h"
-#include "game/ui/UIRoot.h"
 #include "game/match/SkiffRadar.h"
 #include "game/match/UIRadar.h"
+#include "game/ui/UIMgr.h"
+#include "game/ui/UIRoot.h"
+#include "tests/game/ai/AIFixture.h"
 
 namespace test {
 namespace {

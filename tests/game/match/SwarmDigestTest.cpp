@@ -48,7 +48,8 @@ TEST_F(SwarmDigest, PosesAfter210StepsAreBitForBitTheSame) {
     if (step % 30 == 0) {  // reads between steps take nothing away from the next step
       for (size_t i = 0; i < skiffs.size(); ++i) {
         const auto& escorts = skiffs[i]->skiffChildrenList;
-        trace.Add(step + 1, Escort(i, escorts.size() - 1), "position", escorts.back()->GetTransform().Position());
+        trace.Add(step + 1, Escort(i, escorts.size() - 1), "position",
+                  escorts.back()->GetTransform().Position());
       }
     }
   }

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <set>
 
-#include "tests/game/net/LogChannels.h"
-#include "tests/game/net/LoopbackServer.h"
 #include "game/net/NetMgr.h"
 #include "game/net/RankConnect.h"
+#include "tests/game/net/LogChannels.h"
+#include "tests/game/net/LoopbackServer.h"
 #include "tests/support/LogCapture.h"
 
 using namespace TarvoBasic::Common;

@@ -4,17 +4,17 @@
 
 #include <limits>
 
-#include "game/config/MainConfig.h"
-#include "game/config/ShopSkillConfig.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/config/MainConfig.h"
+#include "game/config/ShopSkillConfig.h"
 #include "game/screens/FlyGold.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIPropertyBtnBase.h"
 #include "game/screens/UISimpleMsg.h"
 #include "game/screens/UISkillBuyButton.h"
-#include "game/ui/UIPressBtnAnimation.h"
 #include "game/shell/EventConst.h"
+#include "game/ui/UIPressBtnAnimation.h"
 #include "tests/game/screens/HallTestSupport.h"
 
 namespace hallscreens {

@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "game/config/RoundPayout.h"
-#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
 #include "engine/app/App.h"
@@ -29,15 +27,17 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/config/RoundPayout.h"
+#include "game/config/UserConfig.h"
 #include "game/core/EventDispatch.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffPlayer.h"
 #include "game/sdk/CallbackManager.h"
 #include "game/sdk/SdkPlatform.h"
 #include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
 #include "tests/support/GameTestDevice.h"
 #include "tests/support/LogCapture.h"
-#include "game/ui/UIMgr.h"
 
 namespace hallscreens {
 

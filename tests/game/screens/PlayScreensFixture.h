@@ -11,13 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/config/MainConfig.h"
-#include "game/config/MapConfig.h"
-#include "game/config/SkiffConfig.h"
-#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
@@ -30,6 +25,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/config/MainConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SkiffConfig.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
 #include "game/match/FactoryMgr.h"
 #include "game/match/GameLogic.h"
 #include "game/match/SkiffPlayer.h"

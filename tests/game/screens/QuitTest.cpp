@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "game/config/MainConfig.h"
 #include "engine/input/Keyboard.h"
 #include "engine/time/Time.h"
+#include "game/config/MainConfig.h"
 #include "game/screens/UIHall.h"
 #include "game/screens/UIQuit.h"
 #include "game/ui/UIPressBtnAnimation.h"

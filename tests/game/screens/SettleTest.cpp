@@ -1,8 +1,8 @@
 // The results screen after whole matches: ranking, victory and defeat panels, the stored
 // rank, kills, difficulty and best record, the coin texts, and leaving it through the
 // continue button or the rewarded video.
-#include "game/config/RoundPayout.h"
 #include "engine/render/Renderer.h"
+#include "game/config/RoundPayout.h"
 #include "game/screens/UISettle.h"
 #include "game/screens/UISimpleMsg.h"
 #include "game/sdk/SdkPlatform.h"

@@ -8,8 +8,8 @@
 #include "engine/assets/Templates.h"
 #include "game/screens/UISFSkinItem.h"
 #include "game/screens/UISkinHall.h"
-#include "tests/game/screens/PlayScreensFixture.h"
 #include "game/ui/UIBase.h"
+#include "tests/game/screens/PlayScreensFixture.h"
 
 namespace screenstest {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/input/Keyboard.h"
+#include "game/core/EventDispatch.h"
 #include "game/shell/EventConst.h"
 #include "game/shell/KeyAndPadInput.h"
 
@@ -28,8 +28,10 @@ struct KeyAndPad : ::testing::Test {
 
   void SetUp() override {
     EventDispatch::Clear();
-    EventDispatch::RegisterReceiver<bool>(EventConst::UpdateJoySticksBegin, engine::Bind(this, &KeyAndPad::OnBegin));
-    EventDispatch::RegisterReceiver<float>(EventConst::UpdateJoySticksAngel, engine::Bind(this, &KeyAndPad::OnAngle));
+    EventDispatch::RegisterReceiver<bool>(EventConst::UpdateJoySticksBegin,
+                                          engine::Bind(this, &KeyAndPad::OnBegin));
+    EventDispatch::RegisterReceiver<float>(EventConst::UpdateJoySticksAngel,
+                                           engine::Bind(this, &KeyAndPad::OnAngle));
     input = engine::GameObject::Create("Keys")->AddComponent<KeyAndPadInput>();
     input->status = [this] { return status; };
     input->pressStart = [this] { ++starts; };

@@ -8,24 +8,24 @@
 #include <memory>
 #include <string>
 
-#include "game/config/MapConfig.h"
-#include "game/config/RoundPayout.h"
-#include "game/config/UserConfig.h"
 #include "content/Content.h"
 #include "content/MainScene.h"
-#include "game/core/EventDispatch.h"
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/config/MapConfig.h"
+#include "game/config/RoundPayout.h"
+#include "game/config/UserConfig.h"
+#include "game/core/EventDispatch.h"
 #include "game/screens/UISettle.h"
 #include "game/shell/GameMain.h"
+#include "game/ui/UIMgr.h"
 #include "tests/support/GameTestDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TapPrefsStore.h"
-#include "game/ui/UIMgr.h"
 
 namespace test {
 namespace {

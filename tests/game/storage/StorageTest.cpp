@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "game/config/storage/SLinkList.h"
-#include "game/config/storage/SStruct.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "game/config/storage/SLinkList.h"
+#include "game/config/storage/SStruct.h"
 
 using namespace TarvoBasic::Common;
 using engine::Prefs;

@@ -1,7 +1,6 @@
 // The progress bar, the scroll-direction switch and the world-space marker follower.
 #include <gtest/gtest.h>
 
-#include "tests/game/ui/UiTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
@@ -9,6 +8,7 @@
 #include "game/ui/HUDMgr.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SizeToDragMode.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 using engine::GameObject;

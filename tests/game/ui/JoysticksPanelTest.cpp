@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "tests/game/ui/UiTestSupport.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/Empty4Raycast.h"
 #include "game/ui/JoysticksPanel.h"
+#include "tests/game/ui/UiTestSupport.h"
 
 using engine::GameObject;
 using uitest::MakeRect;

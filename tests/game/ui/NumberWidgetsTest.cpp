@@ -3,7 +3,6 @@
 
 #include <limits>
 
-#include "tests/game/ui/UiTestSupport.h"
 #include "content/SpriteKeys.h"
 #include "content/Sprites.h"
 #include "engine/assets/Assets.h"
@@ -11,6 +10,7 @@
 #include "game/ui/NumFont.h"
 #include "game/ui/UINumGun.h"
 #include "game/ui/UINumber.h"
+#include "tests/game/ui/UiTestSupport.h"
 
 using engine::GameObject;
 using TarvoBasic::UI::NumFont;

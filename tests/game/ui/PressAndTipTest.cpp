@@ -2,7 +2,6 @@
 // warning banner's reveal.
 #include <gtest/gtest.h>
 
-#include "tests/game/ui/UiTestSupport.h"
 #include "engine/object/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
@@ -13,6 +12,7 @@
 #include "game/ui/UIPressBtnAnimation.h"
 #include "game/ui/UIScrollFlowMgr.h"
 #include "game/ui/UIWarninTip.h"
+#include "tests/game/ui/UiTestSupport.h"
 
 using engine::GameObject;
 using uitest::MakeRect;

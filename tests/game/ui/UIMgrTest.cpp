@@ -2,7 +2,6 @@
 // opens, and pointer input reaching the topmost layer.
 #include <gtest/gtest.h>
 
-#include "tests/game/ui/UiTestSupport.h"
 #include "engine/assets/Templates.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/ui/AirUIBase.h"
 #include "game/ui/UIMgr.h"
+#include "tests/game/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Probe.h"
 

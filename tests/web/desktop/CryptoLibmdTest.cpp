@@ -33,8 +33,8 @@ std::string OpenSslMd5(const std::string& text) {
 std::string OpenSslHmac(const std::string& key, const std::string& text) {
   std::array<unsigned char, 32> d{};
   unsigned int n = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-       text.size(), d.data(), &n);
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(text.data()), text.size(), d.data(), &n);
   return Hex(d);
 }
 
