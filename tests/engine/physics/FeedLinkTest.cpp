@@ -7,6 +7,7 @@
 
 #include "engine/app/App.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FeedLinks.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "support/ArrayFeed.h"
 
@@ -36,14 +37,14 @@ TEST_F(FeedLinkFixture, TheLinkFollowsTheCollidersOfItsTransform) {
   auto* first = go->AddComponent<SphereCollider>(0.5f);
   go->GetTransform().SetPoseFeed(&feed, 1);
   ASSERT_EQ(feed.entries[1].world, &world);
-  EXPECT_NE(feed.entries[1].link & PhysicsWorld::kLoneLink, 0u) << "one collider";
+  EXPECT_TRUE(engine::FeedLinks::Lone(feed.entries[1].link)) << "one collider";
 
   Place(1, true);
   EXPECT_TRUE(world.IsTouching(*sensor, *first));
 
   // A second collider: both must move with the feed.
   auto* second = go->AddComponent<SphereCollider>(0.25f);
-  EXPECT_EQ(feed.entries[1].link & PhysicsWorld::kLoneLink, 0u) << "two colliders";
+  EXPECT_FALSE(engine::FeedLinks::Lone(feed.entries[1].link)) << "two colliders";
   Place(1, false);
   EXPECT_FALSE(world.IsTouching(*sensor, *first));
   EXPECT_FALSE(world.IsTouching(*sensor, *second));
@@ -55,7 +56,7 @@ TEST_F(FeedLinkFixture, TheLinkFollowsTheCollidersOfItsTransform) {
   for (SphereCollider* gone : {first, second}) {
     SphereCollider* kept = gone == first ? second : first;
     gone->SetEnabled(false);
-    EXPECT_NE(feed.entries[1].link & PhysicsWorld::kLoneLink, 0u);
+    EXPECT_TRUE(engine::FeedLinks::Lone(feed.entries[1].link));
     Place(1, false);
     EXPECT_FALSE(world.IsTouching(*sensor, *kept));
     Place(1, true);
@@ -81,12 +82,12 @@ TEST_F(FeedLinkFixture, LinksMovedManyAtOnceLandWhereEachWouldAlone) {
   }
   const uint32_t order[kCount] = {0, 1, 2, 3, 4, 5, 7, 6, 8, kTwo, kUnlinked};
   for (int pattern = 0; pattern < 3; ++pattern) {
-    std::vector<uint32_t> links;
+    std::vector<engine::PhysicsLink> links;
     std::vector<float> x, y, z;
     for (uint32_t i : order) {
       const bool near = (i + pattern) % 3 != 0;
       const glm::vec3 p = near ? glm::vec3(0.5f, 0, 0) : glm::vec3(20, 0, 0);
-      links.push_back(i == kUnlinked ? PhysicsWorld::kNoLink : feed.entries[i].link);
+      links.push_back(i == kUnlinked ? engine::PhysicsLink{} : feed.entries[i].link);
       x.push_back(p.x), y.push_back(p.y), z.push_back(p.z);
       if (i != kUnlinked) feed.entries[i].p = p;
     }
