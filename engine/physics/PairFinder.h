@@ -15,19 +15,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderSlots.h"
 #include "engine/physics/ContactList.h"
+#include "engine/physics/FourLane.h"
 #include "engine/physics/TriggerGrid.h"
 
 namespace engine {
 
 class PairFinder {
  public:
-  static constexpr bool kFourLane =
-#if defined(__SSE2__)
-      true;
-#else
-      false;
-#endif
-  void SetFourLane(bool on) { fourLane_ = on && kFourLane; }
+  void SetFourLane(bool on) { fourLane_ = on && physics::kFourLane; }
   bool FourLane() const { return fourLane_; }
 
   // Appends to `found` every contact of this step, in no particular order, on a grid built
@@ -76,7 +71,7 @@ class PairFinder {
   // kept only for the few that name a trigger, so the list has room for every slot.
   std::vector<uint64_t> lazyList_;
   size_t lazyCount_ = 0;
-  bool fourLane_ = kFourLane;
+  bool fourLane_ = physics::kFourLane;
   std::vector<uint32_t> rareGroups_;            // ScanLazy: the first slots of the groups it visits one by one
   std::vector<std::vector<uint32_t>> buckets_;  // by trigger: the round lazy colliders to test
   std::vector<Contact> pairScratch_;            // TestBucket's contacts, before they join the found

@@ -13,8 +13,6 @@
 
 namespace engine {
 
-static_assert(PhysicsWorld::kFourLane == PairFinder::kFourLane);
-
 struct PhysicsWorld::Pieces {
   ColliderSlots slots;
   TriggerGrid grid;

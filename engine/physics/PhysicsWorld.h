@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 
+#include "engine/physics/FourLane.h"
 #include "engine/physics/PhysicsLink.h"
 
 namespace engine {
@@ -70,12 +71,7 @@ class PhysicsWorld {
 
   // Whether this CPU has the step's four-at-a-time paths (SSE2); without them it takes the
   // plain ones, which decide exactly alike.
-  static constexpr bool kFourLane =
-#if defined(__SSE2__)
-      true;
-#else
-      false;
-#endif
+  static constexpr bool kFourLane = physics::kFourLane;
   // Takes the plain paths even where the four-lane ones exist (off), or not (on, the default):
   // for comparing the two.
   void SetFourLane(bool on);

@@ -3,6 +3,7 @@
 // The link must follow colliders added to and removed from the transform.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -100,6 +101,48 @@ TEST_F(FeedLinkFixture, LinksMovedManyAtOnceLandWhereEachWouldAlone) {
     }
   }
   for (uint32_t i = 0; i < kCount; ++i) colliders[i][0]->GetTransform().SetPoseFeed(nullptr, 0);
+}
+
+// The links' encodings on their own: runs of lone slots (moved four at a time), runs broken
+// by a gap or a slot out of order, transforms with several colliders and empty links, in
+// groups of four and past them, land in the same places by the four-lane path and the plain.
+TEST(FeedLinks, FourLaneMovesLandWhereThePlainOnesDo) {
+  engine::ColliderSlots slots;
+  constexpr uint32_t kSlots = 64;
+  for (std::vector<float>* v : {&slots.placeX, &slots.placeY, &slots.placeZ}) v->assign(kSlots, 0.0f);
+  slots.poses.assign(kSlots, engine::ColliderSlots::Pose{});
+  slots.nextOnObject.assign(kSlots, engine::ColliderSlots::kNoSlot);
+  // Slots 40..42 are one transform's three colliders, listed from 42.
+  slots.SetNext(42, 40);
+  slots.SetNext(40, 41);
+  std::vector<engine::PhysicsLink> links;
+  for (uint32_t s = 0; s < 13; ++s) links.push_back(engine::FeedLinks::Of(slots, s));  // a run, and one more
+  links.push_back(engine::FeedLinks::Of(slots, 20));
+  links.push_back(engine::FeedLinks::Of(slots, 22));  // a gap
+  links.push_back(engine::FeedLinks::Of(slots, 21));  // out of order
+  links.push_back(engine::FeedLinks::Of(slots, 23));
+  links.push_back(engine::FeedLinks::Of(slots, 42));
+  links.push_back({});
+  for (uint32_t s = 30; s < 34; ++s) links.push_back(engine::FeedLinks::Of(slots, s));
+  links.push_back({});
+  ASSERT_FALSE(engine::FeedLinks::Lone(links[17]));
+  ASSERT_TRUE(engine::FeedLinks::Lone(links[16]));
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> pos(-50, 50);
+  std::vector<float> x, y, z;
+  for (size_t i = 0; i < links.size(); ++i) x.push_back(pos(rng)), y.push_back(pos(rng)), z.push_back(pos(rng));
+  for (size_t start : {size_t{0}, size_t{1}, size_t{3}}) {
+    engine::ColliderSlots plain = slots, four = slots;
+    const size_t n = links.size() - start;
+    engine::FeedLinks::Move(plain, links.data() + start, x.data() + start, y.data() + start, z.data() + start, n, false);
+    engine::FeedLinks::Move(four, links.data() + start, x.data() + start, y.data() + start, z.data() + start, n, true);
+    EXPECT_EQ(plain.placeX, four.placeX) << start;
+    EXPECT_EQ(plain.placeY, four.placeY) << start;
+    EXPECT_EQ(plain.placeZ, four.placeZ) << start;
+    EXPECT_EQ(plain.Position(41), glm::vec3(x[17], y[17], z[17])) << "every collider of the transform moves";
+    EXPECT_EQ(plain.Position(5), start <= 5 ? glm::vec3(x[5], y[5], z[5]) : glm::vec3(0)) << start;
+    EXPECT_EQ(plain.Position(50), glm::vec3(0));
+  }
 }
 
 }  // namespace
