@@ -61,9 +61,10 @@ void ContactDelivery::Drain(const ColliderSlots& slots, const ContactList& conta
       b = proxies[e.b].collider;
     }
     // Destruction waits for the end of the frame, so neither is freed by the first side's calls.
-    if (proxies[e.a].collider != a || MayHear(e.a, e.kind)) Deliver(slots, e.a, *a, *b, e.kind);
-    if (proxies[e.b].collider != b || MayHear(e.b, e.kind)) Deliver(slots, e.b, *b, *a, e.kind);
+    if (proxies[e.a].collider != a || MayHear(e.a, e.kind)) Deliver(slots, e.a, *a, e.b, *b, e.kind);
+    if (proxies[e.b].collider != b || MayHear(e.b, e.kind)) Deliver(slots, e.b, *b, e.a, *a, e.kind);
   }
+  heardOther_ = nullptr;
   queue_.clear();
   cursor_ = 0;
   draining_ = false;
@@ -91,11 +92,15 @@ uint8_t ContactDelivery::Hears(Component& c) {
   return kinds;
 }
 
-void ContactDelivery::Deliver(const ColliderSlots& slots, uint32_t slot, Collider& self, Collider& other,
-                              EventKind kind) {
+void ContactDelivery::Deliver(const ColliderSlots& slots, uint32_t slot, Collider& self, uint32_t otherSlot,
+                              Collider& other, EventKind kind) {
   if (self.IsDestroying()) return;  // a destroyed collider leaves silently on its own side
   GameObject& go = self.GetGameObject();
   if (go.IsDestroying()) return;
+  // The other side's slot, for ContactTag while the callbacks run (only while the slot is
+  // still its own; the world forgets it should a callback end its registration).
+  heardOther_ = slots.proxies[otherSlot].collider == &other ? &other : nullptr;
+  heardSlot_ = otherSlot;
   // Behaviours added by a callback wait for the next event: the list is taken now.
   const uint64_t version = go.ComponentsVersion();
   if (slots.proxies[slot].collider == &self) {

@@ -35,6 +35,13 @@ class ContactDelivery {
   }
   // Kept with the collider at `slot`: see PhysicsWorld::ContactTag.
   uintptr_t& Tag(uint32_t slot) { return tags_[slot]; }
+  // The tag of `c` when it is the other side of the running contact calls, from the slot the
+  // delivery has at hand; else null.
+  uintptr_t* HeardTag(const Collider& c) { return &c == heardOther_ ? &tags_[heardSlot_] : nullptr; }
+  // `c` leaves its slot, which may change hands.
+  void Leaving(const Collider& c) {
+    if (&c == heardOther_) heardOther_ = nullptr;
+  }
 
   std::vector<ContactEvent>& Queue() { return queue_; }
   bool Draining() const { return draining_; }
@@ -53,7 +60,9 @@ class ContactDelivery {
  private:
   // Delivers to every behaviour on self's object, from the list kept for its slot while
   // the collider is still registered there, else from its object's components.
-  void Deliver(const ColliderSlots& slots, uint32_t slot, Collider& self, Collider& other, EventKind kind);
+  // `otherSlot`: where `other` is registered, if it still is.
+  void Deliver(const ColliderSlots& slots, uint32_t slot, Collider& self, uint32_t otherSlot, Collider& other,
+               EventKind kind);
   void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version, Collider& other,
             EventKind kind);
 
@@ -79,6 +88,10 @@ class ContactDelivery {
   std::vector<ContactEvent> queue_;
   size_t cursor_ = 0;
   bool draining_ = false;
+  // The collider the running contact calls name as the other side, while it is registered at
+  // `heardSlot_`: see HeardTag.
+  const Collider* heardOther_ = nullptr;
+  uint32_t heardSlot_ = 0;
 };
 
 }  // namespace engine

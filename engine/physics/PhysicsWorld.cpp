@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderSlots.h"
 #include "engine/physics/ContactDelivery.h"
@@ -161,6 +162,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (c.world_ != this) return;
   Pieces& w = *pieces_;
   const uint32_t slot = c.proxy_;
+  w.delivery.Leaving(c);
   w.contacts.RemoveSlot(w.slots, slot, w.delivery.Queue());
   Unlink(slot, *w.slots.proxies[slot].transform);
   w.slots.Free(slot);
@@ -215,7 +217,15 @@ bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
   return pieces_->contacts.Has(PairKey(s.proxies[a.proxy_].seq, s.proxies[b.proxy_].seq));
 }
 
-uintptr_t PhysicsWorld::ContactTag(const Collider& c) { return c.world_ ? c.world_->pieces_->delivery.Tag(c.proxy_) : 0; }
+uintptr_t PhysicsWorld::ContactTag(const Collider& c) {
+  // Mostly asked in a contact call, of its other side, while the world of the current scene
+  // delivers: that world has the slot at hand, and the collider itself (cold, all over memory)
+  // is left unread.
+  if (Scene::HasCurrent()) {
+    if (const uintptr_t* tag = Scene::Current().Physics().pieces_->delivery.HeardTag(c)) return *tag;
+  }
+  return c.world_ ? c.world_->pieces_->delivery.Tag(c.proxy_) : 0;
+}
 
 void PhysicsWorld::SetContactTag(const Collider& c, uintptr_t tag) {
   if (c.world_) c.world_->pieces_->delivery.Tag(c.proxy_) = tag;

@@ -392,6 +392,38 @@ TEST_F(TriggerFixture, AContactTagAskedInACallbackIsTheOtherCollidersEvenAfterIt
   EXPECT_EQ(heard, (std::vector<uintptr_t>{7, 0}));
 }
 
+// Each world keeps its own delivery: a contact call of one scene's world reads its own
+// colliders' tags, whichever scene is current and whatever the other world delivered last.
+TEST_F(TriggerFixture, TwoWorldsDeliverTheirOwnContactTags) {
+  SphereCollider* t1 = Make("T1", {0, 0, 0}, true);
+  SphereCollider* o1 = Make("O1", {0.5f, 0, 0}, false);
+  std::vector<uintptr_t> heard;
+  auto listen = [&](SphereCollider* t) {
+    t->GetGameObject().GetComponent<TriggerProbe>()->onStay = [&](Collider& other) {
+      heard.push_back(PhysicsWorld::ContactTag(other));
+    };
+  };
+  listen(t1);
+  {
+    engine::Scene second;  // current from here on
+    SphereCollider* t2 = Make("T2", {0, 0, 0}, true);
+    SphereCollider* o2 = Make("O2", {0.5f, 0, 0}, false);
+    ASSERT_EQ(&o2->GetScene(), &second);
+    listen(t2);
+    PhysicsWorld::SetContactTag(*o1, 1);
+    PhysicsWorld::SetContactTag(*o2, 2);
+    for (int step = 0; step < 3; ++step) {  // enters, then stays
+      second.Physics().Step();
+      world.Step();
+    }
+    EXPECT_EQ(heard, (std::vector<uintptr_t>{2, 1, 2, 1}));
+    EXPECT_FALSE(world.IsTouching(*t1, *o2));
+  }
+  heard.clear();
+  world.Step();
+  EXPECT_EQ(heard, (std::vector<uintptr_t>{1}));
+}
+
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
   SphereCollider* t = Make("T", {0, 0, 0}, true);
   SphereCollider* a = Make("A", {0.5f, 0, 0}, false);
