@@ -12,7 +12,9 @@ namespace {
 
 constexpr int64_t kResizeEvery = 64;  // steps between measuring the colliders' sizes again
 constexpr int32_t kGridCells = 512;   // most cells along either axis of the grid
-constexpr float kCellBudget = 4096.0f;  // about how many cells the triggers' bounds may cover
+// About how many cells the triggers' bounds may cover: a cell for every kCollidersPerCell lazy
+// colliders, within these limits.
+constexpr float kCellBudget = 4096.0f, kLeastCellBudget = 64.0f, kCollidersPerCell = 3.0f;
 constexpr float kBigFactor = 32.0f;     // a trigger this many times the median size skips the grid
 constexpr int64_t kWideCells = 256;     // a shape over more cells than this tries every trigger
 
@@ -89,6 +91,7 @@ void TriggerGrid::ChooseCellSize(const ColliderSlots& slots) {
     const float reach = slots.reaches[s];
     if (slots.modes[s] == ColliderSlots::Mode::Lazy && reach <= physics::kCoordLimit) sizeScratch_.push_back(reach);
   }
+  lazyCount_ = sizeScratch_.size();
   typicalReach_ = Quantile(sizeScratch_, 0.9f);
 }
 
@@ -153,7 +156,12 @@ void TriggerGrid::Mark(const uint32_t* layerMask, bool layersFiltered) {
   // limit below (the cell less the rounding), and every one of them to the exact query: the
   // cell is that much wider.
   const float typical = typicalReach_ * 1.01f + far * 4e-5f;
-  float cell = fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / kCellBudget), typical, 1e-3f});
+  // Marking costs by the cell, and the candidates a larger cell lets through cost by the
+  // collider near a trigger: with few colliders about (a round's swarms are mostly small),
+  // fewer and larger cells cost less. Which pairs touch is decided alike at any cell size.
+  const float budget =
+      std::clamp(static_cast<float>(lazyCount_) / kCollidersPerCell, kLeastCellBudget, kCellBudget);
+  float cell = fixedCellSize_ > 0 ? fixedCellSize_ : std::max({std::sqrt(area / budget), typical, 1e-3f});
   const float rounding = far * 4e-6f;  // some ulps of the largest coordinate
   cell = std::max({cell, (maxX - minX) / (kGridCells - 8), (maxZ - minZ) / (kGridCells - 8), rounding});
   // Every trigger is widened by a cell and the rounding: a collider reaching no further than

@@ -110,6 +110,7 @@ class TriggerGrid {
   float cellSize_ = 1.0f;
   float fixedCellSize_ = 0.0f;
   float typicalReach_ = 0.0f;  // of the lazy colliders, re-measured now and then
+  size_t lazyCount_ = 0;       // and how many there were
   int64_t stepsSinceSizing_ = -1;
 };
 
