@@ -52,7 +52,8 @@ void ColliderSlots::Renumber() {
   for (uint32_t s = 0; s < proxies.size(); ++s) {
     if (proxies[s].collider) order.push_back(s);
   }
-  std::sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) { return proxies[x].seq < proxies[y].seq; });
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t x, uint32_t y) { return proxies[x].seq < proxies[y].seq; });
   nextSeq = 1;
   for (uint32_t s : order) seqs[s] = proxies[s].seq = nextSeq++;
 }

@@ -61,7 +61,9 @@ class ColliderSlots {
   // billion registrations.
   void Renumber();
 
-  void SetPosition(uint32_t slot, const glm::vec3& p) { placeX[slot] = p.x, placeY[slot] = p.y, placeZ[slot] = p.z; }
+  void SetPosition(uint32_t slot, const glm::vec3& p) {
+    placeX[slot] = p.x, placeY[slot] = p.y, placeZ[slot] = p.z;
+  }
   glm::vec3 Position(uint32_t slot) const { return glm::vec3(placeX[slot], placeY[slot], placeZ[slot]); }
   void SetNext(uint32_t slot, uint32_t next) {  // nextOnObject and the pose's mark
     nextOnObject[slot] = next;

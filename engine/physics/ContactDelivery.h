@@ -51,7 +51,9 @@ class ContactDelivery {
 
   // Whether the collider registered at `slot` may have a behaviour that hears `kind`: false
   // only when its object's components are as they were when last listed and none does.
-  bool MayHear(uint32_t slot, EventKind kind) const { return hears_[slot] & (1u << static_cast<uint8_t>(kind)); }
+  bool MayHear(uint32_t slot, EventKind kind) const {
+    return hears_[slot] & (1u << static_cast<uint8_t>(kind));
+  }
   // The kinds of contact call (a bit per EventKind) the component overrides as a behaviour
   // (Behaviour::TriggerCalls), 0 for none, for a collider or for a component that is no
   // behaviour.
@@ -63,8 +65,8 @@ class ContactDelivery {
   // `otherSlot`: where `other` is registered, if it still is.
   void Deliver(const ColliderSlots& slots, uint32_t slot, Collider& self, uint32_t otherSlot, Collider& other,
                EventKind kind);
-  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version, Collider& other,
-            EventKind kind);
+  void Call(const GameObject& go, Behaviour* const* behaviours, size_t count, uint64_t version,
+            Collider& other, EventKind kind);
 
   struct Listeners {
     uint64_t version = ~uint64_t{0};  // of the object's component list when listed

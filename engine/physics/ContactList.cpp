@@ -20,7 +20,8 @@ void ContactList::SortFound() {
 }
 
 void ContactList::PushExit(const ColliderSlots& slots, const Contact& k, std::vector<ContactEvent>& queue) {
-  queue.push_back(ContactEvent{EventKind::Exit, k.key, k.a, k.b, slots.proxies[k.a].handle, slots.proxies[k.b].handle});
+  queue.push_back(
+      ContactEvent{EventKind::Exit, k.key, k.a, k.b, slots.proxies[k.a].handle, slots.proxies[k.b].handle});
 }
 
 void ContactList::Advance(ColliderSlots& slots, std::vector<ContactEvent>& queue) {

@@ -30,12 +30,13 @@ class FeedLinks {
       slots.SetPosition(link.bits_ & ~kLone, p);
       return;
     }
-    for (uint32_t s = link.bits_; s != ColliderSlots::kNoSlot; s = slots.poses[s].more ? slots.nextOnObject[s] : ColliderSlots::kNoSlot)
+    for (uint32_t s = link.bits_; s != ColliderSlots::kNoSlot;
+         s = slots.poses[s].more ? slots.nextOnObject[s] : ColliderSlots::kNoSlot)
       slots.SetPosition(s, p);
   }
   // Link i to (x[i], y[i], z[i]) for `count` links; empty ones are skipped.
-  static void Move(ColliderSlots& slots, const PhysicsLink* links, const float* x, const float* y, const float* z,
-                   size_t count, bool fourLane);
+  static void Move(ColliderSlots& slots, const PhysicsLink* links, const float* x, const float* y,
+                   const float* z, size_t count, bool fourLane);
 
  private:
   static constexpr uint32_t kLone = 0x80000000u;

@@ -62,7 +62,8 @@ void PairFinder::Find(const ColliderSlots& slots, const TriggerGrid& grid, std::
 }
 
 int32_t PairFinder::CellOf(uint32_t slot) const {
-  const float fx = (slots_->placeX[slot] - grid_->MinX()) * grid_->Inverse(), fz = (slots_->placeZ[slot] - grid_->MinZ()) * grid_->Inverse();
+  const float fx = (slots_->placeX[slot] - grid_->MinX()) * grid_->Inverse(),
+              fz = (slots_->placeZ[slot] - grid_->MinZ()) * grid_->Inverse();
   const int32_t small = slots_->reaches[slot] <= grid_->LazyLimit();
   const int32_t inside = small & (fx >= 0.0f) & (fz >= 0.0f) & (fx < static_cast<float>(grid_->Width())) &
                          (fz < static_cast<float>(grid_->Height()));
@@ -78,7 +79,8 @@ void PairFinder::Visit(uint32_t slot) {
     const ColliderSlots::Mode mode = slots_->modes[slot];
     if (mode == ColliderSlots::Mode::Lazy || mode == ColliderSlots::Mode::Exact) QueryExact(slot);
   } else {
-    bits = (cell >= 0 ? grid_->Cell(static_cast<size_t>(cell)) | grid_->BigBits() : grid_->BigBits()) & grid_->Touches(slots_->layers[slot]);
+    bits = (cell >= 0 ? grid_->Cell(static_cast<size_t>(cell)) | grid_->BigBits() : grid_->BigBits()) &
+           grid_->Touches(slots_->layers[slot]);
   }
   if (bits) ListLazy(lazyList_.data(), lazyCount_, grid_->Narrow(), slot, bits);
 }
@@ -120,13 +122,15 @@ void PairFinder::FindPairs() {
   if (lazyList_.size() < 2 * count) lazyList_.resize(2 * count);
   lazyCount_ = 0;
   if (grid_->Narrow()) {
-    grid_->BigBits() ? ScanLazy<uint32_t, true>(grid_->Cells32()) : ScanLazy<uint32_t, false>(grid_->Cells32());
+    grid_->BigBits() ? ScanLazy<uint32_t, true>(grid_->Cells32())
+                     : ScanLazy<uint32_t, false>(grid_->Cells32());
     for (size_t i = 0; i < lazyCount_; ++i) {
       const uint64_t e = lazyList_[i];
       TestLazy(static_cast<uint32_t>(e), e >> 32, fewTriggers);
     }
   } else {
-    grid_->BigBits() ? ScanLazy<uint64_t, true>(grid_->Cells64()) : ScanLazy<uint64_t, false>(grid_->Cells64());
+    grid_->BigBits() ? ScanLazy<uint64_t, true>(grid_->Cells64())
+                     : ScanLazy<uint64_t, false>(grid_->Cells64());
     for (size_t i = 0; i < lazyCount_; ++i)
       TestLazy(static_cast<uint32_t>(lazyList_[2 * i]), lazyList_[2 * i + 1], fewTriggers);
   }
@@ -149,7 +153,8 @@ void PairFinder::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the S
   uint32_t s = 0;
 #if defined(__SSE2__)
   // Four at a time, as CellOf finds each.
-  const __m128 minX = _mm_set1_ps(grid_->MinX()), minZ = _mm_set1_ps(grid_->MinZ()), inv = _mm_set1_ps(grid_->Inverse());
+  const __m128 minX = _mm_set1_ps(grid_->MinX()), minZ = _mm_set1_ps(grid_->MinZ()),
+               inv = _mm_set1_ps(grid_->Inverse());
   const __m128 limit = _mm_set1_ps(grid_->LazyLimit()), zero = _mm_setzero_ps();
   const __m128 width = _mm_set1_ps(static_cast<float>(grid_->Width()));
   const __m128 lastColumn = _mm_set1_ps(static_cast<float>(std::max(grid_->Width() - 1, 0)));
@@ -186,14 +191,16 @@ void PairFinder::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the S
     // Row times width plus column, in floats: exact, the grid having far fewer than 2^24 cells.
     const __m128 column = _mm_cvtepi32_ps(_mm_cvttps_epi32(fx));
     const __m128 row = _mm_cvtepi32_ps(_mm_cvttps_epi32(fz));
-    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells),
+                    _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(row, width), column)));
     // Without a branch per lane: most name no trigger at all, and the ones that do follow no
     // pattern a branch could learn. Each lane writes its entry; only one with candidates keeps it.
     if constexpr (kNarrow) {
       // All four lanes in one register. A swarm's craft register together, so the four are
       // mostly of one layer: what it touches is read once.
-      __m128i bits = _mm_setr_epi32(static_cast<int32_t>(grid[cells[0]]), static_cast<int32_t>(grid[cells[1]]),
-                                    static_cast<int32_t>(grid[cells[2]]), static_cast<int32_t>(grid[cells[3]]));
+      __m128i bits =
+          _mm_setr_epi32(static_cast<int32_t>(grid[cells[0]]), static_cast<int32_t>(grid[cells[1]]),
+                         static_cast<int32_t>(grid[cells[2]]), static_cast<int32_t>(grid[cells[3]]));
       if constexpr (kBig) bits = _mm_or_si128(bits, narrowBig);
       uint32_t four;
       std::memcpy(&four, layers, sizeof four);
@@ -202,8 +209,8 @@ void PairFinder::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the S
                                ? _mm_set1_epi32(touch(0))
                                : _mm_setr_epi32(touch(0), touch(1), touch(2), touch(3));
       bits = _mm_and_si128(bits, mask);
-      const uint32_t keep =
-          ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()))));
+      const uint32_t keep = ~static_cast<uint32_t>(
+          _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()))));
       // Entries as ListLazy writes them: the candidates above the slot.
       const __m128i slots = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(s)), lanes);
       const __m128i low = _mm_unpacklo_epi32(slots, bits), high = _mm_unpackhi_epi32(slots, bits);
@@ -220,7 +227,8 @@ void PairFinder::ScanLazy([[maybe_unused]] const Cell* grid) {  // read by the S
         const uint64_t cell = grid[cells[lane]];
         return (kBig ? cell | big : cell) & touches[layers[lane]];
       };
-      for (uint32_t lane = 0; lane < 4; ++lane) ListLazy(out, n, kNarrow, s + lane, bits(static_cast<int>(lane)));
+      for (uint32_t lane = 0; lane < 4; ++lane)
+        ListLazy(out, n, kNarrow, s + lane, bits(static_cast<int>(lane)));
     }
   }
   lazyCount_ = n;
@@ -251,14 +259,17 @@ void PairFinder::TestBucket(size_t ti, Contact*& out) {
     axis[k][2] = _mm_set1_ps(t.axisZ[k]);
   }
   const __m128 radius = _mm_set1_ps(t.radius), zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
-  const __m128 innerScale = _mm_set1_ps(1.0f - physics::kRadiusSlack), outerScale = _mm_set1_ps(1.0f + physics::kRadiusSlack);
+  const __m128 innerScale = _mm_set1_ps(1.0f - physics::kRadiusSlack),
+               outerScale = _mm_set1_ps(1.0f + physics::kRadiusSlack);
   const size_t count = waiting.size();
   for (size_t k = 0; k < count; k += 4) {
     // A short last group repeats its last collider in the lanes past the end, then drops them.
     const size_t lanes = std::min<size_t>(4, count - k);
     uint32_t slot[4];
     for (size_t l = 0; l < 4; ++l) slot[l] = waiting[k + std::min(l, lanes - 1)];
-    auto gather = [&](const std::vector<float>& v) { return _mm_setr_ps(v[slot[0]], v[slot[1]], v[slot[2]], v[slot[3]]); };
+    auto gather = [&](const std::vector<float>& v) {
+      return _mm_setr_ps(v[slot[0]], v[slot[1]], v[slot[2]], v[slot[3]]);
+    };
     const __m128 x = gather(slots_->placeX), y = gather(slots_->placeY), z = gather(slots_->placeZ);
     const __m128 r = gather(slots_->radii);
     const __m128 inner = _mm_mul_ps(r, innerScale), outer = _mm_mul_ps(r, outerScale);
@@ -266,7 +277,8 @@ void PairFinder::TestBucket(size_t ti, Contact*& out) {
     auto misses = [&](__m128 v) {
       __m128 m = zero;
       for (int a = 0; a < 3; ++a)
-        m = _mm_or_ps(m, _mm_or_ps(_mm_cmplt_ps(_mm_add_ps(p[a], v), lo[a]), _mm_cmplt_ps(hi[a], _mm_sub_ps(p[a], v))));
+        m = _mm_or_ps(
+            m, _mm_or_ps(_mm_cmplt_ps(_mm_add_ps(p[a], v), lo[a]), _mm_cmplt_ps(hi[a], _mm_sub_ps(p[a], v))));
       return m;
     };
     const __m128 d[3] = {_mm_sub_ps(x, center[0]), _mm_sub_ps(y, center[1]), _mm_sub_ps(z, center[2])};
@@ -274,8 +286,9 @@ void PairFinder::TestBucket(size_t ti, Contact*& out) {
     if (t.box) {
       // Along axis i, then how far past the face (0 inside).
       for (int i = 0; i < 3; ++i) {
-        const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], axis[i][0]), _mm_mul_ps(d[1], axis[i][1])),
-                                        _mm_mul_ps(d[2], axis[i][2]));
+        const __m128 along =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], axis[i][0]), _mm_mul_ps(d[1], axis[i][1])),
+                       _mm_mul_ps(d[2], axis[i][2]));
         const __m128 excess = _mm_max_ps(_mm_sub_ps(_mm_andnot_ps(sign, along), half[i]), zero);
         sq[i] = _mm_mul_ps(excess, excess);
       }
@@ -316,8 +329,9 @@ void PairFinder::TestLazyAnyway(uint32_t slot, uint64_t candidates) {
   const glm::vec3 p = slots_->Position(slot);
   const float inner = r * (1.0f - physics::kRadiusSlack), outer = r * (1.0f + physics::kRadiusSlack);
   const glm::vec3 lo = p - glm::vec3(outer), hi = p + glm::vec3(outer);
-  if (r >= 0.0f && lo.x >= -physics::kCoordLimit && lo.y >= -physics::kCoordLimit && lo.z >= -physics::kCoordLimit &&
-      hi.x <= physics::kCoordLimit && hi.y <= physics::kCoordLimit && hi.z <= physics::kCoordLimit) {
+  if (r >= 0.0f && lo.x >= -physics::kCoordLimit && lo.y >= -physics::kCoordLimit &&
+      lo.z >= -physics::kCoordLimit && hi.x <= physics::kCoordLimit && hi.y <= physics::kCoordLimit &&
+      hi.z <= physics::kCoordLimit) {
     ForCandidates(slot, candidates, 0, [&](const WorldShape& other) {
       const int known = SphereMeets(p, inner, outer, other);
       return known >= 0 ? known == 1 : Settle(slot, static_cast<size_t>(&other - grid_->Shapes().data()));
@@ -340,8 +354,10 @@ bool PairFinder::Settle(uint32_t slot, size_t ti) {
 void PairFinder::QueryExact(uint32_t slot) {
   WorldShape w;
   if (!slots_->PlaceShape(slot, w)) return;
-  const uint64_t bits = (grid_->CellsUnder(TriggerGrid::Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}) | grid_->BigBits()) &
-                        grid_->Touches(slots_->layers[slot]);
+  const uint64_t bits =
+      (grid_->CellsUnder(TriggerGrid::Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}) |
+       grid_->BigBits()) &
+      grid_->Touches(slots_->layers[slot]);
   if (bits) TestCandidates(slot, w, bits, 0);
 }
 
@@ -365,7 +381,7 @@ void PairFinder::ForCandidates(uint32_t slot, uint64_t candidates, uint32_t afte
 }
 
 void PairFinder::TestCandidates(uint32_t slot, const WorldShape& shape, uint64_t candidates,
-                                  uint32_t afterSeq) {
+                                uint32_t afterSeq) {
   ForCandidates(slot, candidates, afterSeq,
                 [&](const WorldShape& other) { return ShapesOverlap(shape, other); });
 }
@@ -374,7 +390,8 @@ void PairFinder::TestTriggerPairs() {
   // Each pair once, from the trigger registered first.
   for (size_t qi = 0; qi < grid_->Count(); ++qi) {
     const TriggerGrid::Trig& q = grid_->Trigs()[qi];
-    const uint64_t bits = (q.big ? grid_->AllBits() : grid_->CellsUnder(q.bounds) | grid_->BigBits()) & grid_->Touches(q.layer);
+    const uint64_t bits =
+        (q.big ? grid_->AllBits() : grid_->CellsUnder(q.bounds) | grid_->BigBits()) & grid_->Touches(q.layer);
     if (bits) TestCandidates(q.slot, grid_->Shapes()[qi], bits, q.seq);
   }
 }

@@ -64,7 +64,7 @@ class PairFinder {
 
   // Kept between steps so that a step allocates nothing.
   std::vector<WorldShape> exactScratch_ = std::vector<WorldShape>(1);  // one shape: see Settle
-  uint32_t exactSlot_ = ColliderSlots::kNoSlot;                         // whose shape it holds this step
+  uint32_t exactSlot_ = ColliderSlots::kNoSlot;                        // whose shape it holds this step
   bool exactFinite_ = false;
   // The lazy colliders that have candidates and those candidates, `lazyCount_` entries of one
   // word each (two on a grid of 64-bit cells): written for every slot without a branch,
@@ -72,7 +72,7 @@ class PairFinder {
   std::vector<uint64_t> lazyList_;
   size_t lazyCount_ = 0;
   bool fourLane_ = physics::kFourLane;
-  std::vector<uint32_t> rareGroups_;            // ScanLazy: the first slots of the groups it visits one by one
+  std::vector<uint32_t> rareGroups_;  // ScanLazy: the first slots of the groups it visits one by one
   std::vector<std::vector<uint32_t>> buckets_;  // by trigger: the round lazy colliders to test
   std::vector<Contact> pairScratch_;            // TestBucket's contacts, before they join the found
 };

@@ -83,7 +83,9 @@ void PhysicsWorld::Unlink(uint32_t slot, Transform& t) {
 
 PhysicsLink PhysicsWorld::FeedLink(uint32_t slot) const { return FeedLinks::Of(pieces_->slots, slot); }
 
-void PhysicsWorld::MoveLinked(PhysicsLink link, const glm::vec3& p) { FeedLinks::Move(pieces_->slots, link, p); }
+void PhysicsWorld::MoveLinked(PhysicsLink link, const glm::vec3& p) {
+  FeedLinks::Move(pieces_->slots, link, p);
+}
 
 void PhysicsWorld::MoveLinked(const PhysicsLink* links, const float* x, const float* y, const float* z,
                               size_t count) {
@@ -149,7 +151,8 @@ void PhysicsWorld::Destroying(Collider& c) {
 void PhysicsWorld::LayerChanged(const Transform& t) {
   ColliderSlots& slots = pieces_->slots;
   const uint8_t layer = ColliderSlots::LayerIndex(t.GetGameObject().Layer());
-  for (uint32_t s = t.poseSlot_; s != ColliderSlots::kNoSlot; s = slots.nextOnObject[s]) slots.layers[s] = layer;
+  for (uint32_t s = t.poseSlot_; s != ColliderSlots::kNoSlot; s = slots.nextOnObject[s])
+    slots.layers[s] = layer;
 }
 
 void PhysicsWorld::ComponentsChanged(const Transform& t) {
@@ -196,7 +199,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (a.world_) a.world_->EndContact(a, b);
 }
 
-bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) { return a.Ignores(b.GetInstanceID()); }
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) {
+  return a.Ignores(b.GetInstanceID());
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   pieces_->slots.IgnoreLayers(layerA, layerB, ignore);

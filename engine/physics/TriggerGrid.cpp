@@ -15,8 +15,8 @@ constexpr int32_t kGridCells = 512;   // most cells along either axis of the gri
 // About how many cells the triggers' bounds may cover: a cell for every kCollidersPerCell lazy
 // colliders, within these limits.
 constexpr float kCellBudget = 4096.0f, kLeastCellBudget = 64.0f, kCollidersPerCell = 3.0f;
-constexpr float kBigFactor = 32.0f;     // a trigger this many times the median size skips the grid
-constexpr int64_t kWideCells = 256;     // a shape over more cells than this tries every trigger
+constexpr float kBigFactor = 32.0f;  // a trigger this many times the median size skips the grid
+constexpr int64_t kWideCells = 256;  // a shape over more cells than this tries every trigger
 
 float Quantile(std::vector<float>& v, float q) {
   if (v.empty()) return 0.0f;
@@ -52,7 +52,8 @@ void TriggerGrid::Clear() {
 void TriggerGrid::Add(uint32_t slot, uint32_t seq, uint8_t layer, bool ignores, const WorldShape& w) {
   trigShapes_.resize(trigs_.size());
   trigShapes_.push_back(w);
-  trigs_.push_back(Trig{slot, seq, layer, ignores, false, Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}});
+  trigs_.push_back(
+      Trig{slot, seq, layer, ignores, false, Bounds{w.aabbMin.x, w.aabbMin.z, w.aabbMax.x, w.aabbMax.z}});
 }
 
 void TriggerGrid::Placed() {
@@ -89,7 +90,8 @@ void TriggerGrid::ChooseCellSize(const ColliderSlots& slots) {
   sizeScratch_.clear();
   for (uint32_t s = 0; s < slots.modes.size(); ++s) {
     const float reach = slots.reaches[s];
-    if (slots.modes[s] == ColliderSlots::Mode::Lazy && reach <= physics::kCoordLimit) sizeScratch_.push_back(reach);
+    if (slots.modes[s] == ColliderSlots::Mode::Lazy && reach <= physics::kCoordLimit)
+      sizeScratch_.push_back(reach);
   }
   lazyCount_ = sizeScratch_.size();
   typicalReach_ = Quantile(sizeScratch_, 0.9f);
@@ -249,8 +251,10 @@ void TriggerGrid::MarkTrigger(size_t ti, uint64_t bit) {
   auto bandHi = [&](int32_t z) { return gridMinZ_ + static_cast<float>(z + 1) * cell + grow; };
   auto rowsNear = [&](float from, float to, auto&& visit) {
     const float last = static_cast<float>(z1), first = static_cast<float>(z0);
-    const int32_t a = static_cast<int32_t>(std::clamp((from - grow - gridMinZ_) * gridInv_ - 2.0f, first, last));
-    const int32_t b = static_cast<int32_t>(std::clamp((to + grow - gridMinZ_) * gridInv_ + 2.0f, first, last));
+    const int32_t a =
+        static_cast<int32_t>(std::clamp((from - grow - gridMinZ_) * gridInv_ - 2.0f, first, last));
+    const int32_t b =
+        static_cast<int32_t>(std::clamp((to + grow - gridMinZ_) * gridInv_ + 2.0f, first, last));
     for (int32_t z = a; z <= b; ++z) visit(z, z - z0);
   };
   for (int i = 0; i < 8; ++i) {
@@ -285,7 +289,8 @@ void TriggerGrid::MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1) {
   float cx[4], cz[4];
   for (int i = 0; i < 4; ++i) {
     const glm::vec3 p = w.center + w.axes[0] * (i & 1 ? w.halfExtents.x : -w.halfExtents.x) +
-                        w.axes[1] * -w.halfExtents.y + w.axes[2] * (i & 2 ? w.halfExtents.z : -w.halfExtents.z);
+                        w.axes[1] * -w.halfExtents.y +
+                        w.axes[2] * (i & 2 ? w.halfExtents.z : -w.halfExtents.z);
     cx[i] = p.x;
     cz[i] = p.z;
   }
@@ -326,7 +331,8 @@ void TriggerGrid::MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1) {
 }
 
 void TriggerGrid::MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit) {
-  const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0), end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
+  const uint32_t first = static_cast<uint32_t>(z * gridW_ + x0),
+                 end = static_cast<uint32_t>(z * gridW_ + x1 + 1);
   if (narrowGrid_) {
     const uint32_t narrow = static_cast<uint32_t>(bit);
     for (uint32_t k = first; k < end; ++k) grid32_[k] |= narrow;

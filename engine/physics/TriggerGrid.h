@@ -87,7 +87,7 @@ class TriggerGrid {
   void ChooseCellSize(const ColliderSlots& slots);
   void MarkTrigger(size_t ti, uint64_t bit);
   void MarkUpright(size_t ti, uint64_t bit, int32_t z0, int32_t z1);  // a box turned about the vertical alone
-  void MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit);       // cells x0 ..= x1 of row z
+  void MarkRow(int32_t z, int32_t x0, int32_t x1, uint64_t bit);      // cells x0 ..= x1 of row z
 
   std::vector<Trig> trigs_;
   std::vector<WorldShape> trigShapes_;

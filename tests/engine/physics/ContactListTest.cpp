@@ -44,7 +44,8 @@ std::vector<std::string> Names(const std::vector<ContactEvent>& queue) {
   return out;
 }
 
-void StepWith(ContactList& list, ColliderSlots& slots, std::vector<Contact> found, std::vector<ContactEvent>& queue) {
+void StepWith(ContactList& list, ColliderSlots& slots, std::vector<Contact> found,
+              std::vector<ContactEvent>& queue) {
   list.Found() = std::move(found);
   list.SortFound();
   list.Advance(slots, queue);
@@ -79,8 +80,8 @@ TEST(ContactList, ContactsEndedBetweenStepsLeaveWithTheirExitsAndNoLongerStand) 
   ColliderSlots slots = MakeSlots(5);
   ContactList list;
   std::vector<ContactEvent> queue;
-  StepWith(list, slots, {Between(slots, 0, 1), Between(slots, 0, 2), Between(slots, 3, 4), Between(slots, 2, 4)},
-           queue);
+  StepWith(list, slots,
+           {Between(slots, 0, 1), Between(slots, 0, 2), Between(slots, 3, 4), Between(slots, 2, 4)}, queue);
   const std::vector<ContactEvent> entered = queue;
   for (const ContactEvent& e : entered) EXPECT_TRUE(list.Stands(slots, e));
 

@@ -97,7 +97,8 @@ TEST_F(FeedLinkFixture, LinksMovedManyAtOnceLandWhereEachWouldAlone) {
     app.Frame();
     for (uint32_t i = 0; i < kCount; ++i) {
       const bool near = i != kUnlinked && (i + pattern) % 3 != 0;
-      for (SphereCollider* c : colliders[i]) EXPECT_EQ(world.IsTouching(*sensor, *c), near) << pattern << " " << i;
+      for (SphereCollider* c : colliders[i])
+        EXPECT_EQ(world.IsTouching(*sensor, *c), near) << pattern << " " << i;
     }
   }
   for (uint32_t i = 0; i < kCount; ++i) colliders[i][0]->GetTransform().SetPoseFeed(nullptr, 0);
@@ -130,12 +131,15 @@ TEST(FeedLinks, FourLaneMovesLandWhereThePlainOnesDo) {
   std::mt19937 rng(4);
   std::uniform_real_distribution<float> pos(-50, 50);
   std::vector<float> x, y, z;
-  for (size_t i = 0; i < links.size(); ++i) x.push_back(pos(rng)), y.push_back(pos(rng)), z.push_back(pos(rng));
+  for (size_t i = 0; i < links.size(); ++i)
+    x.push_back(pos(rng)), y.push_back(pos(rng)), z.push_back(pos(rng));
   for (size_t start : {size_t{0}, size_t{1}, size_t{3}}) {
     engine::ColliderSlots plain = slots, four = slots;
     const size_t n = links.size() - start;
-    engine::FeedLinks::Move(plain, links.data() + start, x.data() + start, y.data() + start, z.data() + start, n, false);
-    engine::FeedLinks::Move(four, links.data() + start, x.data() + start, y.data() + start, z.data() + start, n, true);
+    engine::FeedLinks::Move(plain, links.data() + start, x.data() + start, y.data() + start, z.data() + start,
+                            n, false);
+    engine::FeedLinks::Move(four, links.data() + start, x.data() + start, y.data() + start, z.data() + start,
+                            n, true);
     EXPECT_EQ(plain.placeX, four.placeX) << start;
     EXPECT_EQ(plain.placeY, four.placeY) << start;
     EXPECT_EQ(plain.placeZ, four.placeZ) << start;

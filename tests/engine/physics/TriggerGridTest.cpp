@@ -42,13 +42,15 @@ WorldShape Box(glm::vec3 center, glm::vec3 half, const glm::quat& rotation) {
   return s;
 }
 
-const uint32_t kAllLayers[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-                                 ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+const uint32_t kAllLayers[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                                 ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                                 ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
 
 // The bits of the cell under `p`, or none off the grid.
 uint64_t BitsAt(const TriggerGrid& grid, glm::vec3 p) {
   const float fx = (p.x - grid.MinX()) * grid.Inverse(), fz = (p.z - grid.MinZ()) * grid.Inverse();
-  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(grid.Width()) && fz < static_cast<float>(grid.Height())))
+  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(grid.Width()) &&
+        fz < static_cast<float>(grid.Height())))
     return 0;
   return grid.Cell(static_cast<size_t>(static_cast<int32_t>(fz) * grid.Width() + static_cast<int32_t>(fx)));
 }
@@ -67,10 +69,16 @@ TEST(TriggerGrid, TheCellUnderAnySpotNamesEveryTriggerACollidersReachThereMeets)
         const glm::vec3 half(0.2f + 2 * unit(rng), 0.5f + unit(rng), 0.2f + 2 * unit(rng));
         const glm::quat yaw = glm::angleAxis(i % 4 == 1 ? 0.0f : angle(rng), glm::vec3(0, 1, 0));
         switch (i % 4) {
-          case 0: shapes.push_back(Sphere(at, 0.3f + 2 * unit(rng))); break;
+          case 0:
+            shapes.push_back(Sphere(at, 0.3f + 2 * unit(rng)));
+            break;
           case 1:  // level edges
-          case 2: shapes.push_back(Box(at, half, yaw)); break;
-          default: shapes.push_back(Box(at, half, yaw * glm::angleAxis(angle(rng), glm::normalize(glm::vec3(1, 0, unit(rng))))));
+          case 2:
+            shapes.push_back(Box(at, half, yaw));
+            break;
+          default:
+            shapes.push_back(
+                Box(at, half, yaw * glm::angleAxis(angle(rng), glm::normalize(glm::vec3(1, 0, unit(rng))))));
         }
         grid.Add(static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1), 0, false, shapes.back());
       }
