@@ -173,7 +173,7 @@ class SkiffBase : public engine::Behaviour, public ICanBeShooted, public IOnDest
    public:
     std::vector<float> px, py, pz, qx, qy, qz, qw;
     std::vector<engine::PhysicsLink> links;  // each escort's colliders in the physics world
-    engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world
+    engine::PhysicsWorld* world = nullptr;  // the world those links are in: the escorts' scene's
 
     void Reserve(size_t n);
     // Adds `t` at the end of the list with its pose and feeds it from there.
