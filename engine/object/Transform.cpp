@@ -161,6 +161,12 @@ void Transform::SetPoseFeed(PoseFeed* feed, uint32_t index) {
   RelinkFeeds();
 }
 
+void Transform::PhysicsLinkChanged() {
+  if (feed_)
+    feed_->PhysicsLinked(feedIndex_, poseWorld_,
+                         poseWorld_ ? poseWorld_->FeedLink(poseSlot_) : PhysicsLink{});
+}
+
 void Transform::RelinkFeeds() {
   const Transform* by = feed_ ? this : parent_ ? parent_->fedBy_ : nullptr;
   if (by == fedBy_) return;  // the subtree below is linked as before

@@ -18,6 +18,7 @@
 
 #include "engine/core/Prefetch.h"
 #include "engine/object/Component.h"
+#include "engine/physics/PhysicsLink.h"
 
 namespace engine {
 
@@ -49,8 +50,8 @@ class PoseFeed {
     ReadPose(index, position, rotation);
   }
   virtual void PoseWritten(uint32_t index, const glm::vec3& position, const glm::quat& rotation) = 0;
-  // The transform's colliders now start at `slot` of `world` (null: it has none there).
-  virtual void PhysicsLinked(uint32_t index, PhysicsWorld* world, uint32_t slot) = 0;
+  // The transform's colliders are now those `link` names in `world` (null: it has none there).
+  virtual void PhysicsLinked(uint32_t index, PhysicsWorld* world, PhysicsLink link) = 0;
   uint32_t version_ = 1;
 };
 
@@ -236,9 +237,7 @@ class Transform : public Component, private TransformHotLine {
   // Recomputes fedBy_ over this subtree after a change of parent or of feed.
   void RelinkFeeds();
   // Called by the physics world when this transform's link there changed.
-  void PhysicsLinkChanged() {
-    if (feed_) feed_->PhysicsLinked(feedIndex_, poseWorld_, poseSlot_);
-  }
+  void PhysicsLinkChanged();
 
   std::vector<Transform*> children_;
 

@@ -53,7 +53,10 @@ class ColliderSetting {
 
 class Collider : public Behaviour {
   ColliderShape shape_;
-  PhysicsWorld* world_ = nullptr;  // set while registered
+  // While registered: its world and its slot there, side by side for the contact code that
+  // reads them of the other collider of every contact.
+  PhysicsWorld* world_ = nullptr;
+  uint32_t proxy_ = 0;
 
  public:
   ColliderSetting<glm::vec3> center{this, glm::vec3(0.0f)};  // in the object's local space
@@ -74,6 +77,8 @@ class Collider : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  friend class ColliderSlots;  // places it
+  friend class PairFinder;     // asks it which pairs it ignores
   template <class T>
   friend class ColliderSetting;
   struct IgnoreLink {
@@ -84,7 +89,6 @@ class Collider : public Behaviour {
   void ComputeWorldShape(const glm::mat4& localToWorld, WorldShape& out) const;
   void SettingChanged();
 
-  uint32_t proxy_ = 0;
   std::vector<IgnoreLink> ignored_;
 };
 

@@ -122,9 +122,9 @@ void SkiffBase::OnDestroy() {
 }
 
 void SkiffBase::EscortFeed::Reserve(size_t n) {
-  static_assert(kNoLink == engine::PhysicsWorld::kNoLink);
   for (std::vector<float>* v : {&px, &py, &pz, &qx, &qy, &qz, &qw}) v->reserve(n);
-  for (std::vector<uint32_t>* v : {&links, &cellOf_, &posOf_, &freeCells_}) v->reserve(n);
+  links.reserve(n);
+  for (std::vector<uint32_t>* v : {&cellOf_, &posOf_, &freeCells_}) v->reserve(n);
 }
 
 void SkiffBase::EscortFeed::Push(engine::Transform& t) {
@@ -132,7 +132,7 @@ void SkiffBase::EscortFeed::Push(engine::Transform& t) {
   const glm::quat& q = t.LocalRotation();
   px.push_back(p.x), py.push_back(p.y), pz.push_back(p.z);
   qx.push_back(q.x), qy.push_back(q.y), qz.push_back(q.z), qw.push_back(q.w);
-  links.push_back(kNoLink);
+  links.emplace_back();
   uint32_t cell;
   if (!freeCells_.empty()) {
     cell = freeCells_.back();
@@ -174,13 +174,12 @@ void SkiffBase::EscortFeed::PoseWritten(uint32_t cell, const glm::vec3& p, const
   qx[i] = q.x, qy[i] = q.y, qz[i] = q.z, qw[i] = q.w;
 }
 
-void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) {
+void SkiffBase::EscortFeed::PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, engine::PhysicsLink link) {
   const size_t i = posOf_[cell];
-  // Marked when the escort has one collider, as they all do: the step moves it without a list walk.
-  links[i] = w ? w->FeedLink(slot) : kNoLink;
+  links[i] = link;
   if (!w) return;
   world = w;
-  w->MoveLinked(slot, glm::vec3(px[i], py[i], pz[i]));
+  w->MoveLinked(link, glm::vec3(px[i], py[i], pz[i]));
 }
 
 // ---------------------------------------------------------------- motion

@@ -172,10 +172,9 @@ class SkiffBase : public engine::Behaviour,
   // the step itself touches no transform.
   class EscortFeed final : public engine::PoseFeed {
    public:
-    static constexpr uint32_t kNoLink = 0xFFFFFFFFu;  // PhysicsWorld::kNoLink
     std::vector<float> px, py, pz, qx, qy, qz, qw;
-    std::vector<uint32_t> links;            // each escort's colliders in the physics world (FeedLink)
-    engine::PhysicsWorld* world = nullptr;  // where those slots are: the escorts' scene's world
+    std::vector<engine::PhysicsLink> links;  // each escort's colliders in the physics world
+    engine::PhysicsWorld* world = nullptr;   // the world those links are in: the escorts' scene's
 
     void Reserve(size_t n);
     // Adds `t` at the end of the list with its pose and feeds it from there.
@@ -189,7 +188,7 @@ class SkiffBase : public engine::Behaviour,
     void ReadPose(uint32_t cell, glm::vec3& p, glm::quat& q) const override;
     void ReadPosition(uint32_t cell, glm::vec3& p) const override;
     void PoseWritten(uint32_t cell, const glm::vec3& p, const glm::quat& q) override;
-    void PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, uint32_t slot) override;
+    void PhysicsLinked(uint32_t cell, engine::PhysicsWorld* w, engine::PhysicsLink link) override;
     // A transform keeps its feed index (cell) while the escorts behind it move up.
     std::vector<uint32_t> cellOf_;  // list position -> cell
     std::vector<uint32_t> posOf_;   // cell -> list position

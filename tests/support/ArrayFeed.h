@@ -18,7 +18,7 @@ class ArrayFeed final : public engine::PoseFeed {
     glm::vec3 p{0.0f};
     glm::quat q{1, 0, 0, 0};
     engine::PhysicsWorld* world = nullptr;
-    uint32_t link = 0;  // as PhysicsWorld::FeedLink marks it
+    engine::PhysicsLink link;
   };
   std::vector<Entry> entries = std::vector<Entry>(4);
   int reads = 0;
@@ -41,9 +41,9 @@ class ArrayFeed final : public engine::PoseFeed {
     entries[i].p = p;
     entries[i].q = q;
   }
-  void PhysicsLinked(uint32_t i, engine::PhysicsWorld* w, uint32_t slot) override {
+  void PhysicsLinked(uint32_t i, engine::PhysicsWorld* w, engine::PhysicsLink link) override {
     entries[i].world = w;
-    entries[i].link = w ? w->FeedLink(slot) : 0;
+    entries[i].link = link;
   }
 };
 

@@ -122,8 +122,10 @@ TEST_F(PoseFixture, ContactsMatchTheShapesThroughMovesReparentingAndRemoval) {
       for (size_t b = a + 1; b < colliders.size(); ++b) {
         Collider* x = colliders[a];
         Collider* y = colliders[b];
-        const bool layersTouch = !world.GetIgnoreLayerCollision(x->GetGameObject().Layer(), y->GetGameObject().Layer());
-        const bool want = live(x) && live(y) && (x->isTrigger || y->isTrigger) && layersTouch && x->Overlaps(*y);
+        const bool layersTouch =
+            !world.GetIgnoreLayerCollision(x->GetGameObject().Layer(), y->GetGameObject().Layer());
+        const bool want =
+            live(x) && live(y) && (x->isTrigger || y->isTrigger) && layersTouch && x->Overlaps(*y);
         ASSERT_EQ(world.IsTouching(*x, *y), want) << "frame " << frame << " pair " << a << "," << b;
       }
     }

@@ -90,7 +90,8 @@ struct TriggerFixture : ::testing::Test {
     boxGo->GetTransform().SetEulerAngles({0, yaw, 0});
     GameObject* ballGo = GameObject::Create("ball");
     ballGo->GetTransform().SetPosition(ballAt);
-    return {boxGo->AddComponent<BoxCollider>(boxSize, true), ballGo->AddComponent<SphereCollider>(ballRadius, true)};
+    return {boxGo->AddComponent<BoxCollider>(boxSize, true),
+            ballGo->AddComponent<SphereCollider>(ballRadius, true)};
   }
 };
 
@@ -330,8 +331,8 @@ TEST_F(TriggerFixture, EventsOfAContactEndedByACallbackAreDropped) {
   u->GetGameObject().GetComponent<TriggerProbe>()->onEnter = [&](Collider& other) {
     if (other.Name() == "E") PhysicsWorld::IgnoreCollision(*u, *f);
   };
-  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Stay:C", "C.Stay:T", "T.Stay:B", "B.Stay:T", "U.Enter:E",
-                           "E.Enter:U", "U.Exit:F", "F.Exit:U"}));
+  EXPECT_EQ(Step(), (Lines{"T.Stay:A", "A.Stay:T", "T.Stay:C", "C.Stay:T", "T.Stay:B", "B.Stay:T",
+                           "U.Enter:E", "E.Enter:U", "U.Exit:F", "F.Exit:U"}));
 }
 
 // An exit names its colliders by their slots while they stay registered there; a callback
@@ -403,6 +404,40 @@ TEST_F(TriggerFixture, AContactTagAskedInACallbackIsTheOtherCollidersEvenAfterIt
   second->onStay = [&](Collider& other) { heard.push_back(PhysicsWorld::ContactTag<GameObject>(other)); };
   Step();
   EXPECT_EQ(heard, (std::vector<GameObject*>{g7, nullptr}));
+}
+
+// Each world keeps its own delivery: a contact call of one scene's world reads its own
+// colliders' tags, whichever scene is current and whatever the other world delivered last.
+TEST_F(TriggerFixture, TwoWorldsDeliverTheirOwnContactTags) {
+  SphereCollider* t1 = Make("T1", {0, 0, 0}, true);
+  SphereCollider* o1 = Make("O1", {0.5f, 0, 0}, false);
+  std::vector<GameObject*> heard;
+  auto listen = [&](SphereCollider* t) {
+    t->GetGameObject().GetComponent<TriggerProbe>()->onStay = [&](Collider& other) {
+      heard.push_back(PhysicsWorld::ContactTag<GameObject>(other));
+    };
+  };
+  listen(t1);
+  {
+    engine::Scene second;  // current from here on
+    SphereCollider* t2 = Make("T2", {0, 0, 0}, true);
+    SphereCollider* o2 = Make("O2", {0.5f, 0, 0}, false);
+    ASSERT_EQ(&o2->GetScene(), &second);
+    listen(t2);
+    GameObject* g1 = &o1->GetGameObject();
+    GameObject* g2 = &o2->GetGameObject();
+    PhysicsWorld::SetContactTag(*o1, g1);
+    PhysicsWorld::SetContactTag(*o2, g2);
+    for (int step = 0; step < 3; ++step) {  // enters, then stays
+      second.Physics().Step();
+      world.Step();
+    }
+    EXPECT_EQ(heard, (std::vector<GameObject*>{g2, g1, g2, g1}));
+    EXPECT_FALSE(world.IsTouching(*t1, *o2));
+  }
+  heard.clear();
+  world.Step();
+  EXPECT_EQ(heard, (std::vector<GameObject*>{&o1->GetGameObject()}));
 }
 
 TEST_F(TriggerFixture, IgnoredPairsNeverTouchAndIgnoringEndsAContact) {
@@ -546,7 +581,8 @@ TEST_F(TriggerFixture, RowsOfSmallCollidersAcrossCellsAndPastTheGridMeetWhatThey
   for (size_t i = 0; i < spots.size(); ++i) {
     GameObject* go = GameObject::Create("p");
     go->GetTransform().SetPosition(spots[i]);
-    plain.push_back(go->AddComponent<SphereCollider>(i % 97 == 0 ? 2.0f : 0.3f + 0.02f * static_cast<float>(i % 7)));
+    plain.push_back(
+        go->AddComponent<SphereCollider>(i % 97 == 0 ? 2.0f : 0.3f + 0.02f * static_cast<float>(i % 7)));
   }
   app.Frame();
   size_t touching = 0;
@@ -572,14 +608,16 @@ TEST_F(TriggerFixture, UprightBoxesMeetWhatTheyOverlapAtAnyYaw) {
     world.SetCellSize(cell);
     std::vector<Collider*> boxes;
     std::vector<float> yaws = {0, 90, 180, 30, 45, 123, 0};
-    for (int k = 0; k < 29; ++k) yaws.push_back(90.0f * static_cast<float>(k % 4) + (unit(rng) - 0.5f) * 4e-5f);
+    for (int k = 0; k < 29; ++k)
+      yaws.push_back(90.0f * static_cast<float>(k % 4) + (unit(rng) - 0.5f) * 4e-5f);
     for (size_t k = 0; k < yaws.size(); ++k) {
       GameObject* go = GameObject::Create("box");
       go->GetTransform().SetPosition({static_cast<float>(k % 6) * 9.0f - 31.3f + unit(rng), 0,
                                       static_cast<float>(k / 6) * 11.0f + 17.7f + unit(rng)});
       go->GetTransform().SetEulerAngles({0, yaws[k], 0});
       go->GetTransform().SetLocalScale({1 + unit(rng), 1, 1 + 2 * unit(rng)});
-      boxes.push_back(go->AddComponent<BoxCollider>(glm::vec3(2, 1, k == 6 ? 0.0f : 3.0f), true));  // one flat
+      boxes.push_back(
+          go->AddComponent<BoxCollider>(glm::vec3(2, 1, k == 6 ? 0.0f : 3.0f), true));  // one flat
     }
     std::vector<Collider*> plain;
     for (size_t i = 0; i < 60 * boxes.size(); ++i) {
