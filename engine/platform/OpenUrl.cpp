@@ -30,8 +30,9 @@ void ReapEnded() {
 #ifdef __EMSCRIPTEN__
 // In the browser a page opens in a new tab; the address was checked to be a web one.
 bool XdgOpen(const std::string& url) {
-  return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, url.c_str()) !=
-         0;
+  const int opened =
+      EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, url.c_str());
+  return opened != 0;
 }
 #else
 bool XdgOpen(const std::string& url) { return SpawnDetached("xdg-open", {url}); }
