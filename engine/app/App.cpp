@@ -138,34 +138,28 @@ void App::Frame(float realDelta) {
 // In the browser the page's own loop calls each frame (at the display's rate, never while the
 // tab is hidden); Run returns to nobody: the page lives on until it is closed or quits.
 int64_t App::Run(int64_t maxFrames) {
-  struct Loop {
-    App* app;
-    int64_t maxFrames;
-    int64_t frames = 0;
-  };
-  // The page's loop outlives this call (it unwinds the stack), so its state cannot be a local.
-  static Loop loop;
-  loop = Loop{this, maxFrames};
+  maxFrames_ = maxFrames;
+  framesRun_ = 0;
   emscripten_set_main_loop_arg(
       [](void* arg) {
-        auto& l = *static_cast<Loop*>(arg);
+        App& app = *static_cast<App*>(arg);
+        auto limitReached = [&app] { return app.maxFrames_ >= 0 && app.framesRun_ >= app.maxFrames_; };
         // An unpaced backend fills most of the display frame with frames of its own.
-        const double until = emscripten_get_now() + (l.app->backend_->Unpaced() ? 12.0 : 0.0);
+        const double until = emscripten_get_now() + (app.backend_->Unpaced() ? 12.0 : 0.0);
         do {
-          l.app->Frame();
-          ++l.frames;
-        } while (!l.app->quitDelivered_ && (l.maxFrames < 0 || l.frames < l.maxFrames) &&
-                 emscripten_get_now() < until);
-        if (l.app->quitDelivered_ || (l.maxFrames >= 0 && l.frames >= l.maxFrames)) {
-          if (!l.app->quitDelivered_) {
-            l.app->quitDelivered_ = true;
-            l.app->scene_->BroadcastQuit();
+          app.Frame();
+          ++app.framesRun_;
+        } while (!app.quitDelivered_ && !limitReached() && emscripten_get_now() < until);
+        if (app.quitDelivered_ || limitReached()) {
+          if (!app.quitDelivered_) {
+            app.quitDelivered_ = true;
+            app.scene_->BroadcastQuit();
           }
           emscripten_cancel_main_loop();
         }
       },
-      &loop, 0, 1);
-  return loop.frames;
+      this, 0, 1);
+  return framesRun_;
 }
 #else
 int64_t App::Run(int64_t maxFrames) {

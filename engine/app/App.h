@@ -103,6 +103,10 @@ class App {
   bool quitDelivered_ = false;
   bool paused_ = false;
   int targetFrameRate_ = 60;
+  // In the browser the page's loop runs the frames after Run has returned (it unwinds the
+  // stack), so what Run counts lives here.
+  int64_t maxFrames_ = -1;
+  int64_t framesRun_ = 0;
   struct Hook {
     int id;
     FramePhase phase;

@@ -37,6 +37,23 @@ class PrefsStore {
   virtual std::string NotKeptReason() const { return {}; }
 };
 
+// A store in front of another: reads and the reason for not keeping go straight through, and
+// a subclass says what each change does on its way.
+class ForwardingPrefsStore : public PrefsStore {
+ public:
+  explicit ForwardingPrefsStore(std::unique_ptr<PrefsStore> inner) : inner_(std::move(inner)) {}
+  bool GetInt(std::string_view key, int32_t& out) const override { return inner_->GetInt(key, out); }
+  bool GetFloat(std::string_view key, float& out) const override { return inner_->GetFloat(key, out); }
+  bool GetString(std::string_view key, std::string& out) const override {
+    return inner_->GetString(key, out);
+  }
+  bool Has(std::string_view key) const override { return inner_->Has(key); }
+  std::string NotKeptReason() const override { return inner_->NotKeptReason(); }
+
+ protected:
+  std::unique_ptr<PrefsStore> inner_;
+};
+
 // Values live only as long as the store: for tests and for a run that must not write.
 class MemoryPrefsStore;
 

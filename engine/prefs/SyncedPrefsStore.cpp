@@ -3,17 +3,11 @@
 namespace engine {
 namespace {
 
-class SyncedPrefsStore : public PrefsStore {
+class SyncedPrefsStore : public ForwardingPrefsStore {
  public:
   SyncedPrefsStore(std::unique_ptr<PrefsStore> inner, std::function<void()> sync)
-      : inner_(std::move(inner)), sync_(std::move(sync)) {}
+      : ForwardingPrefsStore(std::move(inner)), sync_(std::move(sync)) {}
 
-  bool GetInt(std::string_view key, int32_t& out) const override { return inner_->GetInt(key, out); }
-  bool GetFloat(std::string_view key, float& out) const override { return inner_->GetFloat(key, out); }
-  bool GetString(std::string_view key, std::string& out) const override {
-    return inner_->GetString(key, out);
-  }
-  bool Has(std::string_view key) const override { return inner_->Has(key); }
   void SetInt(std::string_view key, int32_t value) override {
     Changed([&] { inner_->SetInt(key, value); });
   }
@@ -51,7 +45,6 @@ class SyncedPrefsStore : public PrefsStore {
   void RollbackBatch() override {
     EndBatch([&] { inner_->RollbackBatch(); });
   }
-  std::string NotKeptReason() const override { return inner_->NotKeptReason(); }
 
  private:
   template <class F>
@@ -65,7 +58,6 @@ class SyncedPrefsStore : public PrefsStore {
     Changed(end);
   }
 
-  std::unique_ptr<PrefsStore> inner_;
   std::function<void()> sync_;
   int batchDepth_ = 0;
 };

@@ -13,9 +13,10 @@
 
 namespace test {
 
-class TapPrefsStore : public engine::PrefsStore {
+class TapPrefsStore : public engine::ForwardingPrefsStore {
  public:
-  explicit TapPrefsStore(std::unique_ptr<engine::PrefsStore> inner) : inner_(std::move(inner)) {}
+  explicit TapPrefsStore(std::unique_ptr<engine::PrefsStore> inner)
+      : ForwardingPrefsStore(std::move(inner)) {}
 
   // From now on, `writes` more durable writes reach the store; then it is as if killed.
   void Arm(int writes) { left_ = writes; }
@@ -26,12 +27,6 @@ class TapPrefsStore : public engine::PrefsStore {
   }
   void ClearCounts() { sets_.clear(); }
 
-  bool GetInt(std::string_view key, int32_t& out) const override { return inner_->GetInt(key, out); }
-  bool GetFloat(std::string_view key, float& out) const override { return inner_->GetFloat(key, out); }
-  bool GetString(std::string_view key, std::string& out) const override {
-    return inner_->GetString(key, out);
-  }
-  bool Has(std::string_view key) const override { return inner_->Has(key); }
   void SetInt(std::string_view key, int32_t value) override {
     if (Write(key)) inner_->SetInt(key, value);
   }
@@ -64,7 +59,6 @@ class TapPrefsStore : public engine::PrefsStore {
     batch_ = false;
     if (!killed_) inner_->RollbackBatch();
   }
-  std::string NotKeptReason() const override { return inner_->NotKeptReason(); }
 
  private:
   bool Write(std::string_view key) {
@@ -81,7 +75,6 @@ class TapPrefsStore : public engine::PrefsStore {
     return true;
   }
 
-  std::unique_ptr<engine::PrefsStore> inner_;
   std::map<std::string, int> sets_;
   int left_ = INT_MAX;
   bool killed_ = false;
